@@ -1,0 +1,34 @@
+#include "cli/Cli.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+namespace orv::cli {
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           Desktop& desktop) {
+  CliContext context{out, err, desktop};
+  CLI::App app{"ORV turns a folder of thumbnails into static HTML gallery pages.", "orv-cli"};
+  app.require_subcommand(1);
+  AddBuildCommand(app, context);
+  AddSettingsCommand(app, context);
+  AddSaveCommand(app, context);
+  AddRenameCommand(app, context);
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitOk;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    err << "orv-cli: " << e.what() << "\n";
+    return kExitUsage;
+  }
+  return context.exitCode;
+}
+
+}  // namespace orv::cli

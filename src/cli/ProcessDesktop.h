@@ -1,0 +1,16 @@
+// The desktop seam of the command-line tool: default handlers through xdg-open, programs
+// started directly, without a shell.
+#pragma once
+
+#include "core/platform/Desktop.h"
+
+namespace orv::cli {
+
+class ProcessDesktop : public Desktop {
+ public:
+  bool OpenDocument(const std::string& path) override;
+  bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
+  bool OpenInTextEditor(const std::string& path) override;
+};
+
+}  // namespace orv::cli

@@ -1,0 +1,51 @@
+// File-system services with the behaviour ORV relies on: sorted listings, existence tests,
+// creation times, a rename that never replaces a file, and saves that never destroy the old file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;
+  uint64_t size = 0;
+  // Birth time where the file system records it, else the modification time; nanoseconds
+  // since the Unix epoch.
+  int64_t createdTime = 0;
+};
+
+// "Exists": the path names an existing file or directory.
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// The names of a directory ("." and ".." left out), sorted as Windows lists them
+// (WindowsNameLess). nullopt when the directory cannot be read. With `withDetails` the type,
+// size and creation time of each entry are filled in; otherwise only name and isDirectory.
+std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path,
+                                                         bool withDetails = false);
+
+// Renames without ever replacing an existing file. On failure `error` (when given) receives
+// the system's reason.
+bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path` only when every
+// byte was written and flushed. On failure the old file is untouched.
+bool SaveFileSafely(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// Creates or empties `path` and writes `bytes` in one go; false when the file cannot be opened.
+// `writeFailed` is set when it opened but not every byte could be written.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed = nullptr);
+
+// The whole content of a file, or nullopt when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+// At most `limit` bytes from the start of a file.
+std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit);
+
+std::string CurrentDirectory();
+
+}  // namespace orv

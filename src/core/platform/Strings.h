@@ -1,0 +1,37 @@
+// Byte-string helpers that follow the Windows run-time behaviour ORV was designed around:
+// case-insensitive comparison, atoi, and the windows-1252 text of files written on Windows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// Case-insensitive comparison: ASCII letters fold to lower case, every other byte compares by
+// its unsigned value. Returns <0, 0 or >0.
+int CompareNoCase(std::string_view a, std::string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// The order in which Windows file systems list names: case-insensitive, ties broken by the
+// raw bytes so that the order is total.
+bool WindowsNameLess(std::string_view a, std::string_view b);
+
+// C atoi: leading white space, optional sign, leading digits; saturates at the int32 limits.
+int Atoi(std::string_view text);
+
+bool IsValidUtf8(std::string_view text);
+std::string Windows1252ToUtf8(std::string_view text);
+// Text from a file written on Windows: kept when it is valid UTF-8, else converted.
+std::string TextFromStoredBytes(std::string_view bytes);
+
+bool EndsWith(std::string_view text, std::string_view suffix);
+bool StartsWith(std::string_view text, std::string_view prefix);
+// Removes one trailing `c`, except that a lone "/" (the root) stays.
+void RemoveOneTrailing(std::string& text, char c);
+// What follows the last "/" of a path.
+std::string FileNamePart(std::string_view path);
+
+// Every "\n" becomes "\r\n", as a Windows text-mode stream writes it.
+std::string ToCrLf(std::string_view text);
+
+}  // namespace orv

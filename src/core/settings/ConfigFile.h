@@ -1,0 +1,42 @@
+// Config files: every setting but linksUseHeaderFont in one fixed 4652-byte little-endian
+// record, laid out by the settings table.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/platform/Messages.h"
+#include "core/settings/Settings.h"
+
+namespace orv {
+
+inline constexpr size_t kConfigRecordSize = 4652;
+using ConfigRecord = std::array<uint8_t, kConfigRecordSize>;
+
+// A text that does not fit its field with its terminating zero.
+struct FieldOverflow {
+  std::string settingName;
+  int fieldBytes = 0;
+};
+
+// Fills the whole record from the settings (zero first). When a text does not fit, nothing
+// is filled and the first such setting is returned.
+std::optional<FieldOverflow> FillConfigRecord(const GallerySettings& settings,
+                                              ConfigRecord& record);
+// Sets every stored setting from the record, page by page, with the rules of a load (the
+// page-links rule and its message after the Page Setup fields; linksUseHeaderFont and the row
+// and column counts untouched).
+void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record,
+                         Messages& messages);
+
+// The save procedure: writes the record safely (temporary file, then rename). False after a
+// message when nothing was written.
+bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Messages& messages);
+// The load procedure: at most the first 4652 bytes, a short file zero-filled. False after a
+// message (caption "Error") when the file cannot be read; the settings are then unchanged.
+bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages);
+
+}  // namespace orv

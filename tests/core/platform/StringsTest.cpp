@@ -1,0 +1,96 @@
+#include "core/platform/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/platform/FileSystem.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+TEST(Atoi, FollowsCRules) {
+  struct Case {
+    const char* text;
+    int value;
+  };
+  const Case cases[] = {{"007", 7},          {"  42abc", 42},        {"-5", -5},   {"+9", 9},
+                        {"abc", 0},          {"", 0},                {"50%", 50},  {"2147483647", 2147483647},
+                        {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+  for (const Case& c : cases) EXPECT_EQ(Atoi(c.text), c.value) << c.text;
+}
+
+TEST(CompareNoCase, FoldsAsciiOnlyAndSortsDigitsBeforeUnderscoreBeforeLetters) {
+  EXPECT_EQ(CompareNoCase("a.JPG", "A.jpg"), 0);
+  EXPECT_LT(CompareNoCase("a.jpg", "B.jpg"), 0);
+  EXPECT_LT(CompareNoCase("9", "_"), 0);
+  EXPECT_LT(CompareNoCase("_", "a"), 0);
+  EXPECT_LT(CompareNoCase("file10", "file9"), 0);
+  EXPECT_NE(CompareNoCase("\xC3\x84", "\xC3\xA4"), 0);  // Ä and ä are not ASCII
+  std::vector<std::string> names{"b", "B", "a", "A"};
+  std::sort(names.begin(), names.end(), [](auto& x, auto& y) { return WindowsNameLess(x, y); });
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "B", "b"}));
+}
+
+TEST(Encoding, ConvertsWindows1252OnlyWhenNotUtf8) {
+  EXPECT_EQ(TextFromStoredBytes("caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_EQ(TextFromStoredBytes("caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(TextFromStoredBytes("\x80"), "\xE2\x82\xAC");
+  EXPECT_FALSE(IsValidUtf8("\xC3"));
+  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
+}
+
+TEST(Paths, TrailingSlashAndFileNamePart) {
+  std::string dir = "/web//";
+  RemoveOneTrailing(dir, '/');
+  EXPECT_EQ(dir, "/web/");
+  std::string root = "/";
+  RemoveOneTrailing(root, '/');
+  EXPECT_EQ(root, "/");
+  EXPECT_EQ(FileNamePart("/home/me/gallery.orv"), "gallery.orv");
+  EXPECT_EQ(ToCrLf("a\nb\n"), "a\r\nb\r\n");
+}
+
+TEST(FileSystem, RenameNeverReplacesAnExistingFile) {
+  test::TempDir dir;
+  const std::string from = dir.Write("a.txt", "new");
+  const std::string to = dir.Write("b.txt", "keep me");
+  std::string error;
+  EXPECT_FALSE(RenameNoReplace(from, to, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(test::TempDir::Read(to), "keep me");
+  EXPECT_EQ(test::TempDir::Read(from), "new");
+  EXPECT_TRUE(RenameNoReplace(from, dir / "c.txt"));
+  EXPECT_FALSE(PathExists(from));
+}
+
+TEST(FileSystem, SafeSaveReplacesWholeFileAndFailsWithoutHarm) {
+  test::TempDir dir;
+  const std::string path = dir.Write("x.orv", "old");
+  EXPECT_TRUE(SaveFileSafely(path, "new bytes"));
+  EXPECT_EQ(test::TempDir::Read(path), "new bytes");
+  EXPECT_FALSE(SaveFileSafely(dir / "missing/x.orv", "data"));
+  auto listing = ListDirectory(dir.path());
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->size(), 1u);  // no temporary file left behind
+}
+
+TEST(FileSystem, ListsSortedTheWindowsWay) {
+  test::TempDir dir;
+  dir.Write("b.jpg", "");
+  dir.Write("A.jpg", "");
+  dir.Write("_x", "");
+  dir.Write("1", "");
+  dir.MakeDir("sub.jpg");
+  auto listing = ListDirectory(dir.path());
+  ASSERT_TRUE(listing);
+  std::vector<std::string> names;
+  for (auto& e : *listing) names.push_back(e.name + (e.isDirectory ? "/" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"1", "_x", "A.jpg", "b.jpg", "sub.jpg/"}));
+  EXPECT_FALSE(ListDirectory(dir / "nope"));
+}
+
+}  // namespace
+}  // namespace orv
