@@ -1,15 +1,75 @@
-// Placeholder until the shell tools land.
 #include "gui/shell/ShellTools.h"
+
+#include <QLineEdit>
+
+#include "core/platform/ShellChecks.h"
 
 namespace orv::gui {
 
-bool ShellTools::BrowseForFolder(const std::string&, QLineEdit*, bool) { return false; }
-void ShellTools::ChooseAnyFile(QLineEdit*) {}
-bool ShellTools::ChooseConfigFile(std::string&, bool) { return false; }
-bool ShellTools::ChooseTextFile(bool, QLineEdit*, std::string&) { return false; }
-void ShellTools::ChooseExecutable(std::string&) {}
-bool ShellTools::EditInNotepad(QLineEdit*, std::string&) { return false; }
-bool ShellTools::CheckExists(const std::string&) { return false; }
-void ShellTools::OpenInExplorer(const std::string&) {}
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+FileDialogSpec TextFileSpec(bool open) {
+  return FileDialogSpec{!open, "Text Files (*.txt)", "txt", true};
+}
+
+}  // namespace
+
+bool ShellTools::BrowseForFolder(const std::string& title, QLineEdit* target, bool webPath) {
+  const std::optional<std::string> folder = choosers_.ChooseFolder(title);
+  if (!folder) return false;
+  if (target != nullptr) target->setText(Q(webPath ? MakeWebPath(*folder) : *folder));
+  return true;
+}
+
+void ShellTools::ChooseAnyFile(QLineEdit* target) {
+  const std::optional<std::string> file =
+      choosers_.ChooseFile(FileDialogSpec{false, "All Files (*)", "", false});
+  if (file && target != nullptr) target->setText(Q(MakeWebPath(*file)));
+}
+
+bool ShellTools::ChooseConfigFile(std::string& result, bool open) {
+  const std::optional<std::string> file =
+      choosers_.ChooseFile(FileDialogSpec{!open, "ORV Config Files (*.orv)", "orv", true});
+  if (!file) return false;
+  result = *file;
+  return true;
+}
+
+bool ShellTools::ChooseTextFile(bool open, QLineEdit* target, std::string& result) {
+  const std::optional<std::string> file = choosers_.ChooseFile(TextFileSpec(open));
+  if (!file) return false;
+  result = *file;
+  if (target != nullptr) target->setText(Q(result));
+  return true;
+}
+
+void ShellTools::ChooseExecutable(std::string& result) {
+  // Programs here carry no extension, so the chooser shows every file.
+  const std::optional<std::string> file =
+      choosers_.ChooseFile(FileDialogSpec{false, "", "", true});
+  if (file) result = *file;
+}
+
+bool ShellTools::EditInNotepad(QLineEdit* source, std::string& result) {
+  const std::string text = source != nullptr ? source->text().toStdString() : std::string();
+  if (text.empty()) {
+    desktop_.OpenInTextEditor({});
+    return true;
+  }
+  result = text;
+  if (!desktop_.OpenInTextEditor(text)) {
+    messages_.Show("Error opening file!", "Error", MessageIcon::Error);
+    return false;
+  }
+  return true;
+}
+
+bool ShellTools::CheckExists(const std::string& path) { return orv::CheckExists(messages_, path); }
+
+void ShellTools::OpenInExplorer(const std::string& directory) {
+  if (!directory.empty()) desktop_.OpenDocument(directory);
+}
 
 }  // namespace orv::gui
