@@ -1,10 +1,32 @@
-// Placeholder until the save subcommand lands.
+// orv-cli save OUT.orv: writes the settings as a config file, byte for byte what the desktop
+// application's "Save Config" writes.
 #include <CLI/CLI.hpp>
+#include <memory>
 
 #include "cli/Cli.h"
+#include "cli/SettingsOptions.h"
+#include "cli/StreamMessages.h"
+#include "core/settings/ConfigFile.h"
 
 namespace orv::cli {
 
-void AddSaveCommand(CLI::App&, CliContext&) {}
+void AddSaveCommand(CLI::App& app, CliContext& context) {
+  struct Options {
+    std::string outFile;
+    SettingsSource source;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* save = app.add_subcommand(
+      "save", "Write the settings (defaults, --config, then every --set) to a config file");
+  save->add_option("OUT", options->outFile, "Config file (.orv) to write")->required();
+  AddSettingsOptions(*save, options->source);
+  save->callback([options, &context] {
+    GallerySettings settings;
+    if (!ResolveSettings(options->source, settings, context))
+      return;
+    StreamMessages messages(context.err);
+    context.exitCode = SaveConfigFile(settings, options->outFile, messages) ? kExitOk : kExitFailed;
+  });
+}
 
 }  // namespace orv::cli
