@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "gui/DialogLayout.h"
+
 namespace orv::gui {
 
 namespace {
@@ -149,7 +151,7 @@ void ImageLayoutPage::ShowLoadedSettings() {
 }
 
 QSize ImageLayoutPage::sizeHint() const {
-  return DialogUnitsToPixels(this, 349, 235).expandedTo(minimumSizeHint());
+  return DialogUnits(font()).Size(349, 235).expandedTo(minimumSizeHint());
 }
 
 void ImageLayoutPage::keyPressEvent(QKeyEvent* event) {

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/DialogLayout.h"
+
 namespace orv::gui {
 
 namespace {
@@ -150,7 +152,7 @@ void LinksScriptsPage::ShowLoadedSettings() {
 }
 
 QSize LinksScriptsPage::sizeHint() const {
-  return DialogUnitsToPixels(this, 353, 233).expandedTo(minimumSizeHint());
+  return DialogUnits(font()).Size(353, 233).expandedTo(minimumSizeHint());
 }
 
 void LinksScriptsPage::keyPressEvent(QKeyEvent* event) {

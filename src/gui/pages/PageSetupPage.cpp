@@ -12,6 +12,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "gui/DialogLayout.h"
+
 #include "core/settings/HeaderFont.h"
 #include "core/settings/Validation.h"
 
@@ -185,7 +187,8 @@ QWidget* PageSetupPage::HorizontalRuleGroup() {
   grid->addLayout(
       controls_.Colour(kRuleColourButton, "Color", kRuleColourSwatch, settings_.hrColour), 3, 0,
       Qt::AlignLeft);
-  grid->addWidget(controls_.Flag(kRuleShade, "Shade", settings_.hrShade), 3, 1, Qt::AlignTop);
+  grid->addWidget(controls_.Flag(kRuleShade, "Shade", settings_.hrShade), 3, 1,
+                  Qt::AlignLeft | Qt::AlignTop);
   return group;
 }
 
@@ -244,7 +247,7 @@ void PageSetupPage::ShowLoadedSettings() {
 }
 
 QSize PageSetupPage::sizeHint() const {
-  return DialogUnitsToPixels(this, 353, 233).expandedTo(minimumSizeHint());
+  return DialogUnits(font()).Size(353, 233).expandedTo(minimumSizeHint());
 }
 
 void PageSetupPage::keyPressEvent(QKeyEvent* event) {

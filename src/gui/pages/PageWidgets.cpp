@@ -154,16 +154,6 @@ QLayout* Row(std::initializer_list<QObject*> items) {
   return row;
 }
 
-QSize DialogUnitsToPixels(const QWidget* widget, int width, int height) {
-  // A dialog unit is a quarter of the font's average character width across and an eighth
-  // of its height down.
-  const QFontMetrics metrics(widget->font());
-  const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  const int baseX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
-  const int baseY = metrics.height();
-  return QSize(width * baseX / 4, height * baseY / 8);
-}
-
 bool SwallowDialogKey(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:

@@ -47,9 +47,6 @@ QLayout* ButtonOverSwatch(QPushButton* button, Swatch* swatch);
 // A row of widgets and layouts packed to the left.
 QLayout* Row(std::initializer_list<QObject*> items);
 
-// The size of a dialog template given in dialog units, for the widget's font.
-QSize DialogUnitsToPixels(const QWidget* widget, int width, int height);
-
 // Enter and Escape inside a page do nothing: true when the event was one of them (and is
 // swallowed).
 bool SwallowDialogKey(QKeyEvent* event);
