@@ -10,8 +10,8 @@
 #include "core/settings/ConfigFile.h"
 #include "core/settings/Settings.h"
 #include "gui/pages/PageSetupPage.h"
-#include "gui/pages/Swatch.h"
 #include "gui/support/FakeChoosers.h"
+#include "gui/support/PageTestHelpers.h"
 #include "support/RecordingMessages.h"
 
 namespace orv::test {
@@ -23,21 +23,11 @@ class PageSetupPageTest : public ::testing::Test {
 
   template <typename W = QWidget>
   W* Control(int id) {
-    W* w = page.findChild<W*>(QString::number(id));
-    EXPECT_NE(w, nullptr) << "no control " << id;
-    return w;
+    return PageControl<W>(page, id);
   }
   QCheckBox* Check(int id) { return Control<QCheckBox>(id); }
-  // A check box takes clicks on its box and label only: click near its left end.
-  void Click(int id) {
-    QWidget* w = Control(id);
-    const bool box = qobject_cast<QCheckBox*>(w) != nullptr;
-    QTest::mouseClick(w, Qt::LeftButton, {}, box ? QPoint(6, w->height() / 2) : w->rect().center());
-  }
-  QColor SwatchPixel(int id) {
-    gui::Swatch* swatch = Control<gui::Swatch>(id);
-    return swatch->grab().toImage().pixelColor(swatch->rect().center());
-  }
+  void Click(int id) { ClickControl(page, id); }
+  QColor SwatchPixel(int id) { return test::SwatchPixel(page, id); }
   QColor ButtonFace() { return page.palette().color(QPalette::Button); }
   QString Description() { return Control<QLabel>(1025)->text(); }
 

@@ -1,7 +1,11 @@
 #include "gui/shell/HeaderFontDialog.h"
 
+#include <cstdlib>
+#include <limits>
+
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,13 +17,40 @@ namespace orv::gui {
 
 namespace {
 
+// The font dialog selects a style by its name and falls back to the family's first style
+// ("Bold Italic", "Oblique") when no name matches, as the generic "Normal" matches neither
+// "Regular" nor "Roman" nor "Book". So name the family's own style closest to the preset:
+// the same slant, the nearest weight, upright width before condensed or expanded.
+QString ClosestStyle(const QString& family, int weight, bool italic) {
+  QString best;
+  int bestScore = std::numeric_limits<int>::max();
+  for (const QString& style : QFontDatabase::styles(family)) {
+    int score = std::abs(QFontDatabase::weight(family, style) - weight);
+    if (QFontDatabase::italic(family, style) != italic)
+      score += 10000;
+    for (const char* width : {"Condensed", "Narrow", "Expanded", "Extended"}) {
+      if (style.contains(QLatin1String(width), Qt::CaseInsensitive))
+        score += 1;
+    }
+    if (score < bestScore) {
+      bestScore = score;
+      best = style;
+    }
+  }
+  return best;
+}
+
 QFont PresetFont(const FontPreset& preset) {
   // No point size: the chooser shows its own default size.
-  QFont font(QString::fromStdString(preset.face));
+  const QString family = QString::fromStdString(preset.face);
+  QFont font(family);
   font.setWeight(static_cast<QFont::Weight>(preset.weight));
   font.setItalic(preset.italic);
   font.setUnderline(preset.underline);
   font.setStrikeOut(preset.strikeout);
+  const QString style = ClosestStyle(family, preset.weight, preset.italic);
+  if (!style.isEmpty())
+    font.setStyleName(style);
   return font;
 }
 
