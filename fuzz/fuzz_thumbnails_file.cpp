@@ -39,11 +39,7 @@ std::string OneLine(std::string s) {
 const std::string& WorkDir() {
   static const std::string dir = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "orv-fuzz-XXXXXX").string();
-    std::string made = mkdtemp(pattern.data());
-    // Relative directory lines such as "." are taken from the current directory.
-    if (chdir(made.c_str()) != 0)
-      std::abort();
-    return made;
+    return std::string(mkdtemp(pattern.data()));
   }();
   return dir;
 }

@@ -66,6 +66,10 @@ TEST_F(ThumbnailsFileEditorTest, BuildsAFileFromTheDirectory) {
   Open();
 
   Menu("32783");  // New
+  ASSERT_EQ(choosers.fileSpecs.size(), 1u);
+  EXPECT_TRUE(choosers.fileSpecs[0].save);
+  EXPECT_TRUE(choosers.fileSpecs[0].overwritePrompt);
+  EXPECT_EQ(choosers.folderTitles, std::vector<std::string>{"Select Folder Containing Thumbnails"});
   EXPECT_EQ(Find<QLineEdit>("1064")->text().toStdString(), folder);
   EXPECT_EQ(Find<QLineEdit>("1065")->text().toStdString(), file);
   EXPECT_EQ(Rows(Directory()), (QStringList{QStringLiteral("A.jpg"), QStringLiteral("b.jpg"),
@@ -127,6 +131,10 @@ TEST_F(ThumbnailsFileEditorTest, NamedEditorLoadsItsFileWhenItOpens) {
   EXPECT_EQ(Rows(Directory()), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
                                             QStringLiteral("c.jpg")}));
   EXPECT_EQ(Find<QPlainTextEdit>("1118")->toPlainText(), QString());
+
+  // The description box holds at most 1024 characters, however the text arrives.
+  Find<QPlainTextEdit>("1118")->setPlainText(QString(1500, QLatin1Char('x')));
+  EXPECT_EQ(Find<QPlainTextEdit>("1118")->toPlainText().size(), 1024);
 
   Click("1124");
   EXPECT_EQ(desktop.opened, std::vector<std::string>{folder});
