@@ -30,14 +30,13 @@ class MainDialogTest : public ::testing::Test {
   // Replaces the window by a fresh one, as a new start of the program would.
   void CreateDialog() {
     dialog.reset();
-    dialog = std::make_unique<gui::MainDialog>(
-        messages, desktop, choosers, dir / "orv.ini", nullptr, [this](QDialog& d) {
-          ranDialogs.push_back(d.objectName().isEmpty() ? std::string(d.metaObject()->className())
-                                                        : d.objectName().toStdString());
-          if (onDialog)
-            onDialog(d);
-          return d.result();
-        });
+    dialog = std::make_unique<gui::MainDialog>(messages, desktop, choosers, dir / "orv.ini",
+                                               nullptr, [this](QDialog& d) {
+                                                 ranDialogs.push_back(d.metaObject()->className());
+                                                 if (onDialog)
+                                                   onDialog(d);
+                                                 return d.result();
+                                               });
   }
 
   template <typename W = QWidget>
