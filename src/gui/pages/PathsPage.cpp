@@ -43,25 +43,25 @@ PathsPage::PathsPage(PathsSettings& settings, Messages& messages, Desktop& deskt
 
 void PathsPage::BuildControls() {
   const DialogUnits du(font());
-  setFixedSize(du.Size(342, 222));
+  setFixedSize(du.Size(352, 222));
 
-  AddGroupBox(this, du, QStringLiteral("Directory paths: (Example c:\\inetpub)"), {4, 4, 334, 70});
+  AddGroupBox(this, du, QStringLiteral("Directory paths: (Example c:\\inetpub)"), {4, 4, 344, 70});
   AddLabel(this, du, QStringLiteral("HTM OutPut Directory:"), {12, 20, 104, 9});
-  outputDir_ = AddEdit(this, du, kOutputDir, {118, 18, 176, 13});
+  outputDir_ = AddEdit(this, du, kOutputDir, {118, 18, 186, 13});
   auto* outputBrowse =
-      AddButton(this, du, kOutputDirBrowse, QStringLiteral("..."), {297, 18, 16, 13});
+      AddButton(this, du, kOutputDirBrowse, QStringLiteral("..."), {307, 18, 16, 13});
   AddLabel(this, du, QStringLiteral("Thumbnails Directory or File:"), {12, 38, 104, 9});
-  thumbDirOrFile_ = AddEdit(this, du, kThumbDirOrFile, {118, 36, 176, 13});
+  thumbDirOrFile_ = AddEdit(this, du, kThumbDirOrFile, {118, 36, 186, 13});
   auto* thumbBrowse =
-      AddButton(this, du, kThumbDirOrFileBrowse, QStringLiteral("..."), {297, 36, 16, 13});
-  edit_ = AddButton(this, du, kEdit, QStringLiteral("Edit"), {315, 36, 20, 13});
+      AddButton(this, du, kThumbDirOrFileBrowse, QStringLiteral("..."), {307, 36, 16, 13});
+  edit_ = AddButton(this, du, kEdit, QStringLiteral("Edit"), {325, 36, 20, 13});
   useThumbsFile_ = AddCheckBox(
       this, du, kUseThumbsFile,
       QStringLiteral("Use Thumbnails File (Created with the Thumbnails File Editor in the Tools "
                      "Menu)"),
-      {12, 55, 322, 11});
+      {12, 55, 332, 11});
 
-  AddGroupBox(this, du, QString(), {4, 78, 334, 22});
+  AddGroupBox(this, du, QString(), {4, 78, 344, 22});
   typeJpg_ = AddCheckBox(this, du, kTypeJpg, QStringLiteral("jpg"), {16, 86, 40, 10});
   typeJpeg_ = AddCheckBox(this, du, kTypeJpeg, QStringLiteral("jpeg"), {70, 86, 40, 10});
   typeGif_ = AddCheckBox(this, du, kTypeGif, QStringLiteral("gif"), {124, 86, 40, 10});
@@ -79,8 +79,8 @@ void PathsPage::BuildControls() {
   bgImageWebPath_ = AddEdit(this, du, kBgImageWebPath, {118, 160, 126, 13});
   auto* bgBrowse = AddButton(this, du, kBgImageBrowse, QStringLiteral("..."), {246, 160, 16, 13});
 
-  AddLabel(this, du, QStringLiteral("Thumbnail\nprefix:"), {276, 114, 60, 18});
-  thumbPrefix_ = AddEdit(this, du, kThumbPrefix, {276, 134, 58, 13});
+  AddLabel(this, du, QStringLiteral("Thumbnail\nprefix:"), {278, 114, 66, 18});
+  thumbPrefix_ = AddEdit(this, du, kThumbPrefix, {278, 134, 62, 13});
   thumbPrefix_->setMaxLength(11);
 
   openFirstPage_ = AddCheckBox(this, du, kOpenFirstPage,
