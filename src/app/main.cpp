@@ -1,7 +1,9 @@
-// Placeholder until the main window lands.
+// orv: the desktop application.
 #include <QApplication>
+
+#include "gui/GalleryApp.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  return orv::gui::GalleryApp().Run();
 }

@@ -1,5 +1,8 @@
-// Placeholder page until its controls land.
+// The "Image Layout" tab: Gallery View or Frame View, the thumbnail grid, the image table's
+// attributes and colours, and how the frames of Frame View are arranged.
 #pragma once
+
+#include <vector>
 
 #include <QDialog>
 
@@ -7,6 +10,7 @@
 #include "core/platform/Messages.h"
 #include "core/settings/Settings.h"
 #include "gui/Choosers.h"
+#include "gui/pages/PageWidgets.h"
 
 namespace orv::gui {
 
@@ -14,8 +18,8 @@ class ImageLayoutPage : public QDialog {
   Q_OBJECT
 
  public:
-  ImageLayoutPage(ImageLayoutSettings& settings, Messages& messages, Desktop& desktop, Choosers& choosers,
-     QWidget* parent = nullptr);
+  ImageLayoutPage(ImageLayoutSettings& settings, Messages& messages, Desktop& desktop,
+                  Choosers& choosers, QWidget* parent = nullptr);
 
   // The exchange of the bound edits: their texts into the settings, or back.
   void UpdateData(bool fromControls);
@@ -23,8 +27,21 @@ class ImageLayoutPage : public QDialog {
   // page's rules are applied.
   void ShowLoadedSettings();
 
+  QSize sizeHint() const override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  QWidget* TableCellGroup();
+  QWidget* FrameGroup();
+  // "Cols" only applies to Gallery View, the frame controls only to Frame View.
+  void ApplyViewRule();
+
   ImageLayoutSettings& settings_;
+  PageControls controls_;
+  QWidget* cols_ = nullptr;
+  std::vector<QWidget*> frameControls_;
 };
 
 }  // namespace orv::gui

@@ -1,4 +1,5 @@
-// Placeholder page until its controls land.
+// The "Links/Scripts" tab: the links file with the links table's attributes and colours, and
+// the three snippet files that go into the head, the body and the image links of every page.
 #pragma once
 
 #include <QDialog>
@@ -7,6 +8,8 @@
 #include "core/platform/Messages.h"
 #include "core/settings/Settings.h"
 #include "gui/Choosers.h"
+#include "gui/pages/PageWidgets.h"
+#include "gui/shell/ShellTools.h"
 
 namespace orv::gui {
 
@@ -14,8 +17,8 @@ class LinksScriptsPage : public QDialog {
   Q_OBJECT
 
  public:
-  LinksScriptsPage(LinksScriptsSettings& settings, Messages& messages, Desktop& desktop, Choosers& choosers,
-     QWidget* parent = nullptr);
+  LinksScriptsPage(LinksScriptsSettings& settings, Messages& messages, Desktop& desktop,
+                   Choosers& choosers, QWidget* parent = nullptr);
 
   // The exchange of the bound edits: their texts into the settings, or back.
   void UpdateData(bool fromControls);
@@ -23,8 +26,20 @@ class LinksScriptsPage : public QDialog {
   // page's rules are applied.
   void ShowLoadedSettings();
 
+  QSize sizeHint() const override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  QWidget* LinksGroup();
+  QWidget* FilesGroup();
+  // The file field with its "Edit" (text editor) and "..." (chooser) buttons.
+  QLayout* FileField(int editId, int editButtonId, int chooseButtonId, std::string& setting);
+
   LinksScriptsSettings& settings_;
+  ShellTools shell_;
+  PageControls controls_;
 };
 
 }  // namespace orv::gui

@@ -1,4 +1,5 @@
-// Placeholder page until its controls land.
+// The "Page Setup" tab: page files, title and background, the header block with its font,
+// table and extra text, the horizontal rules and where the rows of page links go.
 #pragma once
 
 #include <QDialog>
@@ -7,6 +8,10 @@
 #include "core/platform/Messages.h"
 #include "core/settings/Settings.h"
 #include "gui/Choosers.h"
+#include "gui/pages/PageWidgets.h"
+
+class QCheckBox;
+class QLabel;
 
 namespace orv::gui {
 
@@ -14,8 +19,8 @@ class PageSetupPage : public QDialog {
   Q_OBJECT
 
  public:
-  PageSetupPage(PageSetupSettings& settings, Messages& messages, Desktop& desktop, Choosers& choosers,
-     QWidget* parent = nullptr);
+  PageSetupPage(PageSetupSettings& settings, Messages& messages, Desktop& desktop,
+                Choosers& choosers, QWidget* parent = nullptr);
 
   // The exchange of the bound edits: their texts into the settings, or back.
   void UpdateData(bool fromControls);
@@ -23,8 +28,33 @@ class PageSetupPage : public QDialog {
   // page's rules are applied.
   void ShowLoadedSettings();
 
+  QSize sizeHint() const override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  QWidget* PagePropertiesGroup();
+  QWidget* HeaderPropertiesGroup();
+  QWidget* HorizontalRuleGroup();
+  QWidget* PageLinksGroup();
+  // At least one placement of the page links stays checked, and the rule boxes of a row of
+  // links that is not there are disabled (never cleared).
+  void ApplyPageLinksRule();
+  void ChooseHeaderFont();
+  void RefreshFontDescription();
+
   PageSetupSettings& settings_;
+  Messages& messages_;
+  Choosers& choosers_;
+  PageControls controls_;
+  QCheckBox* aboveImages_ = nullptr;
+  QCheckBox* belowImages_ = nullptr;
+  QCheckBox* aboveTopLinks_ = nullptr;
+  QCheckBox* belowTopLinks_ = nullptr;
+  QCheckBox* aboveBottomLinks_ = nullptr;
+  QCheckBox* belowBottomLinks_ = nullptr;
+  QLabel* fontDescription_ = nullptr;
 };
 
 }  // namespace orv::gui

@@ -1,8 +1,125 @@
-// Placeholder until the header-font chooser lands.
 #include "gui/shell/HeaderFontDialog.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace orv::gui {
 
-std::optional<FontChoice> RunHeaderFontDialog(const FontPreset&, QWidget*) { return std::nullopt; }
+namespace {
+
+// The font dialog selects a style by its name and falls back to the family's first style
+// ("Bold Italic", "Oblique") when no name matches, as the generic "Normal" matches neither
+// "Regular" nor "Roman" nor "Book". So name the family's own style closest to the preset:
+// the same slant, the nearest weight, upright width before condensed or expanded.
+QString ClosestStyle(const QString& family, int weight, bool italic) {
+  QString best;
+  int bestScore = std::numeric_limits<int>::max();
+  for (const QString& style : QFontDatabase::styles(family)) {
+    int score = std::abs(QFontDatabase::weight(family, style) - weight);
+    if (QFontDatabase::italic(family, style) != italic)
+      score += 10000;
+    for (const char* width : {"Condensed", "Narrow", "Expanded", "Extended"}) {
+      if (style.contains(QLatin1String(width), Qt::CaseInsensitive))
+        score += 1;
+    }
+    if (score < bestScore) {
+      bestScore = score;
+      best = style;
+    }
+  }
+  return best;
+}
+
+QFont PresetFont(const FontPreset& preset) {
+  // No point size: the chooser shows its own default size.
+  const QString family = QString::fromStdString(preset.face);
+  QFont font(family);
+  font.setWeight(static_cast<QFont::Weight>(preset.weight));
+  font.setItalic(preset.italic);
+  font.setUnderline(preset.underline);
+  font.setStrikeOut(preset.strikeout);
+  const QString style = ClosestStyle(family, preset.weight, preset.italic);
+  if (!style.isEmpty())
+    font.setStyleName(style);
+  return font;
+}
+
+}  // namespace
+
+HeaderFontDialog::HeaderFontDialog(const FontPreset& preset, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(tr("Font"));
+  fontDialog_ = new QFontDialog(this);
+  fontDialog_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  // Shown inside this dialog rather than as a window of its own.
+  fontDialog_->setWindowFlags(Qt::Widget);
+  fontDialog_->setSizeGripEnabled(false);
+  fontDialog_->setCurrentFont(PresetFont(preset));
+
+  colourButton_ = new QPushButton(tr("Color..."));
+  colourButton_->setObjectName(QStringLiteral("colour"));
+  colourButton_->setAutoDefault(false);
+  connect(colourButton_, &QPushButton::clicked, this, &HeaderFontDialog::ChooseColour);
+  SetColour(Qt::black);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* colourRow = new QHBoxLayout;
+  colourRow->addWidget(new QLabel(tr("Color:")));
+  colourRow->addWidget(colourButton_);
+  colourRow->addStretch(1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(fontDialog_);
+  layout->addLayout(colourRow);
+  layout->addWidget(buttons);
+}
+
+FontChoice HeaderFontDialog::Choice() const {
+  const QFont font = fontDialog_->currentFont();
+  FontChoice choice;
+  choice.face = font.family().toStdString();
+  choice.weight = font.weight();
+  choice.italic = font.italic();
+  choice.underline = font.underline();
+  choice.strikeout = font.strikeOut();
+  choice.pointSizeTenths = qRound(font.pointSizeF() * 10);
+  choice.colour = Rgb{static_cast<uint8_t>(colour_.red()), static_cast<uint8_t>(colour_.green()),
+                      static_cast<uint8_t>(colour_.blue())};
+  return choice;
+}
+
+void HeaderFontDialog::SetColour(const QColor& colour) {
+  colour_ = colour;
+  const int side = fontMetrics().height() - 4;
+  QPixmap sample(side * 2, side);
+  sample.fill(colour_);
+  colourButton_->setIcon(QIcon(sample));
+  colourButton_->setIconSize(sample.size());
+}
+
+void HeaderFontDialog::ChooseColour() {
+  const QColor chosen = QColorDialog::getColor(colour_, this, tr("Color"));
+  if (chosen.isValid())
+    SetColour(chosen);
+}
+
+std::optional<FontChoice> RunHeaderFontDialog(const FontPreset& preset, QWidget* parent) {
+  HeaderFontDialog dialog(preset, parent);
+  if (dialog.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return dialog.Choice();
+}
 
 }  // namespace orv::gui

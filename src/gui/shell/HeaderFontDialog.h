@@ -4,12 +4,38 @@
 
 #include <optional>
 
+#include <QColor>
+#include <QDialog>
+
 #include "core/settings/HeaderFont.h"
 
-class QWidget;
+class QFontDialog;
+class QPushButton;
 
 namespace orv::gui {
 
 std::optional<FontChoice> RunHeaderFontDialog(const FontPreset& preset, QWidget* parent);
+
+// The dialog behind RunHeaderFontDialog: the font dialog's face, style, size and effects, and
+// a colour that starts at black.
+class HeaderFontDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  HeaderFontDialog(const FontPreset& preset, QWidget* parent = nullptr);
+
+  // What the dialog holds now, as the header font takes it.
+  FontChoice Choice() const;
+  QFontDialog* fontDialog() const { return fontDialog_; }
+  QColor colour() const { return colour_; }
+  void SetColour(const QColor& colour);
+
+ private:
+  void ChooseColour();
+
+  QFontDialog* fontDialog_ = nullptr;
+  QPushButton* colourButton_ = nullptr;
+  QColor colour_ = Qt::black;
+};
 
 }  // namespace orv::gui

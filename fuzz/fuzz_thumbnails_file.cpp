@@ -1,0 +1,85 @@
+// Feeds arbitrary bytes to the thumbnails file reader. Whatever it reads must survive a write
+// and a second read unchanged, apart from line breaks inside values, which the writer turns
+// into blanks.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/platform/FileSystem.h"
+#include "core/thumbfile/ThumbnailsFile.h"
+
+namespace {
+
+class NullMessages : public orv::Messages {
+ public:
+  using Messages::Show;
+  orv::MessageAnswer Show(const orv::Message&) override { return orv::MessageAnswer::Ok; }
+};
+
+class NullDesktop : public orv::Desktop {
+ public:
+  bool OpenDocument(const std::string&) override { return true; }
+  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
+  bool OpenInTextEditor(const std::string&) override { return true; }
+};
+
+std::string OneLine(std::string s) {
+  for (char& c : s) {
+    if (c == '\n' || c == '\r')
+      c = ' ';
+  }
+  return s;
+}
+
+const std::string& WorkDir() {
+  static const std::string dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orv-fuzz-XXXXXX").string();
+    return std::string(mkdtemp(pattern.data()));
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string in = WorkDir() + "/in.txt";
+  const std::string out = WorkDir() + "/out.txt";
+  {
+    std::ofstream f(in, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  NullMessages messages;
+  NullDesktop desktop;
+  std::string directory;
+  orv::ImageEntries entries;
+  if (!orv::ReadThumbnailsFile(messages, desktop, in, directory, entries)) {
+    if (!entries.empty())
+      std::abort();
+    return 0;
+  }
+  if (!orv::WriteThumbnailsFile(messages, out, directory, entries))
+    std::abort();
+
+  std::string directory2;
+  orv::ImageEntries entries2;
+  const bool again = orv::ReadThumbnailsFile(messages, desktop, out, directory2, entries2);
+  const std::string expectedDirectory = OneLine(directory);
+  if (again != orv::PathExists(expectedDirectory))
+    std::abort();
+  if (!again)
+    return 0;
+  if (directory2 != expectedDirectory || entries2.size() != entries.size())
+    std::abort();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries2[i].fileName != OneLine(entries[i].fileName) ||
+        entries2[i].description != OneLine(entries[i].description)) {
+      std::abort();
+    }
+  }
+  return 0;
+}

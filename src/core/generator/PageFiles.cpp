@@ -1,0 +1,167 @@
+#include "core/generator/PageFiles.h"
+
+#include "core/generator/HtmlText.h"
+#include "core/generator/PageSections.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/Strings.h"
+
+namespace orv {
+
+namespace {
+
+FileOutcome WriteFile(const std::string& path, const std::string& page, std::string& diskBytes,
+                      Messages& messages) {
+  diskBytes.clear();
+  AppendCrLf(diskBytes, page);
+  bool writeFailed = false;
+  if (!WriteWholeFile(path, diskBytes, &writeFailed)) {
+    messages.Show("Error opening " + path + ".");
+    return FileOutcome::OpenFailed;
+  }
+  if (writeFailed) {
+    messages.Show("Error writing " + path + ".");
+    return FileOutcome::WriteFailed;
+  }
+  return FileOutcome::Written;
+}
+
+}  // namespace
+
+int StartNumber(const PageSetupSettings& pageSetup) {
+  return pageSetup.startNumber.empty() ? 1 : Atoi(pageSetup.startNumber);
+}
+
+std::string NumberedPagePath(const GallerySettings& settings, long long number) {
+  return settings.paths.outputDir + "/" + settings.pageSetup.startFileName +
+         std::to_string(number) + ".htm";
+}
+
+std::string FramesetPath(const GallerySettings& settings) {
+  return settings.paths.outputDir + "/" + settings.pageSetup.startFileName + "F.htm";
+}
+
+FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& state, int startNumber,
+                            Messages& messages) {
+  std::string page;
+  WriteDocumentHead(page, settings);
+  WriteBodyTag(page, settings);
+  if (!settings.linksScripts.bodySectionFile.empty()) {
+    AppendSnippetFile(page, settings.linksScripts.bodySectionFile);
+  }
+  if (!settings.pageSetup.headerText.empty())
+    WriteHeaderBlock(page, settings.pageSetup);
+  if (!settings.linksScripts.linksFile.empty())
+    WriteLinksTable(page, settings);
+  WritePageLinks(page, state, settings.pageSetup.startFileName, startNumber, -1);
+  page += kPageClose;
+  std::string diskBytes;
+  return WriteFile(settings.paths.outputDir + "/" + state.bannerFileName, page, diskBytes,
+                   messages);
+}
+
+FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state, int startNumber,
+                          Messages& messages) {
+  const ImageLayoutSettings& layout = settings.imageLayout;
+  const std::string firstPage =
+      settings.pageSetup.startFileName + std::to_string(startNumber) + ".htm";
+  std::string page;
+  WriteDocumentHead(page, settings);
+  std::string banner =
+      "<frameset rows=\"180,*\">\n<frame name=\"banner\" target=\"contents\" src=\"";
+  banner += state.bannerFileName;
+  banner += "\" ";
+  banner += layout.bannerResizable ? "" : "noresize";
+  banner += ">\n";
+  std::string contents =
+      "<frameset cols=\"150,*\">\n<frame name=\"contents\" target=\"main\" src=\"";
+  contents += firstPage;
+  contents += "\" ";
+  contents += layout.contentsResizable ? "" : "noresize";
+  contents += ">\n";
+  page += layout.bannerFullLength ? banner : contents;
+  page += layout.bannerFullLength ? contents : banner;
+  page +=
+      "<frame name=\"main\" src=\"\">\n"
+      "</frameset>\n<noframes>\n<body>\n"
+      "<p>This page uses frames, but your browser doesn't support them.</p>\n"
+      "</body>\n</noframes>\n</frameset>\n</html>";
+  std::string diskBytes;
+  return WriteFile(FramesetPath(settings), page, diskBytes, messages);
+}
+
+FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEntries& images,
+                       Messages& messages) {
+  state = RunState();
+  std::string imagesHref;
+  if (!settings.linksScripts.imagesHrefFile.empty()) {
+    imagesHref = ReadSnippetFile(settings.linksScripts.imagesHrefFile);
+  }
+  ImageLayoutSettings& layout = settings.imageLayout;
+  if (!layout.galleryView) {
+    state.frameView = true;
+    layout.colCount = 1;
+    layout.imageCols = "1";
+  }
+  const int startNumber = StartNumber(settings.pageSetup);
+  // Counts beyond the two-digit fields can come from elsewhere: no product may overflow.
+  const long long perPage = static_cast<long long>(layout.rowCount) * layout.colCount;
+  const long long count = static_cast<long long>(images.size());
+  const long long pages = count < perPage ? 1 : count / perPage + (count % perPage != 0 ? 1 : 0);
+  state.pageCount = static_cast<int>(pages);
+
+  if (state.frameView) {
+    state.bannerFileName = settings.pageSetup.startFileName + "B.htm";
+    if (WriteBannerPage(settings, state, startNumber, messages) == FileOutcome::WriteFailed ||
+        WriteFrameset(settings, state, startNumber, messages) == FileOutcome::WriteFailed) {
+      return FileOutcome::WriteFailed;
+    }
+  }
+
+  const PageSetupSettings& setup = settings.pageSetup;
+  const LinksScriptsSettings& linksScripts = settings.linksScripts;
+  std::string page;
+  std::string diskBytes;
+  for (int i = 0; i < state.pageCount && !state.allImagesPlaced; ++i) {
+    page.clear();
+    WriteDocumentHead(page, settings);
+    WriteBodyTag(page, settings);
+    if (!linksScripts.bodySectionFile.empty()) {
+      AppendSnippetFile(page, linksScripts.bodySectionFile);
+    }
+    if (state.frameView) {
+      WritePageHeading(page, layout, i);
+    } else {
+      if (!setup.headerText.empty())
+        WriteHeaderBlock(page, setup);
+      if (!linksScripts.linksFile.empty())
+        WriteLinksTable(page, settings);
+      if (setup.pageLinksAbove) {
+        if (setup.hrAboveTopLinks)
+          WriteHorizontalRule(page, setup);
+        WritePageLinks(page, state, setup.startFileName, startNumber, i);
+        if (setup.hrBelowTopLinks) {
+          WriteHorizontalRule(page, setup);
+        } else {
+          page += "<br>\n";
+        }
+      }
+    }
+    WriteImageTable(page, state, settings, images, imagesHref);
+    page += kPageClose;
+    // The lower links follow the page close.
+    if (!state.frameView && setup.pageLinksBelow) {
+      if (setup.hrAboveBottomLinks)
+        WriteHorizontalRule(page, setup);
+      WritePageLinks(page, state, setup.startFileName, startNumber, i);
+      if (setup.hrBelowBottomLinks)
+        WriteHorizontalRule(page, setup);
+    }
+    const std::string path = NumberedPagePath(settings, static_cast<long long>(startNumber) + i);
+    const FileOutcome outcome = WriteFile(path, page, diskBytes, messages);
+    if (outcome != FileOutcome::Written)
+      return outcome;
+  }
+  return FileOutcome::Written;
+}
+
+}  // namespace orv

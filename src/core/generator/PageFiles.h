@@ -1,0 +1,38 @@
+// The files of one gallery run: the numbered pages and, in Frame View, the banner page and the
+// frameset. Each file is built in memory and written in one go, with CR LF line ends.
+#pragma once
+
+#include <string>
+
+#include "core/generator/GalleryBuild.h"
+#include "core/generator/ImageList.h"
+#include "core/platform/Messages.h"
+#include "core/settings/Settings.h"
+
+namespace orv {
+
+enum class FileOutcome {
+  Written,
+  OpenFailed,   // "Error opening <path>." was shown
+  WriteFailed,  // "Error writing <path>." was shown: not every byte reached the disk
+};
+
+// The banner page and the frameset of a Frame View run (state.bannerFileName set).
+FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& state, int startNumber,
+                            Messages& messages);
+FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state, int startNumber,
+                          Messages& messages);
+
+// Every file of the run, with `images` in gallery order. Resets `state` first. In Frame View
+// it sets the column count (and its text) to 1. Stops at the first numbered page that cannot
+// be opened, and at any file that cannot be written whole.
+FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEntries& images,
+                       Messages& messages);
+
+// The number the first page carries: the start number text read as atoi does, 1 when empty.
+int StartNumber(const PageSetupSettings& pageSetup);
+// "<outputDir>/<startFileName><number>.htm"
+std::string NumberedPagePath(const GallerySettings& settings, long long number);
+std::string FramesetPath(const GallerySettings& settings);
+
+}  // namespace orv

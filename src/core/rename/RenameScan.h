@@ -1,0 +1,28 @@
+// Reading a directory's files for Batch Rename and sorting them into the list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/platform/Messages.h"
+#include "core/rename/RenameEntry.h"
+#include "core/rename/RenameListModel.h"
+
+namespace orv {
+
+enum class SortKey { Name, Date, Size };
+
+// Replaces `scannedFiles` with the files of `batchDir` (subdirectories left out, hidden files
+// kept), in the order the directory lists them. "No files found!" and false when the directory
+// cannot be read or holds no file; `scannedFiles` is then empty.
+bool ScanDirectory(const std::string& batchDir, Messages& messages,
+                   std::vector<RenameEntry>& scannedFiles);
+
+// Sorts `scannedFiles` by `key` and refills the list from it, nothing selected. An empty
+// `scannedFiles` leaves both untouched.
+void ResortFiles(std::vector<RenameEntry>& scannedFiles, SortKey key, RenameListModel& list);
+
+// One unselected line per entry, in the entries' order.
+void FillList(const std::vector<RenameEntry>& files, RenameListModel& list);
+
+}  // namespace orv

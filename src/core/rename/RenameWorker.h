@@ -1,0 +1,71 @@
+// The Batch Rename run: renames the work list one file after the other into a numbered series,
+// never replacing an existing file, and stops at the first rename that fails or before the
+// next file once a stop is requested. The loop knows no toolkit; the dialog and the
+// command-line tool follow it through a RenameObserver.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/platform/Messages.h"
+#include "core/rename/RenameEntry.h"
+#include "core/rename/RenameNaming.h"
+
+namespace orv {
+
+struct RenameParams {
+  std::string batchDir;  // without a trailing "/" (the root excepted)
+  std::string newName;
+  int firstNumber = 1;
+  std::vector<RenameEntry> workFiles;  // only baseName and extension are used
+  // The wait before each file, so that a person can follow the progress.
+  std::chrono::milliseconds pause{0};
+  // Whether the normal end shows "Rename Complete!".
+  bool announceEnd = true;
+};
+
+enum class RenameOutcome { Completed, Stopped, Failed };
+
+struct RenameResult {
+  RenameOutcome outcome = RenameOutcome::Completed;
+  size_t renamed = 0;  // files renamed before the run ended
+  std::string failedOldPath;
+  std::string failedNewPath;
+};
+
+// Every call is complete before the run goes on.
+class RenameObserver {
+ public:
+  virtual ~RenameObserver() = default;
+  // The run is under way: stopping is possible, closing and a second run are not.
+  virtual void RunStarted(size_t /*count*/) {}
+  // Read afresh for each file, so a change during the run names the files still to come.
+  virtual RenameOptions CurrentOptions() = 0;
+  // The file about to be renamed.
+  virtual void ShowCurrent(const std::string& /*oldPath*/, const std::string& /*newPath*/) {}
+  // `done` of `count` files are renamed.
+  virtual void FileDone(size_t /*done*/, size_t /*count*/) {}
+  // After the failure message was dismissed.
+  virtual void RunFailed() {}
+  // The run got through its list or was stopped: idle again, progress cleared.
+  virtual void RunEnded() {}
+  // After RunEnded: show the directory's files as they now are.
+  virtual void Refresh() {}
+};
+
+std::string RenameFailedText(const std::string& oldPath, const std::string& newPath);
+inline constexpr const char* kRenameCompleteText = "Rename Complete!";
+
+// The old and new path of the file at `index` of the run, under `options`.
+struct PlannedRename {
+  std::string oldPath;
+  std::string newPath;
+};
+PlannedRename PlanFile(const RenameParams& params, size_t index, const RenameOptions& options);
+
+RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Messages& messages,
+                       const std::atomic<bool>& stopRequested);
+
+}  // namespace orv

@@ -1,0 +1,286 @@
+#include "gui/MainDialog.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/options/IniFile.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/Strings.h"
+#include "core/settings/ConfigFile.h"
+#include "gui/DialogLayout.h"
+#include "gui/pages/ImageLayoutPage.h"
+#include "gui/pages/LinksScriptsPage.h"
+#include "gui/pages/PageSetupPage.h"
+#include "gui/pages/PathsPage.h"
+#include "gui/shell/OptionsDialog.h"
+#include "gui/tools/BatchRenameDialog.h"
+#include "gui/tools/ThumbnailsFileEditor.h"
+
+namespace orv::gui {
+
+namespace {
+
+QAction* AddCommand(QMenu* menu, int id, const QString& text) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(IdName(id));
+  return action;
+}
+
+}  // namespace
+
+MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
+                       std::string iniPath, QWidget* parent, DialogRunner runDialog)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      messages_(messages),
+      desktop_(desktop),
+      choosers_(choosers),
+      shell_(messages, desktop, choosers),
+      runDialog_(std::move(runDialog)),
+      iniPath_(std::move(iniPath)) {
+  setObjectName(IdName(102));
+  const QIcon icon(QStringLiteral(":/icons/orv.png"));
+  setWindowIcon(icon);
+  BuildMenu();
+  BuildControls();
+  setWindowTitle(QString::fromLatin1(kMainTitle));
+  UpdateAllPages(false);
+  const ProgramPaths paths = ReadOptions(iniPath_);
+  imageEditorPath_ = paths.imageEditorPath;
+  thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
+}
+
+MainDialog::~MainDialog() = default;
+
+void MainDialog::BuildMenu() {
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setNativeMenuBar(false);
+
+  QMenu* file = menuBar_->addMenu(QStringLiteral("&File"));
+  connect(AddCommand(file, kOpenConfig, QStringLiteral("&Open Config")), &QAction::triggered, this,
+          &MainDialog::OpenConfig);
+  file->addSeparator();
+  connect(AddCommand(file, kSaveConfigAs, QStringLiteral("&Save Config As")), &QAction::triggered,
+          this, &MainDialog::SaveConfigAs);
+  connect(AddCommand(file, kSaveConfig, QStringLiteral("Save Config")), &QAction::triggered, this,
+          &MainDialog::SaveConfig);
+  file->addSeparator();
+  connect(AddCommand(file, kOptions, QStringLiteral("Options")), &QAction::triggered, this,
+          &MainDialog::Options);
+
+  QMenu* tools = menuBar_->addMenu(QStringLiteral("Tools"));
+  connect(AddCommand(tools, kBatchRename, QStringLiteral("Batch Rename")), &QAction::triggered,
+          this, &MainDialog::BatchRename);
+  tools->addSeparator();
+  connect(AddCommand(tools, kThumbnailCreator, QStringLiteral("Thumbnail Creator")),
+          &QAction::triggered, this, &MainDialog::ThumbnailCreator);
+  tools->addSeparator();
+  connect(AddCommand(tools, kImageEditor, QStringLiteral("Image Editor")), &QAction::triggered,
+          this, &MainDialog::ImageEditor);
+  tools->addSeparator();
+  connect(AddCommand(tools, kThumbnailsFileEditor, QStringLiteral("Thumbnails File Editor")),
+          &QAction::triggered, this, &MainDialog::ThumbnailsFileEditorCommand);
+
+  // "Help" stands at the right end of the menu bar, in a bar of its own in the corner.
+  auto* helpBar = new QMenuBar(menuBar_);
+  helpBar->setNativeMenuBar(false);
+  QMenu* help = helpBar->addMenu(QStringLiteral("Help"));
+  connect(AddCommand(help, kHelp, QStringLiteral("Help")), &QAction::triggered, this,
+          &MainDialog::Help);
+  menuBar_->setCornerWidget(helpBar, Qt::TopRightCorner);
+}
+
+void MainDialog::BuildControls() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menuBar_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  auto* client = new QWidget(this);
+  const DialogUnits du(font());
+  client->setFixedSize(du.Size(380, 322));
+  layout->addWidget(client);
+
+  tabs_ = new QTabWidget(client);
+  tabs_->setObjectName(IdName(kTabs));
+  tabs_->setGeometry(du.Rect(9, 9, 361, 255));
+
+  pathsPage_ = new PathsPage(settings_.paths, messages_, desktop_, choosers_, runDialog_, tabs_);
+  pageSetupPage_ = new PageSetupPage(settings_.pageSetup, messages_, desktop_, choosers_, tabs_);
+  imageLayoutPage_ =
+      new ImageLayoutPage(settings_.imageLayout, messages_, desktop_, choosers_, tabs_);
+  linksScriptsPage_ =
+      new LinksScriptsPage(settings_.linksScripts, messages_, desktop_, choosers_, tabs_);
+  const std::pair<QWidget*, QString> pages[] = {
+      {pathsPage_, QStringLiteral("Paths")},
+      {pageSetupPage_, QStringLiteral("Page Setup")},
+      {imageLayoutPage_, QStringLiteral("Image Layout")},
+      {linksScriptsPage_, QStringLiteral("Links/Scripts")},
+  };
+  for (const auto& [page, text] : pages) {
+    tabs_->addTab(page, text);
+    // A page is a frameless child of the tab control, never a window of its own.
+    page->setWindowFlags(Qt::Widget);
+  }
+  tabs_->setCurrentIndex(kPathsTab);
+  connect(tabs_, &QTabWidget::currentChanged, this, &MainDialog::ShowPageOf);
+
+  createPages_ =
+      AddButton(client, du, kCreatePages, QStringLiteral("Create Pages"), {92, 280, 68, 14});
+  createPages_->setDefault(true);
+  close_ = AddButton(client, du, kClose, QStringLiteral("Close"), {237, 280, 50, 14});
+  connect(createPages_, &QPushButton::clicked, this, &MainDialog::CreatePages);
+  connect(close_, &QPushButton::clicked, this, &MainDialog::reject);
+}
+
+void MainDialog::UpdateAllPages(bool fromControls) {
+  // The window's own exchange binds only the tab control, which holds no setting.
+  pathsPage_->UpdateData(fromControls);
+  pageSetupPage_->UpdateData(fromControls);
+  imageLayoutPage_->UpdateData(fromControls);
+  linksScriptsPage_->UpdateData(fromControls);
+}
+
+void MainDialog::SelectPage(int index) {
+  if (index < 0 || index >= tabs_->count())
+    return;
+  tabs_->setCurrentIndex(index);
+  ShowPageOf(index);
+}
+
+void MainDialog::ShowPageOf(int index) {
+  if (index < 0 || index >= tabs_->count())
+    return;
+  // The tab control shows the selected page; make sure no other stays on top of it.
+  for (int i = 0; i < tabs_->count(); ++i) {
+    if (i != index)
+      tabs_->widget(i)->hide();
+  }
+  if (isVisible())
+    tabs_->widget(index)->show();
+}
+
+void MainDialog::FocusFailedControl(int tab, int control, bool selectText) {
+  if (control == 0 || tab < 0 || tab >= tabs_->count())
+    return;
+  QWidget* widget = tabs_->widget(tab)->findChild<QWidget*>(IdName(control));
+  if (widget == nullptr)
+    return;
+  widget->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget); edit != nullptr && selectText) {
+    edit->selectAll();
+  }
+}
+
+void MainDialog::CreatePages() {
+  UpdateAllPages(true);
+  pathsPage_->StoreThumbField();
+  const BuildResult result = orv::CreatePages(settings_, runState_, messages_, desktop_);
+  if (!result.ok()) {
+    if (result.failedTab >= 0) {
+      SelectPage(result.failedTab);
+      FocusFailedControl(result.failedTab, result.focusControl, result.selectFocusText);
+    }
+    return;
+  }
+  if (settings_.paths.openFirstPage && !result.firstPagePath.empty()) {
+    desktop_.OpenDocument(result.firstPagePath);
+  }
+}
+
+bool MainDialog::SaveTo(const std::string& path) {
+  UpdateAllPages(true);
+  pathsPage_->StoreThumbField();
+  return SaveConfigFile(settings_, path, messages_);
+}
+
+void MainDialog::SetTitleFromConfig() {
+  setWindowTitle(QString::fromLatin1(kMainTitle) + QStringLiteral(" (") +
+                 QString::fromStdString(FileNamePart(configPath_)) + QStringLiteral(")"));
+}
+
+void MainDialog::OpenConfig() {
+  if (shell_.ChooseConfigFile(configPath_, true) &&
+      LoadConfigFile(settings_, configPath_, messages_)) {
+    pathsPage_->ShowLoadedSettings();
+    pageSetupPage_->ShowLoadedSettings();
+    imageLayoutPage_->ShowLoadedSettings();
+    linksScriptsPage_->ShowLoadedSettings();
+    UpdateAllPages(false);
+  }
+  SetTitleFromConfig();
+}
+
+void MainDialog::SaveConfigAs() {
+  if (shell_.ChooseConfigFile(configPath_, false))
+    SaveTo(configPath_);
+  SetTitleFromConfig();
+}
+
+void MainDialog::SaveConfig() {
+  if (configPath_.empty()) {
+    SaveConfigAs();
+    return;
+  }
+  if (SaveTo(configPath_))
+    messages_.Show(configPath_, "Saved Settings", MessageIcon::Information);
+}
+
+void MainDialog::Options() {
+  OptionsDialog dialog(shell_, imageEditorPath_, thumbnailCreatorPath_, this);
+  if (runDialog_(dialog) != QDialog::Accepted)
+    return;
+  const ProgramPaths paths{dialog.editorPath(), dialog.creatorPath()};
+  // The new paths hold for this run even when they could not be kept for the next.
+  if (!WriteOptions(iniPath_, paths)) {
+    messages_.Show("Couldn't write the options to " + iniPath_ + ".", "Error", MessageIcon::Error);
+  }
+  imageEditorPath_ = paths.imageEditorPath;
+  thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
+}
+
+void MainDialog::BatchRename() {
+  BatchRenameDialog dialog(messages_, desktop_, choosers_, this);
+  runDialog_(dialog);
+}
+
+void MainDialog::ThumbnailCreator() {
+  if (thumbnailCreatorPath_.empty()) {
+    messages_.Show("You must select a thumbnail creator in the options menu.");
+    Options();
+    return;
+  }
+  desktop_.StartProgram(thumbnailCreatorPath_, {});
+}
+
+void MainDialog::ImageEditor() {
+  if (imageEditorPath_.empty()) {
+    messages_.Show("You must select an image editor in the options menu.");
+    Options();
+    return;
+  }
+  desktop_.StartProgram(imageEditorPath_, {});
+}
+
+void MainDialog::ThumbnailsFileEditorCommand() {
+  ThumbnailsFileEditor editor(messages_, desktop_, choosers_, {}, this);
+  runDialog_(editor);
+}
+
+void MainDialog::Help() {
+  // Looked up in the working directory of the moment, where the program was started from.
+  const std::string page = CurrentDirectory() + "/help/contents.htm";
+  if (!PathExists(page) || !desktop_.OpenDocument(page)) {
+    messages_.Show("Error opening help file!", "Error", MessageIcon::Error);
+  }
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,116 @@
+// The main window: the menu, the tab control with the four settings pages, "Create Pages" and
+// "Close". It owns the settings for the whole run, the current config file, the ini file's
+// path and the two program paths.
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "core/generator/GalleryBuild.h"
+#include "core/platform/Desktop.h"
+#include "core/platform/Messages.h"
+#include "core/settings/Settings.h"
+#include "gui/Choosers.h"
+#include "gui/DialogRunner.h"
+#include "gui/shell/ShellTools.h"
+
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+
+namespace orv::gui {
+
+class ImageLayoutPage;
+class LinksScriptsPage;
+class PageSetupPage;
+class PathsPage;
+
+class MainDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum ControlId { kCreatePages = 1, kClose = 2, kTabs = 1023 };
+  enum CommandId {
+    kOpenConfig = 32771,
+    kSaveConfig = 32772,
+    kHelp = 32773,
+    kBatchRename = 32774,
+    kSaveConfigAs = 32775,
+    kOptions = 32776,
+    kThumbnailCreator = 32777,
+    kImageEditor = 32778,
+    kThumbnailsFileEditor = 32779,
+  };
+  enum PageIndex { kPathsTab = 0, kPageSetupTab = 1, kImageLayoutTab = 2, kLinksScriptsTab = 3 };
+
+  // `iniPath` is the ini file of the working directory at start-up. Tool dialogs run through
+  // `runDialog` (exec() unless a test passes its own).
+  MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers, std::string iniPath,
+             QWidget* parent = nullptr, DialogRunner runDialog = ExecDialog);
+  ~MainDialog() override;
+
+  // The exchange between every page's bound edits and the settings, page by page.
+  void UpdateAllPages(bool fromControls);
+  // Brings a tab and its page to the front; other indexes do nothing.
+  void SelectPage(int index);
+
+  // The commands of the button and the menu.
+  void CreatePages();
+  void OpenConfig();
+  void SaveConfigAs();
+  void SaveConfig();
+  void Options();
+  void BatchRename();
+  void ThumbnailCreator();
+  void ImageEditor();
+  void ThumbnailsFileEditorCommand();
+  void Help();
+
+  GallerySettings& settings() { return settings_; }
+  const RunState& runState() const { return runState_; }
+  const std::string& configPath() const { return configPath_; }
+  const std::string& iniPath() const { return iniPath_; }
+  const std::string& imageEditorPath() const { return imageEditorPath_; }
+  const std::string& thumbnailCreatorPath() const { return thumbnailCreatorPath_; }
+
+  PathsPage* pathsPage() const { return pathsPage_; }
+  PageSetupPage* pageSetupPage() const { return pageSetupPage_; }
+  ImageLayoutPage* imageLayoutPage() const { return imageLayoutPage_; }
+  LinksScriptsPage* linksScriptsPage() const { return linksScriptsPage_; }
+
+ private:
+  void BuildMenu();
+  void BuildControls();
+  void ShowPageOf(int index);
+  void FocusFailedControl(int tab, int control, bool selectText);
+  bool SaveTo(const std::string& path);
+  void SetTitleFromConfig();
+
+  Messages& messages_;
+  Desktop& desktop_;
+  Choosers& choosers_;
+  ShellTools shell_;
+  DialogRunner runDialog_;
+
+  GallerySettings settings_;
+  RunState runState_;
+  std::string configPath_;
+  std::string iniPath_;
+  std::string imageEditorPath_;
+  std::string thumbnailCreatorPath_;
+
+  QMenuBar* menuBar_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QPushButton* createPages_ = nullptr;
+  QPushButton* close_ = nullptr;
+  PathsPage* pathsPage_ = nullptr;
+  PageSetupPage* pageSetupPage_ = nullptr;
+  ImageLayoutPage* imageLayoutPage_ = nullptr;
+  LinksScriptsPage* linksScriptsPage_ = nullptr;
+};
+
+// The window title: the program's name and version, and the current config file's name in
+// brackets once one was chosen.
+inline constexpr const char* kMainTitle = "ORV (Version 1.0 beta by Brannoc)";
+
+}  // namespace orv::gui

@@ -1,0 +1,254 @@
+#include "gui/pages/PageWidgets.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "gui/pages/Swatch.h"
+
+namespace orv::gui {
+
+namespace {
+
+QString IdName(int id) {
+  return QString::number(id);
+}
+
+// The limit an edit was made with. A text put in by the program (a loaded setting) may be
+// longer: like a limited edit control, the edit then shows it whole rather than cutting it.
+constexpr const char* kNominalLength = "orvNominalLength";
+constexpr const char* kCurrentLength = "orvCurrentLength";
+
+int EffectiveLimit(const QObject* edit, qsizetype textLength) {
+  const int nominal = edit->property(kNominalLength).toInt();
+  return std::max(nominal, static_cast<int>(textLength));
+}
+
+// Keeps a plain-text edit within its limit the way a limited edit control does: what was
+// just typed or pasted beyond the limit is dropped, the rest of the text stays.
+void EnforceLength(QPlainTextEdit* edit) {
+  const int maxLength = edit->property(kCurrentLength).toInt();
+  const QString text = edit->toPlainText();
+  const int excess = static_cast<int>(text.size()) - maxLength;
+  if (excess <= 0)
+    return;
+  QTextCursor cursor = edit->textCursor();
+  int end = cursor.position();
+  int start = end - excess;
+  if (start < 0) {
+    start = maxLength;
+    end = static_cast<int>(text.size());
+  }
+  // Never split a surrogate pair at the cut.
+  if (start > 0 && text.at(start - 1).isHighSurrogate())
+    --start;
+  cursor.setPosition(start);
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  edit->setTextCursor(cursor);
+}
+
+}  // namespace
+
+QString ToQ(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QLineEdit* MakeEdit(int id, EditKind kind, int maxLength) {
+  auto* edit = new QLineEdit;
+  edit->setObjectName(IdName(id));
+  if (kind == EditKind::Digits) {
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  }
+  if (maxLength > 0) {
+    edit->setMaxLength(maxLength);
+    edit->setProperty(kNominalLength, maxLength);
+  }
+  return edit;
+}
+
+QPlainTextEdit* MakeMultiLineEdit(int id, int maxLength) {
+  auto* edit = new QPlainTextEdit;
+  edit->setObjectName(IdName(id));
+  edit->setTabChangesFocus(true);
+  edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  edit->setProperty(kNominalLength, maxLength);
+  edit->setProperty(kCurrentLength, maxLength);
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { EnforceLength(edit); });
+  return edit;
+}
+
+QPushButton* MakeButton(int id, const char* text) {
+  auto* button = new QPushButton(QString::fromUtf8(text));
+  button->setObjectName(IdName(id));
+  button->setAutoDefault(false);
+  // Some styles give every push button a wide minimum; these pages need their buttons
+  // compact so that a row of them fits the tab.
+  const QFontMetrics metrics(button->font());
+  button->setMinimumWidth(metrics.horizontalAdvance(button->text()) +
+                          metrics.averageCharWidth() * 4);
+  return button;
+}
+
+QCheckBox* MakeCheck(int id, const char* text) {
+  auto* check = new QCheckBox(QString::fromUtf8(text));
+  check->setObjectName(IdName(id));
+  return check;
+}
+
+QRadioButton* MakeRadio(int id, const char* text) {
+  auto* radio = new QRadioButton(QString::fromUtf8(text));
+  radio->setObjectName(IdName(id));
+  return radio;
+}
+
+QLabel* MakeLabel(const char* text) {
+  return new QLabel(QString::fromUtf8(text));
+}
+
+QGroupBox* MakeGroup(const char* title, QGridLayout*& grid) {
+  auto* group = new QGroupBox(QString::fromUtf8(title));
+  grid = new QGridLayout(group);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(4);
+  return group;
+}
+
+QLayout* ButtonOverSwatch(QPushButton* button, Swatch* swatch) {
+  auto* column = new QVBoxLayout;
+  column->setSpacing(2);
+  column->addWidget(button);
+  column->addWidget(swatch);
+  return column;
+}
+
+QLayout* Row(std::initializer_list<QObject*> items) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(6);
+  for (QObject* item : items) {
+    if (item == nullptr) {
+      row->addStretch(1);
+    } else if (auto* widget = qobject_cast<QWidget*>(item)) {
+      row->addWidget(widget);
+    } else if (auto* layout = qobject_cast<QLayout*>(item)) {
+      row->addLayout(layout);
+    }
+  }
+  return row;
+}
+
+bool SwallowDialogKey(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->accept();
+      return true;
+    default:
+      return false;
+  }
+}
+
+QLineEdit* PageControls::Edit(int id, EditKind kind, std::string& setting, int maxLength) {
+  QLineEdit* edit = MakeEdit(id, kind, maxLength);
+  edits_.push_back(EditBinding{edit, nullptr, &setting});
+  return edit;
+}
+
+QPlainTextEdit* PageControls::MultiLineEdit(int id, int maxLength, std::string& setting) {
+  QPlainTextEdit* edit = MakeMultiLineEdit(id, maxLength);
+  edits_.push_back(EditBinding{nullptr, edit, &setting});
+  return edit;
+}
+
+QCheckBox* PageControls::Flag(int id, const char* text, bool& flag) {
+  QCheckBox* check = MakeCheck(id, text);
+  check->setChecked(flag);
+  QObject::connect(check, &QCheckBox::toggled, page_, [&flag](bool on) { flag = on; });
+  flags_.push_back(FlagBinding{check, nullptr, &flag});
+  return check;
+}
+
+void PageControls::RadioPair(QRadioButton* first, QRadioButton* second, bool& flag) {
+  auto* group = new QButtonGroup(page_);
+  group->addButton(first);
+  group->addButton(second);
+  (flag ? first : second)->setChecked(true);
+  QObject::connect(first, &QRadioButton::toggled, page_, [&flag](bool on) { flag = on; });
+  flags_.push_back(FlagBinding{first, second, &flag});
+}
+
+QLayout* PageControls::Colour(int buttonId, const char* text, int swatchId,
+                              ColourSetting& setting) {
+  QPushButton* button = MakeButton(buttonId, text);
+  auto* swatch = new Swatch(swatchId, setting);
+  swatches_.push_back(swatch);
+  QObject::connect(button, &QPushButton::clicked, page_, [this, &setting] {
+    // The chooser starts at black whatever the setting holds.
+    const std::optional<Rgb> colour = choosers_.ChooseColour();
+    if (!colour)
+      return;
+    setting.SetColour(*colour);
+    RepaintColours();
+  });
+  QObject::connect(swatch, &Swatch::clicked, page_, [this, &setting] {
+    setting.Clear();
+    RepaintColours();
+  });
+  return ButtonOverSwatch(button, swatch);
+}
+
+void PageControls::Exchange(bool fromControls) const {
+  for (const EditBinding& b : edits_) {
+    if (fromControls) {
+      *b.setting = (b.line != nullptr ? b.line->text() : b.multi->toPlainText()).toStdString();
+    } else if (b.line != nullptr) {
+      const QString text = ToQ(*b.setting);
+      if (b.line->property(kNominalLength).isValid()) {
+        b.line->setMaxLength(EffectiveLimit(b.line, text.size()));
+      }
+      b.line->setText(text);
+    } else {
+      const QString text = ToQ(*b.setting);
+      b.multi->setProperty(kCurrentLength, EffectiveLimit(b.multi, text.size()));
+      b.multi->setPlainText(text);
+    }
+  }
+}
+
+void PageControls::ShowFlags() const {
+  for (const FlagBinding& b : flags_) {
+    const QSignalBlocker blockOn(b.on);
+    if (b.off == nullptr) {
+      b.on->setChecked(*b.flag);
+    } else {
+      const QSignalBlocker blockOff(b.off);
+      (*b.flag ? b.on : b.off)->setChecked(true);
+    }
+  }
+}
+
+void PageControls::RepaintColours() const {
+  for (Swatch* swatch : swatches_)
+    swatch->update();
+  page_->update();
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,97 @@
+// Small building blocks shared by the settings pages: controls named by their ids, group
+// boxes, the button-over-swatch pairs, the exchange of the bound edits, and the keys a page
+// swallows.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "core/settings/Colour.h"
+#include "gui/Choosers.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QObject;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSize;
+class QWidget;
+
+namespace orv::gui {
+
+class Swatch;
+
+enum class EditKind { Text, Digits };
+
+QLineEdit* MakeEdit(int id, EditKind kind, int maxLength = 0);
+// A multi-line edit whose text never grows beyond maxLength characters.
+QPlainTextEdit* MakeMultiLineEdit(int id, int maxLength);
+QPushButton* MakeButton(int id, const char* text);
+QCheckBox* MakeCheck(int id, const char* text);
+QRadioButton* MakeRadio(int id, const char* text);
+QLabel* MakeLabel(const char* text);
+// A group box holding a grid, returned through `grid`.
+QGroupBox* MakeGroup(const char* title, QGridLayout*& grid);
+// A colour button with its swatch right below it.
+QLayout* ButtonOverSwatch(QPushButton* button, Swatch* swatch);
+// A row of widgets and layouts packed to the left.
+QLayout* Row(std::initializer_list<QObject*> items);
+
+// Enter and Escape inside a page do nothing: true when the event was one of them (and is
+// swallowed).
+bool SwallowDialogKey(QKeyEvent* event);
+
+QString ToQ(const std::string& text);
+
+// The controls of one page that stand for its settings: the bound edits and the texts they
+// show, the check boxes and radio pairs that write their flags as they toggle, and the colour
+// buttons with their swatches.
+class PageControls {
+ public:
+  PageControls(QWidget* page, Choosers& choosers) : page_(page), choosers_(choosers) {}
+
+  QLineEdit* Edit(int id, EditKind kind, std::string& setting, int maxLength = 0);
+  QPlainTextEdit* MultiLineEdit(int id, int maxLength, std::string& setting);
+  QCheckBox* Flag(int id, const char* text, bool& flag);
+  // Two radio buttons of one group, held as one flag that is on for the first.
+  void RadioPair(QRadioButton* first, QRadioButton* second, bool& flag);
+  // A colour button (the colour chooser sets the setting) with its swatch below it (a click
+  // empties the setting).
+  QLayout* Colour(int buttonId, const char* text, int swatchId, ColourSetting& setting);
+
+  // The edits' texts into their settings, or back.
+  void Exchange(bool fromControls) const;
+  // Every check box and radio button shows its flag, without running the toggle handlers.
+  void ShowFlags() const;
+  void RepaintColours() const;
+
+ private:
+  struct EditBinding {
+    QLineEdit* line = nullptr;
+    QPlainTextEdit* multi = nullptr;
+    std::string* setting = nullptr;
+  };
+  struct FlagBinding {
+    QAbstractButton* on = nullptr;
+    QAbstractButton* off = nullptr;  // the second radio button of a pair
+    bool* flag = nullptr;
+  };
+
+  QWidget* page_;
+  Choosers& choosers_;
+  std::vector<EditBinding> edits_;
+  std::vector<FlagBinding> flags_;
+  std::vector<Swatch*> swatches_;
+};
+
+}  // namespace orv::gui

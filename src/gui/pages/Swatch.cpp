@@ -1,0 +1,51 @@
+#include "gui/pages/Swatch.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace orv::gui {
+
+Swatch::Swatch(int id, const ColourSetting& setting, QWidget* parent)
+    : QFrame(parent), setting_(setting) {
+  setObjectName(QString::number(id));
+  setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QColor Swatch::DisplayColour() const {
+  const std::optional<Rgb>& rgb = setting_.display();
+  if (!rgb)
+    return palette().color(QPalette::Button);
+  return QColor(rgb->red, rgb->green, rgb->blue);
+}
+
+QSize Swatch::sizeHint() const {
+  const int height = std::max(10, fontMetrics().height() * 5 / 8);
+  return QSize(height * 3, height);
+}
+
+void Swatch::paintEvent(QPaintEvent* event) {
+  {
+    QPainter painter(this);
+    painter.fillRect(contentsRect(), DisplayColour());
+  }
+  QFrame::paintEvent(event);
+}
+
+void Swatch::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    pressed_ = true;
+  QFrame::mousePressEvent(event);
+}
+
+void Swatch::mouseReleaseEvent(QMouseEvent* event) {
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  if (wasPressed && event->button() == Qt::LeftButton &&
+      rect().contains(event->position().toPoint())) {
+    emit clicked();
+  }
+  QFrame::mouseReleaseEvent(event);
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,48 @@
+#include "gui/shell/QtChoosers.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+
+#include "gui/shell/HeaderFontDialog.h"
+
+namespace orv::gui {
+
+std::optional<std::string> QtChoosers::ChooseFolder(const std::string& title) {
+  const QString folder = QFileDialog::getExistingDirectory(
+      owner_, QString::fromStdString(title), QDir::homePath(), QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty())
+    return std::nullopt;
+  return folder.toStdString();
+}
+
+std::optional<std::string> QtChoosers::ChooseFile(const FileDialogSpec& spec) {
+  QFileDialog dialog(owner_);
+  dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!spec.filter.empty())
+    dialog.setNameFilter(QString::fromStdString(spec.filter));
+  if (!spec.defaultSuffix.empty())
+    dialog.setDefaultSuffix(QString::fromStdString(spec.defaultSuffix));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
+  if (dialog.exec() != QDialog::Accepted)
+    return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty() || files.first().isEmpty())
+    return std::nullopt;
+  return files.first().toStdString();
+}
+
+std::optional<Rgb> QtChoosers::ChooseColour() {
+  const QColor colour = QColorDialog::getColor(Qt::black, owner_);
+  if (!colour.isValid())
+    return std::nullopt;
+  return Rgb{static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+             static_cast<uint8_t>(colour.blue())};
+}
+
+std::optional<FontChoice> QtChoosers::ChooseFont(const FontPreset& preset) {
+  return RunHeaderFontDialog(preset, owner_);
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,25 @@
+// The toolkit's choosers behind the Choosers seam: QFileDialog, the folder browser, QColorDialog
+// and the header-font dialog.
+#pragma once
+
+#include "gui/Choosers.h"
+
+class QWidget;
+
+namespace orv::gui {
+
+class QtChoosers : public Choosers {
+ public:
+  explicit QtChoosers(QWidget* owner = nullptr) : owner_(owner) {}
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+
+  std::optional<std::string> ChooseFolder(const std::string& title) override;
+  std::optional<std::string> ChooseFile(const FileDialogSpec& spec) override;
+  std::optional<Rgb> ChooseColour() override;
+  std::optional<FontChoice> ChooseFont(const FontPreset& preset) override;
+
+ private:
+  QWidget* owner_;
+};
+
+}  // namespace orv::gui

@@ -1,0 +1,56 @@
+#include "gui/shell/QtDesktop.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QUrl>
+
+namespace orv::gui {
+
+bool QtDesktop::OpenDocument(const std::string& path) {
+  if (path.empty())
+    return false;
+  const QString absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+}
+
+bool QtDesktop::StartProgram(const std::string& program, const std::vector<std::string>& args) {
+  if (program.empty())
+    return false;
+  QStringList arguments;
+  for (const std::string& a : args)
+    arguments.append(QString::fromStdString(a));
+  return QProcess::startDetached(QString::fromStdString(program), arguments);
+}
+
+bool QtDesktop::OpenInTextEditor(const std::string& path) {
+  // A text file's default handler is the desktop's text editor.
+  if (!path.empty())
+    return OpenDocument(path);
+  const std::string editor = FindTextEditor();
+  return !editor.empty() && StartProgram(editor, {});
+}
+
+std::string FindTextEditor() {
+  static const char* const kEditors[] = {"gedit",      "kate",    "mousepad",
+                                         "xed",        "pluma",   "gnome-text-editor",
+                                         "featherpad", "leafpad", "kwrite"};
+  for (const char* name : kEditors) {
+    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (!found.isEmpty())
+      return found.toStdString();
+  }
+  for (const char* variable : {"VISUAL", "EDITOR"}) {
+    const QString value = qEnvironmentVariable(variable);
+    if (value.isEmpty())
+      continue;
+    const QString found = QStandardPaths::findExecutable(value);
+    if (!found.isEmpty())
+      return found.toStdString();
+  }
+  return {};
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "core/platform/FileSystem.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+using test::TempDir;
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class RenameCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"c.jpg", "A.png", "b.jpg", "notes"})
+      dir.Write(name, name);
+    dir.MakeDir("sub");
+  }
+  CliRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"rename", dir.path()});
+    std::ostringstream out, err;
+    test::FakeDesktop desktop;
+    const int code = cli::RunCli(args, out, err, desktop);
+    return {code, out.str(), err.str()};
+  }
+  std::vector<std::string> Files() {
+    const auto listing = ListDirectory(dir.path());
+    std::vector<std::string> names;
+    for (const DirectoryEntry& e : listing.value()) {
+      if (!e.isDirectory)
+        names.push_back(e.name);
+    }
+    return names;
+  }
+  std::string Line(const std::string& from, const std::string& to) {
+    return dir / from + " -> " + dir / to + "\n";
+  }
+
+  TempDir dir;
+};
+
+TEST_F(RenameCommand, RenamesEveryFileInNameOrder) {
+  const CliRun run = Run({"--new-name", "trip"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, Line("A.png", "trip1.png") + Line("b.jpg", "trip2.jpg") +
+                         Line("c.jpg", "trip3.jpg") + Line("notes", "trip4"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(TempDir::Read(dir / "trip1.png"), "A.png");
+}
+
+TEST_F(RenameCommand, RenamesTheNamedFilesInTheOrderGiven) {
+  const CliRun run =
+      Run({"--keep-name", "--at", "beginning", "--start", "8", "notes", "c.jpg", "A.png"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            Line("notes", "08notes") + Line("c.jpg", "09c.jpg") + Line("A.png", "10A.png"));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"08notes", "09c.jpg", "10A.png", "b.jpg"}));
+}
+
+TEST_F(RenameCommand, ADryRunPrintsThePlanAndRenamesNothing) {
+  dir.Write("notes", "n");  // the smallest; the other three are equal and keep the name order
+  std::ostringstream out, err;
+  test::FakeDesktop desktop;
+  // One trailing "/" of DIR is dropped; an empty --start numbers from 1.
+  const int code = cli::RunCli(
+      {"rename", dir.path() + "/", "--new-name", "x", "--sort", "size", "--start", "", "--dry-run"},
+      out, err, desktop);
+  EXPECT_EQ(code, 0) << err.str();
+  EXPECT_EQ(out.str(), Line("notes", "x1") + Line("A.png", "x2.png") + Line("b.jpg", "x3.jpg") +
+                           Line("c.jpg", "x4.jpg"));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "c.jpg", "notes"}));
+}
+
+TEST_F(RenameCommand, AFailedRenameStopsWithTheMessageAndKeepsTheEarlierNames) {
+  dir.Write("trip2.jpg", "in the way");
+  const CliRun run = Run({"--new-name", "trip", "c.jpg", "b.jpg", "A.png"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, Line("c.jpg", "trip1.jpg"));
+  EXPECT_EQ(run.err, "Error: Couldn't rename " + dir / "b.jpg" + " to " + dir / "trip2.jpg" +
+                         ".\nThe file " + dir / "trip2.jpg" +
+                         " might already exist.\nTry renaming all your files to something else "
+                         "first\nand then try to rename them back to the name you want.\n");
+  EXPECT_EQ(TempDir::Read(dir / "trip2.jpg"), "in the way");
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"A.png", "b.jpg", "notes", "trip1.jpg", "trip2.jpg"}));
+}
+
+TEST_F(RenameCommand, RefusesBadUsageAndRenamesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string errStart;
+  };
+  const Case cases[] = {
+      {{}, "orv-cli: rename: give --new-name NAME or --keep-name"},
+      {{"--new-name", ""}, "Error: You specify a new file name."},
+      {{"--new-name", "../away"}, "Error: The new file name can't contain \"/\"."},
+      {{"--new-name", "x", "--keep-name"}, "orv-cli: "},
+      {{"--new-name", "x", "--start", "1a"}, "orv-cli: rename: --start takes digits only"},
+      {{"--new-name", "x", "--at", "middle"}, "orv-cli: "},
+      {{"--new-name", "x", "--sort", "colour"}, "orv-cli: "},
+      {{"--new-name", "x", "missing.jpg"}, "orv-cli: rename: \"missing.jpg\" is not a file of"},
+      {{"--new-name", "x", "sub"}, "orv-cli: rename: \"sub\" is not a file of"},
+      {{"--new-name", "x", "sub/../c.jpg"}, "orv-cli: rename: \"sub/../c.jpg\" is not a file of"},
+      {{"--new-name", "x", "c.jpg", "c.jpg"}, "orv-cli: rename: \"c.jpg\" is named twice"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Run(c.args);
+    EXPECT_EQ(run.code, 2) << c.errStart;
+    EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "c.jpg", "notes"}));
+}
+
+TEST(RenameCommandFolder, AFolderWithoutFilesIsReported) {
+  TempDir dir;
+  dir.MakeDir("only/sub");
+  std::ostringstream out, err;
+  test::FakeDesktop desktop;
+  EXPECT_EQ(cli::RunCli({"rename", dir / "only", "--keep-name"}, out, err, desktop), 1);
+  EXPECT_EQ(err.str(), "Error: No files found!\n");
+}
+
+TEST_F(RenameCommand, TheProgramRenamesToo) {
+  const std::string command = std::string(ORV_CLI_PATH) + " rename '" + dir.path() +
+                              "' --new-name 'new ' --at beginning b.jpg > '" + dir.path() +
+                              "/sub/out.txt'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(TempDir::Read(dir / "1new .jpg"), "b.jpg");
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,130 @@
+#include "gui/pages/PathsPage.h"
+
+#include "gui/support/MainDialogFixture.h"
+
+namespace orv::test {
+namespace {
+
+using gui::PathsPage;
+
+class PathsPageTest : public MainDialogTest {
+ protected:
+  PathsPage* page() { return dialog->pathsPage(); }
+  PathsSettings& paths() { return dialog->settings().paths; }
+  QCheckBox* Box(int id) { return Control<QCheckBox>(page(), id); }
+  QPushButton* Button(int id) { return Control<QPushButton>(page(), id); }
+};
+
+TEST_F(PathsPageTest, StartsWithTheDefaultsShown) {
+  EXPECT_TRUE(Box(PathsPage::kTypeJpg)->isChecked());
+  EXPECT_FALSE(Box(PathsPage::kTypeJpeg)->isChecked());
+  EXPECT_TRUE(Box(PathsPage::kTypeGif)->isChecked());
+  EXPECT_FALSE(Box(PathsPage::kUseThumbsFile)->isChecked());
+  EXPECT_FALSE(Box(PathsPage::kOpenFirstPage)->isChecked());
+  EXPECT_FALSE(Button(PathsPage::kEdit)->isEnabled());
+  EXPECT_EQ(Control<QLineEdit>(page(), PathsPage::kThumbPrefix)->maxLength(), 11);
+}
+
+TEST_F(PathsPageTest, SharedFieldKeepsWhatWasTypedForEachValue) {
+  Type(page(), PathsPage::kThumbDirOrFile, "/pics/thumbs");
+  Box(PathsPage::kUseThumbsFile)->click();
+  EXPECT_EQ(Text(page(), PathsPage::kThumbDirOrFile), "");
+  EXPECT_TRUE(Button(PathsPage::kEdit)->isEnabled());
+  EXPECT_TRUE(paths().useThumbsFile);
+  EXPECT_EQ(paths().thumbDir, "/pics/thumbs");
+
+  Type(page(), PathsPage::kThumbDirOrFile, "/pics/list.txt");
+  Box(PathsPage::kUseThumbsFile)->click();
+  EXPECT_EQ(Text(page(), PathsPage::kThumbDirOrFile), "/pics/thumbs");
+  EXPECT_FALSE(Button(PathsPage::kEdit)->isEnabled());
+  EXPECT_EQ(paths().thumbsFile, "/pics/list.txt");
+
+  Box(PathsPage::kUseThumbsFile)->click();
+  EXPECT_EQ(Text(page(), PathsPage::kThumbDirOrFile), "/pics/list.txt");
+}
+
+TEST_F(PathsPageTest, CheckBoxesKeepTheirFlagsCurrent) {
+  Box(PathsPage::kTypeJpg)->click();
+  Box(PathsPage::kTypeJpeg)->click();
+  Box(PathsPage::kOpenFirstPage)->click();
+  EXPECT_FALSE(paths().typeJpg);
+  EXPECT_TRUE(paths().typeJpeg);
+  EXPECT_TRUE(paths().typeGif);
+  EXPECT_TRUE(paths().openFirstPage);
+}
+
+struct FolderCase {
+  int button;
+  int field;
+  const char* title;
+  const char* shown;  // the field's text after choosing C:\inetpub\wwwroot\images
+};
+
+TEST_F(PathsPageTest, FolderButtonsFillTheirFieldsPlainOrAsWebPaths) {
+  const FolderCase cases[] = {
+      {PathsPage::kOutputDirBrowse, PathsPage::kOutputDir, "Select HTM Folder",
+       "C:\\inetpub\\wwwroot\\images"},
+      {PathsPage::kThumbDirOrFileBrowse, PathsPage::kThumbDirOrFile, "Select Thumbnails Folder",
+       "C:\\inetpub\\wwwroot\\images"},
+      {PathsPage::kThumbWebPathBrowse, PathsPage::kThumbWebPath, "Select Thumbnails Web Path",
+       "inetpub/wwwroot/images"},
+      {PathsPage::kFullSizeWebPathBrowse, PathsPage::kFullSizeWebPath, "Select Image Web Path",
+       "inetpub/wwwroot/images"},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    Type(page(), c.field, "typed");
+    choosers.folders = {std::nullopt};
+    Click(page(), c.button);
+    EXPECT_EQ(Text(page(), c.field), "typed") << "a cancelled browser changes nothing";
+    choosers.folders = {"C:\\inetpub\\wwwroot\\images"};
+    Click(page(), c.button);
+    EXPECT_EQ(choosers.folderTitles.back(), c.title);
+    EXPECT_EQ(Text(page(), c.field), c.shown);
+  }
+  EXPECT_EQ(paths().thumbDir, "C:\\inetpub\\wwwroot\\images");
+}
+
+TEST_F(PathsPageTest, FileButtonsChooseTheBackgroundImageAndTheThumbnailsFile) {
+  choosers.files = {"/srv/www/images/bg.gif"};
+  Click(page(), PathsPage::kBgImageBrowse);
+  EXPECT_EQ(Text(page(), PathsPage::kBgImageWebPath), "/srv/www/images/bg.gif");
+  EXPECT_FALSE(choosers.fileSpecs.back().save);
+
+  Box(PathsPage::kUseThumbsFile)->click();
+  choosers.files = {"/pics/my list.txt"};
+  Click(page(), PathsPage::kThumbDirOrFileBrowse);
+  EXPECT_TRUE(choosers.folderTitles.empty());
+  EXPECT_EQ(choosers.fileSpecs.back().filter, "Text Files (*.txt)");
+  EXPECT_FALSE(choosers.fileSpecs.back().save);
+  EXPECT_EQ(Text(page(), PathsPage::kThumbDirOrFile), "/pics/my list.txt");
+  EXPECT_EQ(paths().thumbsFile, "/pics/my list.txt");
+}
+
+TEST_F(PathsPageTest, EditOpensTheTypedThumbnailsFileAndNothingWhenEmpty) {
+  Box(PathsPage::kUseThumbsFile)->click();
+  Click(page(), PathsPage::kEdit);
+  EXPECT_TRUE(ranDialogs.empty());
+
+  Type(page(), PathsPage::kThumbDirOrFile, dir / "list.txt");
+  Click(page(), PathsPage::kEdit);
+  EXPECT_EQ(ranDialogs, (std::vector<std::string>{"orv::gui::ThumbnailsFileEditor"}));
+  EXPECT_EQ(paths().thumbsFile, dir / "list.txt");
+}
+
+TEST_F(PathsPageTest, EnterAndEscapeInsideThePageLeaveEverythingOpen) {
+  dialog->show();
+  QLineEdit* edit = Control<QLineEdit>(page(), PathsPage::kOutputDir);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(page()->isVisible());
+  EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(PathsPageTest, PrefixFieldTakesNoTwelfthCharacter) {
+  Type(page(), PathsPage::kThumbPrefix, "abcdefghijkl");
+  EXPECT_EQ(Text(page(), PathsPage::kThumbPrefix), "abcdefghijk");
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,109 @@
+#include "gui/shell/ShellTools.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "gui/support/FakeChoosers.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+
+namespace orv::test {
+namespace {
+
+class ShellToolsTest : public ::testing::Test {
+ protected:
+  RecordingMessages messages;
+  FakeDesktop desktop;
+  FakeChoosers choosers;
+  gui::ShellTools shell{messages, desktop, choosers};
+  QLineEdit edit;
+};
+
+TEST_F(ShellToolsTest, FolderBrowserWritesThePlainOrWebPathForm) {
+  const struct {
+    const char* chosen;
+    bool webPath;
+    const char* shown;
+  } cases[] = {
+      {"C:\\Web\\Gallery\\thumbs", true, "Web/Gallery/thumbs"},
+      {"D:\\", true, ""},
+      {"\\\\server\\share\\pics", true, "//server/share/pics"},
+      {"/home/me/site/images", true, "/home/me/site/images"},
+      {"C:\\Web\\Gallery\\thumbs", false, "C:\\Web\\Gallery\\thumbs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    edit.setText(QStringLiteral("old"));
+    choosers.folders = {c.chosen};
+    EXPECT_TRUE(shell.BrowseForFolder("Title", &edit, c.webPath));
+    EXPECT_EQ(edit.text().toStdString(), c.shown);
+  }
+  choosers.folders = {std::nullopt};
+  EXPECT_FALSE(shell.BrowseForFolder("Title", &edit, true));
+  EXPECT_EQ(edit.text().toStdString(), "C:\\Web\\Gallery\\thumbs");
+}
+
+TEST_F(ShellToolsTest, FileChoosersAskWhatEachCallerNeeds) {
+  std::string result = "unchanged";
+  choosers.files = {std::nullopt, "/x/list.txt", "/x/config.orv", "/usr/bin/prog", "C:\\a\\b.gif"};
+  EXPECT_FALSE(shell.ChooseTextFile(false, &edit, result));
+  EXPECT_EQ(result, "unchanged");
+  EXPECT_TRUE(shell.ChooseTextFile(false, &edit, result));
+  EXPECT_EQ(result, "/x/list.txt");
+  EXPECT_EQ(edit.text().toStdString(), "/x/list.txt");
+  EXPECT_TRUE(shell.ChooseConfigFile(result, true));
+  EXPECT_EQ(result, "/x/config.orv");
+  shell.ChooseExecutable(result);
+  EXPECT_EQ(result, "/usr/bin/prog");
+  shell.ChooseAnyFile(&edit);
+  EXPECT_EQ(edit.text().toStdString(), "a/b.gif");
+
+  const auto& s = choosers.fileSpecs;
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_TRUE(s[1].save && s[1].overwritePrompt);
+  EXPECT_EQ(s[1].defaultSuffix, "txt");
+  EXPECT_FALSE(s[2].save);
+  EXPECT_EQ(s[2].defaultSuffix, "orv");
+  EXPECT_EQ(s[3].filter, "");
+  EXPECT_FALSE(s[4].save || s[4].overwritePrompt);
+}
+
+TEST_F(ShellToolsTest, EditInNotepadOpensTheTextAsTypedAndReportsAFailure) {
+  std::string result = "kept";
+  desktop.succeed = false;
+  EXPECT_TRUE(shell.EditInNotepad(&edit, result)) << "an empty editor's start is not checked";
+  EXPECT_EQ(desktop.edited, (std::vector<std::string>{""}));
+  EXPECT_EQ(result, "kept");
+  EXPECT_TRUE(messages.shown.empty());
+
+  edit.setText(QStringLiteral("/my files/links list.txt"));
+  EXPECT_FALSE(shell.EditInNotepad(&edit, result));
+  EXPECT_EQ(result, "/my files/links list.txt");
+  EXPECT_EQ(desktop.edited.back(), "/my files/links list.txt");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Error opening file!");
+  EXPECT_EQ(messages.shown[0].caption, "Error");
+  EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+
+  desktop.succeed = true;
+  EXPECT_TRUE(shell.EditInNotepad(&edit, result));
+}
+
+TEST_F(ShellToolsTest, CheckExistsAndTheFileManager) {
+  TempDir dir;
+  const std::string file = dir.Write("a.txt", "x");
+  EXPECT_TRUE(shell.CheckExists(dir.path()));
+  EXPECT_TRUE(shell.CheckExists(file));
+  EXPECT_FALSE(shell.CheckExists(dir / "missing"));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, dir / "missing" + "\ndoesn't exist!");
+
+  shell.OpenInExplorer("");
+  EXPECT_TRUE(desktop.opened.empty());
+  shell.OpenInExplorer(dir.path());
+  EXPECT_EQ(desktop.opened, (std::vector<std::string>{dir.path()}));
+}
+
+}  // namespace
+}  // namespace orv::test
