@@ -6,25 +6,17 @@ namespace orv {
 
 namespace {
 
-bool NeedsPercent(unsigned char c) {
-  if (c >= 0x01 && c <= 0x1F)
-    return true;
-  switch (c) {
-    case '%':
-    case '#':
-    case '"':
-    case '<':
-    case '>':
-    case ':':
-    case '\\':
-    case '|':
-    case '?':
-    case '*':
-      return true;
-    default:
-      return false;
+// The bytes that would end or change an address: % # " < > : \ | ? * and 0x01-0x1F.
+struct PercentTable {
+  bool needs[256] = {};
+  constexpr PercentTable() {
+    for (int c = 0x01; c <= 0x1F; ++c)
+      needs[c] = true;
+    for (unsigned char c : std::string_view("%#\"<>:\\|?*"))
+      needs[c] = true;
   }
-}
+};
+constexpr PercentTable kPercent;
 
 }  // namespace
 
@@ -33,15 +25,14 @@ void AppendAddressPart(std::string& out, std::string_view name) {
   size_t start = 0;
   for (size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (!NeedsPercent(c))
+    if (!kPercent.needs[c])
       continue;
-    out.append(name.substr(start, i - start));
-    out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 0x0F];
+    out.append(name.data() + start, i - start);
+    const char encoded[3] = {'%', kHex[c >> 4], kHex[c & 0x0F]};
+    out.append(encoded, 3);
     start = i + 1;
   }
-  out.append(name.substr(start));
+  out.append(name.data() + start, name.size() - start);
 }
 
 void AppendTextPart(std::string& out, std::string_view name) {

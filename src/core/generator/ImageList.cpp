@@ -24,18 +24,26 @@ bool HasSuffixNoCase(std::string_view name, std::string_view suffix) {
          EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
+ImageEntry MakeEntry(const PathsSettings& paths, std::string fileName, std::string description) {
+  std::string_view fullSizeName = fileName;
+  if (!paths.thumbPrefix.empty()) {
+    // The prefix's length is cut off whatever the bytes are: names from a thumbnails file are
+    // never compared with the prefix.
+    const size_t n = paths.thumbPrefix.size();
+    fullSizeName = fileName.size() <= n ? std::string_view() : fullSizeName.substr(n);
+  }
+  ImageEntry entry;
+  entry.thumbUrl = Address(paths.thumbWebPath, fileName);
+  entry.fullSizeUrl = Address(paths.fullSizeWebPath, fullSizeName);
+  entry.fileName = std::move(fileName);
+  entry.description = std::move(description);
+  return entry;
+}
+
 }  // namespace
 
 void ImageList::AddImage(const std::string& fileName, const std::string& description) {
-  std::string_view fullSizeName = fileName;
-  if (!paths_.thumbPrefix.empty()) {
-    // The prefix's length is cut off whatever the bytes are: names from a thumbnails file are
-    // never compared with the prefix.
-    const size_t n = paths_.thumbPrefix.size();
-    fullSizeName = fileName.size() <= n ? std::string_view() : fullSizeName.substr(n);
-  }
-  entries_.push_back({fileName, Address(paths_.thumbWebPath, fileName),
-                      Address(paths_.fullSizeWebPath, fullSizeName), description});
+  entries_.push_back(MakeEntry(paths_, fileName, description));
 }
 
 bool ImageList::IsGalleryImage(const std::string& fileName) const {
@@ -59,10 +67,21 @@ bool ImageList::ScanThumbnailsDirectory(Messages& messages) {
   Clear();
   // Names are judged by their text alone, as the listing gives them: a subdirectory named like
   // an image is taken too.
-  if (const auto listing = ListDirectory(dir)) {
-    for (const DirectoryEntry& entry : *listing) {
-      if (IsGalleryImage(entry.name))
-        AddImage(entry.name, std::string());
+  if (auto listing = ListDirectory(dir)) {
+    // The names that pass are gathered at the front first, so that the list is allocated
+    // once, at its final size.
+    std::vector<DirectoryEntry>& names = *listing;
+    size_t taken = 0;
+    for (DirectoryEntry& entry : names) {
+      if (IsGalleryImage(entry.name)) {
+        if (&names[taken] != &entry)
+          names[taken].name = std::move(entry.name);
+        ++taken;
+      }
+    }
+    entries_.reserve(taken);
+    for (size_t i = 0; i < taken; ++i) {
+      entries_.push_back(MakeEntry(paths_, std::move(names[i].name), std::string()));
     }
   }
   if (!entries_.empty())

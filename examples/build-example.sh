@@ -1,0 +1,40 @@
+#!/bin/sh
+# Builds the example gallery into examples/gallery/ with orv-cli and prints the first page.
+#   examples/build-example.sh [path/to/orv-cli]
+# Without an argument orv-cli is looked for in the build directories of the source tree.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+
+cli=${1:-}
+if [ -z "$cli" ]; then
+  for candidate in "$here/../build/src/cli/orv-cli" "$here"/../build*/src/cli/orv-cli; do
+    if [ -x "$candidate" ]; then
+      cli=$candidate
+      break
+    fi
+  done
+fi
+if [ -z "$cli" ] || [ ! -x "$cli" ]; then
+  echo "build-example.sh: orv-cli not found; build the project or pass its path" >&2
+  exit 1
+fi
+
+mkdir -p "$here/gallery"
+"$cli" build \
+  --set "outputDir=$here/gallery" \
+  --set "thumbDir=$here/thumbs" \
+  --set thumbWebPath=../thumbs \
+  --set fullSizeWebPath=../images \
+  --set thumbPrefix=tn_ \
+  --set typeJpg=1 --set typeGif=1 \
+  --set startFileName=gallery \
+  --set "pageTitle=ORV example gallery" \
+  --set "headerText=Places and Flowers" \
+  --set "extraText=An example gallery built by orv-cli" \
+  --set headerFontBold=1 \
+  --set imageRows=3 --set imageCols=4 \
+  --set useFilenameAsDescription=1 \
+  --set pageLinksBelow=1 --set hrAboveBottomLinks=1 \
+  --set "linksFile=$here/links.txt" \
+  --set "bodySectionFile=$here/body.htm"
+echo "$here/gallery/gallery1.htm"
