@@ -1,10 +1,69 @@
-// Placeholder until the settings subcommand lands.
+// orv-cli settings: every setting as NAME=VALUE; and orv-cli help SUBCOMMAND.
 #include <CLI/CLI.hpp>
+#include <memory>
+#include <ostream>
 
 #include "cli/Cli.h"
+#include "cli/SettingsOptions.h"
+#include "core/settings/SettingsTable.h"
 
 namespace orv::cli {
 
-void AddSettingsCommand(CLI::App&, CliContext&) {}
+namespace {
+
+void AddHelpCommand(CLI::App& app, CliContext& context) {
+  auto name = std::make_shared<std::string>();
+  CLI::App* help = app.add_subcommand("help", "Show the help of a subcommand");
+  help->add_option("SUBCOMMAND", *name, "build, settings, save or rename");
+  help->callback([name, &app, &context] {
+    if (name->empty()) {
+      context.out << app.help();
+      return;
+    }
+    CLI::App* sub = nullptr;
+    try {
+      sub = app.get_subcommand(*name);
+    } catch (const CLI::OptionNotFound&) {
+    }
+    if (sub == nullptr || sub->get_name() == "help") {
+      context.err << "orv-cli: no subcommand \"" << *name << "\" (orv-cli --help lists them)\n";
+      context.exitCode = kExitUsage;
+      return;
+    }
+    context.out << sub->help(app.get_name());
+  });
+}
+
+}  // namespace
+
+void AddSettingsCommand(CLI::App& app, CliContext& context) {
+  auto source = std::make_shared<SettingsSource>();
+  CLI::App* settings = app.add_subcommand(
+      "settings", "Print every setting as NAME=VALUE (defaults, --config, then every --set)");
+  AddSettingsOptions(*settings, *source);
+  settings->footer(
+      "Flags print as 1 or 0; a backslash, line break and carriage return in a value print\n"
+      "as \\\\, \\n and \\r, the form --set takes.\n\n"
+      "Example:\n"
+      "  orv-cli settings --config holiday.orv --set imageRows=3");
+  settings->callback([source, &context] {
+    GallerySettings values;
+    if (!ResolveSettings(*source, values, context))
+      return;
+    for (const SettingInfo& info : AllSettings()) {
+      context.out << info.name << '=' << EscapeValue(SettingValueText(info, values)) << '\n';
+    }
+    context.exitCode = kExitOk;
+  });
+
+  AddHelpCommand(app, context);
+  app.footer(app.get_footer() +
+             "Settings are named as \"orv-cli settings\" prints them; --set NAME=VALUE\n"
+             "may be given many times and is applied in order, after --config.\n\n"
+             "Examples:\n"
+             "  orv-cli build --config holiday.orv --set outputDir=/srv/www/holiday --open\n"
+             "  orv-cli settings --set imageRows=3 --set imageCols=5\n"
+             "  orv-cli help build");
+}
 
 }  // namespace orv::cli

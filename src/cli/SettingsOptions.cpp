@@ -14,6 +14,7 @@ void AddSettingsOptions(CLI::App& command, SettingsSource& source) {
                      "Config file (.orv) to load after the defaults, before any --set");
   command.add_option("--set", source.sets,
                      "NAME=VALUE: set one setting (repeatable, applied in order)")
+      ->expected(1)
       ->allow_extra_args(false)
       ->take_all();
 }

@@ -46,7 +46,7 @@ TEST(SaveCommand, WritesTheRecordOfTheResolvedSettings) {
 
   const std::string out = dir / "out.orv";
   const CliRun run = RunSave({out, "--config", config, "--set", "outputDir=/from/set", "--set",
-                           "extraText=a\\nb", "--set", "hrColour=00ff00"});
+                              "extraText=a\\nb", "--set", "hrColour=00ff00"});
   EXPECT_EQ(run.code, cli::kExitOk) << run.err;
   EXPECT_EQ(run.err, "");
 

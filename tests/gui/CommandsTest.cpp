@@ -50,8 +50,10 @@ TEST_F(ConfigCommandsTest, SaveAsNamesTheWindowAndSaveConfigThenConfirms) {
 
 TEST_F(ConfigCommandsTest, SaveConfigWithoutAFileActsAsSaveAs) {
   const std::string path = dir / "first.orv";
+  Type(dialog->pathsPage(), PathsPage::kThumbDirOrFile, "/typed/thumbs");
   choosers.files = {path};
   Run(MainDialog::kSaveConfig);
+  EXPECT_EQ(dialog->settings().paths.thumbDir, "/typed/thumbs") << "the shared field is stored";
   ASSERT_EQ(choosers.fileSpecs.size(), 1u);
   EXPECT_TRUE(choosers.fileSpecs[0].save);
   EXPECT_TRUE(std::filesystem::exists(path));

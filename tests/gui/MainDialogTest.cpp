@@ -101,5 +101,21 @@ TEST_F(MainDialogTest, CloseAndEscapeEndTheWindowWithoutAQuestion) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(MainDialogTest, EnterAndEscapeInsideAnyPageCloseNothing) {
+  dialog->show();
+  for (int index = 0; index < 4; ++index) {
+    SCOPED_TRACE(index);
+    dialog->SelectPage(index);
+    QWidget* page = Tabs(*dialog)->widget(index);
+    auto* edit = page->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(dialog->isVisible());
+  }
+  EXPECT_TRUE(messages.shown.empty()) << "Enter in a page does not create pages";
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -1,0 +1,83 @@
+#include "core/generator/LinksTable.h"
+
+#include <gtest/gtest.h>
+
+#include "core/generator/PageSections.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+const char kStart[] =
+    "<br><div align=\"center\"> <center>\n<table border=\"0\" width = \"50%\" cellspacing = "
+    "\"0\" cellpadding = \"0\">\n<tr>";
+const char kEnd[] = "</tr>\n</table>\n</div><br>\n";
+
+std::string Cell(const std::string& address, const std::string& text) {
+  return "<td valign=\"middle\" align=\"center\">\n<a href= " + address + ">" + text +
+         "</a>\n</td>\n";
+}
+
+std::string Table(std::string_view file, const GallerySettings& settings = GallerySettings()) {
+  std::string page;
+  AppendLinksTable(page, file, settings.linksScripts, settings.pageSetup.headerFontFace);
+  return page;
+}
+
+TEST(LinksTable, PairsOfLines) {
+  struct Case {
+    std::string file, cells;
+  };
+  for (const Case& c : {
+           Case{"", ""},
+           Case{"Home\r\n../index.htm\r\n", Cell("../index.htm\n", "Home")},
+           Case{"Home\n../index.htm", Cell("../index.htm", "Home")},
+           // A text without its address is dropped.
+           Case{"A\na.htm\nB\n", Cell("a.htm\n", "A")},
+           // Empty lines between pairs are skipped; in the address place one is an address.
+           Case{"\n\nA\na.htm\n\r\n\nB\n\nC\nc.htm\n",
+                Cell("a.htm\n", "A") + Cell("\n", "B") + Cell("c.htm\n", "C")},
+           // Long lines are taken whole.
+           Case{std::string(3000, 't') + "\n" + std::string(2000, 'u') + "\nX\nx\n",
+                Cell(std::string(2000, 'u') + "\n", std::string(3000, 't')) + Cell("x\n", "X")},
+       }) {
+    EXPECT_EQ(Table(c.file), kStart + c.cells + kEnd) << c.file.substr(0, 40);
+  }
+}
+
+TEST(LinksTable, ColoursAndHeaderFont) {
+  GallerySettings s;
+  LinksScriptsSettings& l = s.linksScripts;
+  l.linksBorder = "1";
+  l.linksWidth = "";
+  l.linksSpacing = "2";
+  l.linksPadding = "3";
+  l.linksBorderLight.SetText("111111");
+  l.linksBorderDark.SetText("222222");
+  l.linksTableBgColour.SetText("333333");
+  l.linksCellBgColour.SetText("444444");
+  l.linksUseHeaderFont = true;
+  s.pageSetup.headerFontFace = "Verdana";
+  EXPECT_EQ(Table("Home\nhome.htm\n", s),
+            "<br><div align=\"center\"> <center>\n<table border=\"1\" width = \"%\" "
+            "bordercolorlight =\"#111111\" bordercolordark =\"#222222\"bgcolor =\"#333333\" "
+            "cellspacing = \"2\" cellpadding = \"3\">\n<tr><td valign=\"middle\" "
+            "align=\"center\" bgcolor =\"#444444\">\n<a href= home.htm\n><font face = "
+            "\"Verdana\"> Home</font></a>\n</td>\n" +
+                std::string(kEnd));
+}
+
+TEST(LinksTable, MissingFileWritesNothing) {
+  test::TempDir dir;
+  GallerySettings settings;
+  settings.linksScripts.linksFile = dir / "none.txt";
+  std::string page;
+  WriteLinksTable(page, settings);
+  EXPECT_EQ(page, "");
+  settings.linksScripts.linksFile = dir.Write("links.txt", "A\r\na.htm\r\n");
+  WriteLinksTable(page, settings);
+  EXPECT_EQ(page, kStart + Cell("a.htm\n", "A") + kEnd);
+}
+
+}  // namespace
+}  // namespace orv
