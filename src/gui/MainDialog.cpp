@@ -57,7 +57,11 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
   thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
 }
 
-MainDialog::~MainDialog() = default;
+MainDialog::~MainDialog() {
+  // The pages hold references into settings_: they go first, while it still lives.
+  disconnect(tabs_, nullptr, this, nullptr);
+  delete tabs_;
+}
 
 void MainDialog::BuildMenu() {
   menuBar_ = new QMenuBar(this);

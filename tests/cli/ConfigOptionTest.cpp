@@ -42,5 +42,36 @@ TEST(ConfigOption, LoadsTheFileBeforeTheSets) {
             "Below the images.\n");
 }
 
+std::string RunCapturingOut(const std::vector<std::string>& args, int expectedCode = 0) {
+  std::ostringstream out, err;
+  test::FakeDesktop desktop;
+  EXPECT_EQ(cli::RunCli(args, out, err, desktop), expectedCode) << err.str();
+  return out.str();
+}
+
+TEST(ConfigOption, SettingsPrintsWhatASavedFileHolds) {
+  TempDir dir;
+  const std::string config = dir / "g.orv";
+  const std::vector<std::string> sets{
+      "--set", "outputDir=/srv/gallery",   "--set", "extraText=two\\nlines",
+      "--set", "headerPadding=300",        "--set", "galleryView=off",
+      "--set", "imageCellBgColour=a0b0c0", "--set", "headerFontSize=3"};
+  std::vector<std::string> save{"save", config};
+  save.insert(save.end(), sets.begin(), sets.end());
+  RunCapturingOut(save);
+
+  std::vector<std::string> direct{"settings"};
+  direct.insert(direct.end(), sets.begin(), sets.end());
+  std::string expected = RunCapturingOut(direct);
+  // The stored byte of 300 is 44.
+  const std::string padding = "\nheaderPadding=300\n";
+  const size_t at = expected.find(padding);
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at, padding.size(), "\nheaderPadding=44\n");
+
+  EXPECT_EQ(RunCapturingOut({"settings", "--config", config}), expected);
+  EXPECT_EQ(RunCapturingOut({"settings", "--config", dir / "missing.orv"}, cli::kExitUsage), "");
+}
+
 }  // namespace
 }  // namespace orv

@@ -21,15 +21,7 @@ class CreatePagesTest : public MainDialogTest {
   }
   QWidget* Focus() { return dialog->focusWidget(); }
   void CreatePages() { Click(dialog.get(), MainDialog::kCreatePages); }
-  // Through the Page Setup page's field where it has one.
-  void SetStartFileName(const std::string& name) {
-    QWidget* setup = dialog->pageSetupPage();
-    if (setup->findChild<QLineEdit*>(QStringLiteral("1010")) != nullptr) {
-      Type(setup, 1010, name);
-    } else {
-      dialog->settings().pageSetup.startFileName = name;
-    }
-  }
+  void SetStartFileName(const std::string& name) { Type(dialog->pageSetupPage(), 1010, name); }
 };
 
 struct PathsCase {
@@ -112,11 +104,9 @@ TEST_F(CreatePagesTest, AFailedThumbnailsFileSelectsTheWholeField) {
   Box(PathsPage::kUseThumbsFile)->click();
   const std::string bad = dir.Write("bad.txt", "not a thumbnails file\r\n");
   Type(page(), PathsPage::kThumbDirOrFile, bad);
-  dialog->settings().pageSetup.startFileName = "page";
+  SetStartFileName("page");
   dialog->SelectPage(MainDialog::kImageLayoutTab);
   CreatePages();
-  if (dialog->settings().pageSetup.startFileName.empty())
-    GTEST_SKIP() << "needs the start name";
   EXPECT_FALSE(messages.shown.empty());
   EXPECT_EQ(CurrentTab(), MainDialog::kPathsTab);
   auto* field = Control<QLineEdit>(page(), PathsPage::kThumbDirOrFile);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QFontDatabase>
 #include <QFontDialog>
 
@@ -8,48 +11,58 @@
 namespace orv::test {
 namespace {
 
-// A face the test machine has in a regular and a bold upright style, whatever their names.
-std::string InstalledFace() {
+bool Slanted(const QString& family, const QString& style) {
+  return QFontDatabase::italic(family, style) || style.contains(QLatin1String("Oblique")) ||
+         style.contains(QLatin1String("Italic"));
+}
+
+// Installed faces that have a regular and a bold upright style, whatever their style names
+// ("Regular", "Roman", "Book"...) and whatever style the family lists first.
+std::vector<std::string> RegularAndBoldFaces() {
+  std::vector<std::string> faces;
   for (const QString& family : QFontDatabase::families()) {
     bool regular = false;
     bool bold = false;
     for (const QString& style : QFontDatabase::styles(family)) {
-      if (QFontDatabase::italic(family, style))
+      if (Slanted(family, style))
         continue;
       regular = regular || QFontDatabase::weight(family, style) == 400;
       bold = bold || QFontDatabase::weight(family, style) == 700;
     }
     if (regular && bold)
-      return family.toStdString();
+      faces.push_back(family.toStdString());
+    if (faces.size() == 12)
+      break;
   }
-  return {};
+  return faces;
 }
 
 TEST(HeaderFontDialogTest, IsPresetWithFaceWeightAndEffectsAndStartsAtBlack) {
-  const std::string face = InstalledFace();
-  ASSERT_FALSE(face.empty());
-  const struct {
-    FontPreset preset;
-  } cases[] = {
-      {FontPreset{face, 700, false, false, true}},
-      {FontPreset{face, 400, false, true, false}},
-  };
-  for (const auto& c : cases) {
-    gui::HeaderFontDialog dialog(c.preset);
-    const FontChoice choice = dialog.Choice();
-    EXPECT_EQ(choice.face, face);
-    EXPECT_EQ(choice.weight, c.preset.weight);
-    EXPECT_EQ(choice.italic, c.preset.italic);
-    EXPECT_EQ(choice.underline, c.preset.underline);
-    EXPECT_EQ(choice.strikeout, c.preset.strikeout);
-    EXPECT_EQ(choice.colour, Rgb{});
-    EXPECT_GT(choice.pointSizeTenths, 0);
+  const std::vector<std::string> faces = RegularAndBoldFaces();
+  ASSERT_FALSE(faces.empty());
+  for (const std::string& face : faces) {
+    const FontPreset presets[] = {
+        {face, 400, false, true, false},
+        {face, 700, false, false, true},
+    };
+    for (const FontPreset& preset : presets) {
+      gui::HeaderFontDialog dialog(preset);
+      const FontChoice choice = dialog.Choice();
+      EXPECT_EQ(choice.face, face);
+      EXPECT_EQ(choice.weight, preset.weight) << face;
+      EXPECT_EQ(choice.italic, preset.italic) << face;
+      EXPECT_EQ(choice.underline, preset.underline) << face;
+      EXPECT_EQ(choice.strikeout, preset.strikeout) << face;
+      EXPECT_EQ(choice.colour, Rgb{});
+      EXPECT_GT(choice.pointSizeTenths, 0);
+    }
   }
 }
 
 TEST(HeaderFontDialogTest, ChoiceReportsSizeInTenthsWeightAndColour) {
-  const std::string face = InstalledFace();
-  ASSERT_FALSE(face.empty());
+  const std::vector<std::string> faces = RegularAndBoldFaces();
+  ASSERT_FALSE(faces.empty());
+  const std::string& face = faces.front();
   gui::HeaderFontDialog dialog(FontPreset{face});
   QFont font(QString::fromStdString(face));
   font.setPointSize(11);

@@ -49,7 +49,7 @@ void RenameListModel::ClearAll() {
   selected_.assign(selected_.size(), false);
 }
 
-void MoveSelected(RenameListModel& list, MoveKind kind, Messages& messages) {
+void MoveSelected(RenameListModel& list, RenameMoveKind kind, Messages& messages) {
   const size_t count = list.Count();
   if (count == 0) {
     messages.Show("No file selected!");
@@ -69,25 +69,25 @@ void MoveSelected(RenameListModel& list, MoveKind kind, Messages& messages) {
     size_t from = 0;
     size_t to = 0;
     switch (kind) {
-      case MoveKind::Up:
+      case RenameMoveKind::Up:
         from = s[i];
         if (from == 0)
           return;
         to = from - 1;
         break;
-      case MoveKind::Down:
+      case RenameMoveKind::Down:
         from = s[n - 1 - i];
         if (from == count - 1)
           return;
         to = from + 1;
         break;
-      case MoveKind::Top:
+      case RenameMoveKind::Top:
         from = s[n - 1 - i] + i;
         if (from == 0)
           return;
         to = 0;
         break;
-      case MoveKind::Bottom:
+      case RenameMoveKind::Bottom:
         from = s[i] - i;
         if (from == count - 1)
           return;

@@ -33,12 +33,12 @@ class RenameListModel {
   std::vector<bool> selected_;
 };
 
-enum class MoveKind { Top, Up, Down, Bottom };
+enum class RenameMoveKind { Top, Up, Down, Bottom };
 
 // "top" and "bot" gather the selected lines at that end in their relative order; "up" and
 // "dn" move each selected line one place, adjacent ones as a block. Nothing moves when the
 // selection already touches the end it moves towards. An empty list is reported.
-void MoveSelected(RenameListModel& list, MoveKind kind, Messages& messages);
+void MoveSelected(RenameListModel& list, RenameMoveKind kind, Messages& messages);
 
 // The selected lines, top to bottom, split into name and extension; false (and nothing
 // shown) when no line is selected.

@@ -20,7 +20,7 @@ QColor Swatch::DisplayColour() const {
 }
 
 QSize Swatch::sizeHint() const {
-  const int height = std::max(10, fontMetrics().height() * 5 / 8);
+  const int height = std::max(12, fontMetrics().height() * 3 / 4);
   return QSize(height * 3, height);
 }
 

@@ -17,16 +17,23 @@ namespace orv::gui {
 
 namespace {
 
+// The font database calls only italic styles italic; an oblique style slants just the same.
+bool IsSlanted(const QString& family, const QString& style) {
+  return QFontDatabase::italic(family, style) ||
+         style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive) ||
+         style.contains(QLatin1String("Italic"), Qt::CaseInsensitive);
+}
+
 // The font dialog selects a style by its name and falls back to the family's first style
 // ("Bold Italic", "Oblique") when no name matches, as the generic "Normal" matches neither
-// "Regular" nor "Roman" nor "Book". So name the family's own style closest to the preset:
-// the same slant, the nearest weight, upright width before condensed or expanded.
+// "Roman" nor "Book". So name the family's own style closest to the preset: the same slant,
+// the nearest weight, normal width before condensed or expanded.
 QString ClosestStyle(const QString& family, int weight, bool italic) {
   QString best;
   int bestScore = std::numeric_limits<int>::max();
   for (const QString& style : QFontDatabase::styles(family)) {
     int score = std::abs(QFontDatabase::weight(family, style) - weight);
-    if (QFontDatabase::italic(family, style) != italic)
+    if (IsSlanted(family, style) != italic)
       score += 10000;
     for (const char* width : {"Condensed", "Narrow", "Expanded", "Extended"}) {
       if (style.contains(QLatin1String(width), Qt::CaseInsensitive))

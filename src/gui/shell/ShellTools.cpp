@@ -8,7 +8,9 @@ namespace orv::gui {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 FileDialogSpec TextFileSpec(bool open) {
   return FileDialogSpec{!open, "Text Files (*.txt)", "txt", true};
@@ -18,38 +20,44 @@ FileDialogSpec TextFileSpec(bool open) {
 
 bool ShellTools::BrowseForFolder(const std::string& title, QLineEdit* target, bool webPath) {
   const std::optional<std::string> folder = choosers_.ChooseFolder(title);
-  if (!folder) return false;
-  if (target != nullptr) target->setText(Q(webPath ? MakeWebPath(*folder) : *folder));
+  if (!folder)
+    return false;
+  if (target != nullptr)
+    target->setText(Q(webPath ? MakeWebPath(*folder) : *folder));
   return true;
 }
 
 void ShellTools::ChooseAnyFile(QLineEdit* target) {
   const std::optional<std::string> file =
       choosers_.ChooseFile(FileDialogSpec{false, "All Files (*)", "", false});
-  if (file && target != nullptr) target->setText(Q(MakeWebPath(*file)));
+  if (file && target != nullptr)
+    target->setText(Q(MakeWebPath(*file)));
 }
 
 bool ShellTools::ChooseConfigFile(std::string& result, bool open) {
   const std::optional<std::string> file =
       choosers_.ChooseFile(FileDialogSpec{!open, "ORV Config Files (*.orv)", "orv", true});
-  if (!file) return false;
+  if (!file)
+    return false;
   result = *file;
   return true;
 }
 
 bool ShellTools::ChooseTextFile(bool open, QLineEdit* target, std::string& result) {
   const std::optional<std::string> file = choosers_.ChooseFile(TextFileSpec(open));
-  if (!file) return false;
+  if (!file)
+    return false;
   result = *file;
-  if (target != nullptr) target->setText(Q(result));
+  if (target != nullptr)
+    target->setText(Q(result));
   return true;
 }
 
 void ShellTools::ChooseExecutable(std::string& result) {
   // Programs here carry no extension, so the chooser shows every file.
-  const std::optional<std::string> file =
-      choosers_.ChooseFile(FileDialogSpec{false, "", "", true});
-  if (file) result = *file;
+  const std::optional<std::string> file = choosers_.ChooseFile(FileDialogSpec{false, "", "", true});
+  if (file)
+    result = *file;
 }
 
 bool ShellTools::EditInNotepad(QLineEdit* source, std::string& result) {
@@ -66,10 +74,13 @@ bool ShellTools::EditInNotepad(QLineEdit* source, std::string& result) {
   return true;
 }
 
-bool ShellTools::CheckExists(const std::string& path) { return orv::CheckExists(messages_, path); }
+bool ShellTools::CheckExists(const std::string& path) {
+  return orv::CheckExists(messages_, path);
+}
 
 void ShellTools::OpenInExplorer(const std::string& directory) {
-  if (!directory.empty()) desktop_.OpenDocument(directory);
+  if (!directory.empty())
+    desktop_.OpenDocument(directory);
 }
 
 }  // namespace orv::gui

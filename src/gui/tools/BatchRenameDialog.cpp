@@ -1,8 +1,488 @@
 #include "gui/tools/BatchRenameDialog.h"
 
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "core/platform/Strings.h"
+#include "core/rename/RenameWorker.h"
+
 namespace orv::gui {
 
-BatchRenameDialog::BatchRenameDialog(Messages&, Desktop&, Choosers&, QWidget* parent)
-    : QDialog(parent) {}
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+template <typename W>
+W* Named(W* widget, int id) {
+  widget->setObjectName(QString::number(id));
+  return widget;
+}
+
+// The directory as a run names it: one trailing "/" dropped, the root kept.
+std::string RunDirectory(std::string dir) {
+  RemoveOneTrailing(dir, '/');
+  return dir;
+}
+
+}  // namespace
+
+template <typename Work>
+void BatchRenameDialog::OnUiThread(Work&& work) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, &work] {
+        if (!tearingDown_)
+          work();
+      },
+      Qt::BlockingQueuedConnection);
+}
+
+// What the run loop sees of the dialog. Every call is carried out on the user-interface thread
+// and is complete before the worker goes on; the name options come from the dialog's atomic
+// copies, so reading them never waits.
+class BatchRenameDialog::RunBridge : public RenameObserver, public Messages {
+ public:
+  explicit RunBridge(BatchRenameDialog& dialog) : dialog_(dialog) {}
+
+  void RunStarted(size_t count) override {
+    dialog_.OnUiThread([&] { dialog_.RunStarted(count); });
+  }
+  RenameOptions CurrentOptions() override {
+    return {dialog_.keepName_.load(), dialog_.atBeginning_.load()};
+  }
+  void ShowCurrent(const std::string& oldPath, const std::string& newPath) override {
+    dialog_.OnUiThread([&] { dialog_.ShowCurrent(oldPath, newPath); });
+  }
+  void FileDone(size_t done, size_t count) override {
+    dialog_.OnUiThread([&] { dialog_.FileDone(done, count); });
+  }
+  void RunFailed() override {
+    dialog_.OnUiThread([&] { dialog_.RunStopped(); });
+  }
+  void RunEnded() override {
+    dialog_.OnUiThread([&] {
+      dialog_.RunStopped();
+      dialog_.oldPathEdit_->clear();
+      dialog_.newPathEdit_->clear();
+    });
+  }
+  void Refresh() override {
+    dialog_.OnUiThread([&] { dialog_.RefreshAfterRun(); });
+  }
+
+  using Messages::Show;
+  MessageAnswer Show(const Message& message) override {
+    MessageAnswer answer = MessageAnswer::Ok;
+    dialog_.OnUiThread([&] { answer = dialog_.messages_.Show(message); });
+    return answer;
+  }
+
+ private:
+  BatchRenameDialog& dialog_;
+};
+
+BatchRenameDialog::BatchRenameDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
+                                     QWidget* parent)
+    : QDialog(parent), messages_(messages), shell_(messages, desktop, choosers) {
+  setObjectName(QString::number(kDialog));
+  setWindowTitle(QStringLiteral("Batch Rename"));
+  BuildLayout();
+}
+
+BatchRenameDialog::~BatchRenameDialog() {
+  if (!worker_.joinable())
+    return;
+  // Only when the dialog is destroyed from outside during a run: the worker is told to stop,
+  // its remaining calls onto this thread do nothing, and it is waited for.
+  tearingDown_ = true;
+  stopRequested_ = true;
+  hide();
+  while (!workerDone_.load())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (worker_.joinable())
+    worker_.join();
+}
+
+void BatchRenameDialog::BuildLayout() {
+  auto button = [this](const char* text, int id) {
+    auto* b = Named(new QPushButton(QString::fromUtf8(text), this), id);
+    b->setAutoDefault(false);
+    return b;
+  };
+
+  // Directory row.
+  directoryEdit_ = Named(new QLineEdit(this), kDirectoryEdit);
+  directoryEdit_->setReadOnly(true);
+  QPushButton* browse = button("...", kBrowse);
+  browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 24);
+  QPushButton* explorer = button("Open This Directory in Explorer", kExplorer);
+  auto* directoryRow = new QGridLayout;
+  directoryRow->addWidget(new QLabel(QStringLiteral("Directory:"), this), 0, 0);
+  directoryRow->addWidget(directoryEdit_, 0, 1);
+  directoryRow->addWidget(browse, 0, 2);
+  directoryRow->addWidget(explorer, 1, 1, Qt::AlignLeft);
+  directoryRow->setColumnStretch(1, 1);
+
+  // Renaming options.
+  auto* options = new QGroupBox(QStringLiteral("Renaming Options:"), this);
+  keepNameButton_ =
+      Named(new QRadioButton(QStringLiteral("Keep Existing File Name."), options), kKeepName);
+  useNewNameButton_ =
+      Named(new QRadioButton(QStringLiteral("Rename Using New File Name."), options), kUseNewName);
+  newNameEdit_ = Named(new QLineEdit(options), kNewNameEdit);
+  startEdit_ = Named(new QLineEdit(options), kStartEdit);
+  startEdit_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), startEdit_));
+  startEdit_->setMaximumWidth(startEdit_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10 +
+                              12);
+  atBeginningButton_ =
+      Named(new QRadioButton(QStringLiteral("Begining of File Name."), options), kAtBeginning);
+  atEndButton_ = Named(new QRadioButton(QStringLiteral("End of File Name."), options), kAtEnd);
+  auto* nameGroup = new QButtonGroup(this);
+  nameGroup->addButton(keepNameButton_);
+  nameGroup->addButton(useNewNameButton_);
+  auto* positionGroup = new QButtonGroup(this);
+  positionGroup->addButton(atBeginningButton_);
+  positionGroup->addButton(atEndButton_);
+  useNewNameButton_->setChecked(true);
+  atEndButton_->setChecked(true);
+
+  auto* optionsLayout = new QGridLayout(options);
+  optionsLayout->addWidget(keepNameButton_, 0, 0, 1, 3);
+  optionsLayout->addWidget(useNewNameButton_, 1, 0, 1, 3);
+  optionsLayout->addWidget(newNameEdit_, 2, 1, 1, 2);
+  optionsLayout->addWidget(new QLabel(QStringLiteral("Starting #:"), options), 3, 0, 1, 2);
+  optionsLayout->addWidget(startEdit_, 3, 2, Qt::AlignLeft);
+  optionsLayout->addWidget(atBeginningButton_, 4, 0, 1, 3);
+  optionsLayout->addWidget(atEndButton_, 5, 0, 1, 3);
+  optionsLayout->setColumnMinimumWidth(0, 16);
+  optionsLayout->setColumnStretch(2, 1);
+
+  // Sort keys.
+  auto* sort = new QGroupBox(QStringLiteral("Sort by"), this);
+  sortNameButton_ = Named(new QRadioButton(QStringLiteral("Name"), sort), kSortName);
+  sortDateButton_ = Named(new QRadioButton(QStringLiteral("Date"), sort), kSortDate);
+  sortSizeButton_ = Named(new QRadioButton(QStringLiteral("Size"), sort), kSortSize);
+  sortNameButton_->setChecked(true);
+  QPushButton* resort = button("Resort", kResort);
+  auto* sortLayout = new QHBoxLayout(sort);
+  sortLayout->addWidget(sortNameButton_);
+  sortLayout->addWidget(sortDateButton_);
+  sortLayout->addWidget(sortSizeButton_);
+  sortLayout->addStretch();
+  sortLayout->addWidget(resort);
+
+  // Progress of a run.
+  oldPathEdit_ = Named(new QLineEdit(this), kOldPathEdit);
+  newPathEdit_ = Named(new QLineEdit(this), kNewPathEdit);
+  oldPathEdit_->setReadOnly(true);
+  newPathEdit_->setReadOnly(true);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("renameProgress"));
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  progress_->setFormat(QStringLiteral("%v / %m"));
+  // No count to show before the first run.
+  progress_->setTextVisible(false);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(options);
+  left->addWidget(sort);
+  left->addWidget(new QLabel(QStringLiteral("Current File Being Renamed:"), this));
+  left->addWidget(oldPathEdit_);
+  left->addWidget(newPathEdit_);
+  left->addWidget(progress_);
+  left->addStretch();
+
+  // The file list with its move and selection buttons.
+  listBox_ = Named(new QListWidget(this), kList);
+  listBox_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  listBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  listBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  listBox_->setMinimumSize(220, 260);
+  auto* moves = new QVBoxLayout;
+  moves->addStretch();
+  const std::pair<const char*, int> moveButtons[] = {
+      {"top", kTop}, {"up", kUp}, {"dn", kDown}, {"bot", kBottom}};
+  const RenameMoveKind kinds[] = {RenameMoveKind::Top, RenameMoveKind::Up, RenameMoveKind::Down,
+                                  RenameMoveKind::Bottom};
+  for (size_t i = 0; i < 4; ++i) {
+    QPushButton* b = button(moveButtons[i].first, moveButtons[i].second);
+    const RenameMoveKind kind = kinds[i];
+    connect(b, &QPushButton::clicked, this, [this, kind] { Move(kind); });
+    moves->addWidget(b);
+  }
+  moves->addStretch();
+  QPushButton* selectAll = button("Select All", kSelectAll);
+  QPushButton* clearAll = button("Clear All", kClearAll);
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(listBox_, 1);
+  listRow->addLayout(moves);
+  auto* selectRow = new QHBoxLayout;
+  selectRow->addWidget(selectAll);
+  selectRow->addWidget(clearAll);
+  selectRow->addStretch();
+  auto* right = new QVBoxLayout;
+  right->addWidget(new QLabel(QStringLiteral("Select Files to Rename:"), this));
+  right->addLayout(listRow, 1);
+  right->addLayout(selectRow);
+
+  auto* middle = new QHBoxLayout;
+  middle->addLayout(left);
+  middle->addLayout(right, 1);
+
+  // Commands.
+  renameButton_ = Named(new QPushButton(QStringLiteral("Rename"), this), kRename);
+  renameButton_->setDefault(true);
+  closeButton_ = button("Close", kClose);
+  cancelButton_ = button("Cancel", kCancel);
+  cancelButton_->setEnabled(false);
+  auto* commands = new QHBoxLayout;
+  commands->addStretch();
+  commands->addWidget(renameButton_);
+  commands->addWidget(closeButton_);
+  commands->addWidget(cancelButton_);
+
+  auto* top = new QVBoxLayout(this);
+  top->addLayout(directoryRow);
+  top->addLayout(middle, 1);
+  top->addLayout(commands);
+
+  connect(browse, &QPushButton::clicked, this, &BatchRenameDialog::ChooseRenameDirectory);
+  connect(explorer, &QPushButton::clicked, this, [this] { shell_.OpenInExplorer(batchDir_); });
+  connect(resort, &QPushButton::clicked, this, &BatchRenameDialog::Resort);
+  connect(selectAll, &QPushButton::clicked, this, [this] {
+    list_.SelectAll();
+    ShowList();
+  });
+  connect(clearAll, &QPushButton::clicked, this, [this] {
+    list_.ClearAll();
+    ShowList();
+  });
+  connect(listBox_, &QListWidget::itemSelectionChanged, this, &BatchRenameDialog::TakeSelection);
+  connect(useNewNameButton_, &QRadioButton::toggled, this, [this](bool checked) {
+    newNameEdit_->setEnabled(checked);
+    keepName_ = !checked;
+  });
+  connect(atBeginningButton_, &QRadioButton::toggled, this,
+          [this](bool checked) { atBeginning_ = checked; });
+  connect(renameButton_, &QPushButton::clicked, this, &BatchRenameDialog::StartRename);
+  connect(closeButton_, &QPushButton::clicked, this, &BatchRenameDialog::CloseDialog);
+  connect(cancelButton_, &QPushButton::clicked, this, &BatchRenameDialog::CancelRename);
+}
+
+void BatchRenameDialog::TakeValues() {
+  batchDir_ = directoryEdit_->text().toStdString();
+  newName_ = newNameEdit_->text().toStdString();
+  startText_ = startEdit_->text().toStdString();
+}
+
+void BatchRenameDialog::ShowValues() {
+  directoryEdit_->setText(Q(batchDir_));
+  newNameEdit_->setText(Q(newName_));
+  startEdit_->setText(Q(startText_));
+}
+
+SortKey BatchRenameDialog::CheckedSortKey() const {
+  if (sortDateButton_->isChecked())
+    return SortKey::Date;
+  if (sortSizeButton_->isChecked())
+    return SortKey::Size;
+  return SortKey::Name;
+}
+
+void BatchRenameDialog::ShowList() {
+  const int scroll = listBox_->verticalScrollBar()->value();
+  showingList_ = true;
+  listBox_->clear();
+  for (size_t i = 0; i < list_.Count(); ++i)
+    listBox_->addItem(Q(list_.Text(i)));
+  QItemSelection selection;
+  for (size_t i = 0; i < list_.Count(); ++i) {
+    if (!list_.IsSelected(i))
+      continue;
+    const QModelIndex index = listBox_->model()->index(static_cast<int>(i), 0);
+    selection.select(index, index);
+  }
+  listBox_->selectionModel()->select(selection, QItemSelectionModel::Select);
+  showingList_ = false;
+  listBox_->verticalScrollBar()->setValue(scroll);
+}
+
+void BatchRenameDialog::TakeSelection() {
+  if (showingList_)
+    return;
+  for (int i = 0; i < listBox_->count(); ++i) {
+    list_.SetSelected(static_cast<size_t>(i), listBox_->item(i)->isSelected());
+  }
+}
+
+void BatchRenameDialog::ChooseRenameDirectory() {
+  if (!shell_.BrowseForFolder("Select Folder Containing File to Rename", directoryEdit_, false)) {
+    return;
+  }
+  list_.Clear();
+  ShowList();
+  TakeValues();
+  if (ScanDirectory(batchDir_, messages_, scannedFiles_)) {
+    FillList(scannedFiles_, list_);
+    ShowList();
+  } else {
+    batchDir_.clear();
+    ShowValues();
+  }
+}
+
+void BatchRenameDialog::Resort() {
+  ResortFiles(scannedFiles_, CheckedSortKey(), list_);
+  ShowList();
+}
+
+void BatchRenameDialog::Move(RenameMoveKind kind) {
+  MoveSelected(list_, kind, messages_);
+  ShowList();
+}
+
+void BatchRenameDialog::StartRename() {
+  if (running_)
+    return;
+  TakeValues();
+  stopRequested_ = false;
+  oldPathEdit_->clear();
+  newPathEdit_->clear();
+
+  if (batchDir_.empty()) {
+    messages_.Show("You must select a directory containing the files to be renamed.", "Error",
+                   MessageIcon::Error);
+    directoryEdit_->setFocus();
+    return;
+  }
+  RemoveOneTrailing(batchDir_, '/');
+  if (list_.Count() == 0) {
+    messages_.Show("No files in list!");
+    return;
+  }
+  if (list_.SelectedIndices().empty()) {
+    messages_.Show("No files selected to rename!");
+    return;
+  }
+  if (useNewNameButton_->isChecked()) {
+    if (newName_.empty()) {
+      messages_.Show("You specify a new file name.", "Error", MessageIcon::Error);
+      newNameEdit_->setFocus();
+      return;
+    }
+    // A "/" would move the files into another folder instead of renaming them.
+    if (newName_.find('/') != std::string::npos) {
+      messages_.Show("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
+      newNameEdit_->setFocus();
+      return;
+    }
+  }
+  firstNumber_ = FirstNumber(startText_);
+  const MessageAnswer answer = messages_.Show(
+      "Do you really want to continue with renaming the selected files in\n" + batchDir_ + "?",
+      "Question", MessageIcon::Question, MessageButtons::YesNo);
+  if (answer != MessageAnswer::Yes)
+    return;
+  if (!BuildWorkList(list_, workFiles_, messages_))
+    return;
+
+  // The run works on this directory and new name even if the dialog's change meanwhile.
+  RenameParams params;
+  params.batchDir = batchDir_;
+  params.newName = newName_;
+  params.firstNumber = firstNumber_;
+  params.workFiles = workFiles_;
+  params.pause = pause_;
+  runDir_ = batchDir_;
+  running_ = true;
+  closeWhenDone_ = false;
+  workerDone_ = false;
+  worker_ = std::thread([this, params = std::move(params)] {
+    RunBridge bridge(*this);
+    RunRename(params, bridge, bridge, stopRequested_);
+    QMetaObject::invokeMethod(this, &BatchRenameDialog::WorkerFinished, Qt::QueuedConnection);
+    workerDone_ = true;
+  });
+}
+
+void BatchRenameDialog::CancelRename() {
+  stopRequested_ = true;
+}
+
+void BatchRenameDialog::reject() {
+  CancelRename();
+}
+
+void BatchRenameDialog::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  CancelRename();
+}
+
+void BatchRenameDialog::CloseDialog() {
+  if (running_) {
+    // The run has ended but its worker is still finishing; close once it has.
+    closeWhenDone_ = true;
+    return;
+  }
+  accept();
+}
+
+void BatchRenameDialog::RunStarted(size_t count) {
+  cancelButton_->setEnabled(true);
+  closeButton_->setEnabled(false);
+  renameButton_->setEnabled(false);
+  progress_->setRange(0, static_cast<int>(count));
+  progress_->setValue(0);
+  progress_->setTextVisible(true);
+}
+
+void BatchRenameDialog::ShowCurrent(const std::string& oldPath, const std::string& newPath) {
+  oldPathEdit_->setText(Q(oldPath));
+  newPathEdit_->setText(Q(newPath));
+}
+
+void BatchRenameDialog::FileDone(size_t done, size_t) {
+  progress_->setValue(static_cast<int>(done));
+}
+
+void BatchRenameDialog::RunStopped() {
+  cancelButton_->setEnabled(false);
+  closeButton_->setEnabled(true);
+  renameButton_->setEnabled(true);
+}
+
+void BatchRenameDialog::RefreshAfterRun() {
+  // The user may have chosen another directory meanwhile; its list is left as it is.
+  if (RunDirectory(batchDir_) != runDir_)
+    return;
+  ScanDirectory(runDir_, messages_, scannedFiles_);
+  ResortFiles(scannedFiles_, CheckedSortKey(), list_);
+  ShowList();
+}
+
+void BatchRenameDialog::WorkerFinished() {
+  if (worker_.joinable())
+    worker_.join();
+  running_ = false;
+  if (closeWhenDone_ && !tearingDown_)
+    accept();
+}
 
 }  // namespace orv::gui

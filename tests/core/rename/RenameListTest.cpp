@@ -43,27 +43,30 @@ std::vector<std::string> SelectedLines(const RenameListModel& list) {
 TEST(MoveSelected, MovesTheSelectionAndStopsAtTheEnds) {
   struct Case {
     const char* what;
-    MoveKind kind;
+    RenameMoveKind kind;
     std::vector<size_t> selected;
     std::vector<std::string> expected;
   };
   const std::vector<std::string> four{"0", "1", "2", "3"};
   const Case cases[] = {
-      {"up with the top line selected moves nothing", MoveKind::Up, {0, 3}, {"0", "1", "2", "3"}},
-      {"up moves a block", MoveKind::Up, {2, 3}, {"0", "2", "3", "1"}},
-      {"top gathers in order", MoveKind::Top, {0, 2}, {"0", "2", "1", "3"}},
-      {"top of scattered lines", MoveKind::Top, {1, 3}, {"1", "3", "0", "2"}},
+      {"up with the top line selected moves nothing",
+       RenameMoveKind::Up,
+       {0, 3},
+       {"0", "1", "2", "3"}},
+      {"up moves a block", RenameMoveKind::Up, {2, 3}, {"0", "2", "3", "1"}},
+      {"top gathers in order", RenameMoveKind::Top, {0, 2}, {"0", "2", "1", "3"}},
+      {"top of scattered lines", RenameMoveKind::Top, {1, 3}, {"1", "3", "0", "2"}},
       {"bot with the last line selected moves nothing",
-       MoveKind::Bottom,
+       RenameMoveKind::Bottom,
        {3},
        {"0", "1", "2", "3"}},
-      {"bot gathers in order", MoveKind::Bottom, {0, 2}, {"1", "3", "0", "2"}},
-      {"dn moves a block", MoveKind::Down, {1, 2}, {"0", "3", "1", "2"}},
+      {"bot gathers in order", RenameMoveKind::Bottom, {0, 2}, {"1", "3", "0", "2"}},
+      {"dn moves a block", RenameMoveKind::Down, {1, 2}, {"0", "3", "1", "2"}},
       {"dn with the last line selected moves nothing",
-       MoveKind::Down,
+       RenameMoveKind::Down,
        {1, 3},
        {"0", "1", "2", "3"}},
-      {"nothing selected", MoveKind::Top, {}, {"0", "1", "2", "3"}},
+      {"nothing selected", RenameMoveKind::Top, {}, {"0", "1", "2", "3"}},
   };
   for (const Case& c : cases) {
     RenameListModel list = ListOf(four, c.selected);
@@ -82,7 +85,7 @@ TEST(MoveSelected, MovesTheSelectionAndStopsAtTheEnds) {
 TEST(MoveSelected, ReportsAnEmptyList) {
   RenameListModel list;
   test::RecordingMessages messages;
-  MoveSelected(list, MoveKind::Up, messages);
+  MoveSelected(list, RenameMoveKind::Up, messages);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "No file selected!");
   EXPECT_EQ(messages.shown[0].caption, "ORV");
