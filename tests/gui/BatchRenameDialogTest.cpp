@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QThread>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -53,6 +55,8 @@ class HookedMessages : public RecordingMessages {
  public:
   using Messages::Show;
   MessageAnswer Show(const Message& message) override {
+    // The worker's boxes too are shown on the user-interface thread.
+    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread()) << message.text;
     const MessageAnswer answer = RecordingMessages::Show(message);
     if (onShow)
       onShow(message);
@@ -336,6 +340,28 @@ TEST_F(BatchRenameDialogTest, CloseDuringTheLastMessageWaitsForTheWorkerToEnd) {
   EXPECT_TRUE(closeEnabled);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(BatchRenameDialogTest, ARescanFindingNoFileKeepsTheListAndStillCompletes) {
+  Choose(folder);
+  Select({0});
+  Edit("1066")->setText(QStringLiteral("trip"));
+  const std::string away = dir.MakeDir("away");
+  QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged, [&](int done) {
+    if (done != 1)
+      return;
+    for (const std::string& name : Files(folder)) {
+      std::filesystem::rename(folder + "/" + name, away + "/" + name);
+    }
+  });
+  RunToTheEnd();
+  EXPECT_EQ(messages.Texts(),
+            (std::vector<std::string>{"Do you really want to continue with renaming the selected "
+                                      "files in\n" +
+                                          folder + "?",
+                                      "No files found!", "Rename Complete!"}));
+  EXPECT_EQ(Rows(List()), Strings({"a.jpg", "b.png", "c.jpg"}));
+  EXPECT_EQ(Files(away), (std::vector<std::string>{"b.png", "c.jpg", "trip1.jpg"}));
 }
 
 TEST_F(BatchRenameDialogTest, ARunKeepsItsDirectoryWhenAnotherIsChosenMeanwhile) {
