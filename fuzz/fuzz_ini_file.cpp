@@ -1,5 +1,6 @@
 // Any bytes as orv.ini: reading must not crash, and after a write both values must read back,
 // both the ones just read and new ones.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,14 +12,28 @@
 
 namespace {
 
-const std::string& IniPath() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/orv-fuzz-ini-XXXXXX";
-    if (mkdtemp(dir) == nullptr)
+// One directory per process, removed at exit. It is made again should something else clear it
+// away while the fuzzer runs, so that a vanished directory is never taken for a failed write.
+const std::string& IniDir() {
+  static const std::string* dir = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/orvfuzz-ini-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
       std::abort();
-    return std::string(dir) + "/orv.ini";
+    std::atexit([] {
+      const std::string path = IniDir() + "/orv.ini";
+      ::unlink(path.c_str());
+      ::rmdir(IniDir().c_str());
+    });
+    return new std::string(pattern);
   }();
-  return path;
+  return *dir;
+}
+
+std::string IniPath() {
+  ::mkdir(IniDir().c_str(), 0700);
+  return IniDir() + "/orv.ini";
 }
 
 void Check(const std::string& path, const orv::ProgramPaths& paths) {
@@ -31,7 +46,7 @@ void Check(const std::string& path, const orv::ProgramPaths& paths) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = IniPath();
+  const std::string path = IniPath();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (!orv::WriteWholeFile(path, bytes))
     std::abort();

@@ -281,7 +281,7 @@ TEST_F(PageSetupPageTest, ShowLoadedSettingsShowsFlagsColoursAndFont) {
   settings.hrShade = true;
   settings.openImageInNewWindow = false;
   settings.hrColour.SetText("ff8000");
-  settings.headerFontFace = "Arial";
+  settings.headerFontFace = "<i>Arial";
   settings.headerFontSize = 3;
   settings.headerFontUnderline = true;
   settings.headerFontColour.SetText("00FF00");
@@ -297,7 +297,9 @@ TEST_F(PageSetupPageTest, ShowLoadedSettingsShowsFlagsColoursAndFont) {
   EXPECT_TRUE(Check(1085)->isChecked());
   EXPECT_FALSE(Check(1061)->isChecked());
   EXPECT_EQ(SwatchPixel(1092), QColor(0xFF, 0x80, 0x00));
-  EXPECT_EQ(Description(), QStringLiteral("Arial (3 R U)"));
+  // A face from a file is shown as it stands, not read as markup.
+  EXPECT_EQ(Description(), QStringLiteral("<i>Arial (3 R U)"));
+  EXPECT_EQ(Control<QLabel>(1025)->textFormat(), Qt::PlainText);
   EXPECT_EQ(Control<QLabel>(1025)->palette().color(QPalette::WindowText), QColor(0, 255, 0));
   EXPECT_EQ(Control<QLineEdit>(1009)->text(), QStringLiteral("Holiday"));
   // Showing the flags does not run the toggle handlers: the settings stay as loaded.

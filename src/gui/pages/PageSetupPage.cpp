@@ -118,6 +118,8 @@ QWidget* PageSetupPage::HeaderPropertiesGroup() {
   connect(font, &QPushButton::clicked, this, &PageSetupPage::ChooseHeaderFont);
   fontDescription_ = new QLabel;
   fontDescription_->setObjectName(QString::number(kFontDescription));
+  // A face name from a config file is shown as it stands, never read as markup.
+  fontDescription_->setTextFormat(Qt::PlainText);
   fontDescription_->setAlignment(Qt::AlignCenter);
   fontDescription_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   fontDescription_->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20);

@@ -24,7 +24,6 @@ class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QSize;
 class QWidget;
 
 namespace orv::gui {

@@ -1,8 +1,10 @@
-// Every setting of the Page Setup, Image Layout and Links/Scripts pages, set through their
-// controls, comes back through "&Save Config As" and "&Open Config" in a fresh window.
+// The Page Setup, Image Layout and Links/Scripts pages inside the main window: they fit its
+// tab control, and every setting set through their controls comes back through
+// "&Save Config As" and "&Open Config" in a fresh window.
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/LinksScriptsPage.h"
@@ -15,9 +17,9 @@ namespace {
 
 using gui::MainDialog;
 
-class PagesConfigRoundTripTest : public MainDialogTest {
+class PagesInMainWindowTest : public MainDialogTest {
  protected:
-  PagesConfigRoundTripTest() { dialog->show(); }
+  PagesInMainWindowTest() { dialog->show(); }
 
   QWidget* Page(int tab) {
     dialog->SelectPage(tab);
@@ -47,7 +49,7 @@ class PagesConfigRoundTripTest : public MainDialogTest {
   }
 };
 
-TEST_F(PagesConfigRoundTripTest, EverySettingComesBackInAFreshWindow) {
+TEST_F(PagesInMainWindowTest, EverySettingComesBackInAFreshWindow) {
   QWidget* setup = Page(MainDialog::kPageSetupTab);
   Types(setup, {{1010, "album"},
                 {1033, "3"},
@@ -160,7 +162,29 @@ TEST_F(PagesConfigRoundTripTest, EverySettingComesBackInAFreshWindow) {
   EXPECT_FALSE(Checked(links, 1098));
 }
 
-TEST_F(PagesConfigRoundTripTest, OpenConfigKeepsUseSameFontAsHeaderOfLinks) {
+TEST_F(PagesInMainWindowTest, PagesFitTheTabControlWithoutSqueezingAControl) {
+  for (int tab :
+       {MainDialog::kPageSetupTab, MainDialog::kImageLayoutTab, MainDialog::kLinksScriptsTab}) {
+    QWidget* page = Page(tab);
+    const QSize room = page->parentWidget()->size();
+    EXPECT_LE(page->minimumSizeHint().width(), room.width()) << tab;
+    EXPECT_LE(page->minimumSizeHint().height(), room.height()) << tab;
+    // No label, check box or button is shown narrower than its text needs (push buttons are
+    // allowed below the style's wide minimum, not below their text).
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+      int needed = 0;
+      if (auto* button = qobject_cast<QPushButton*>(control)) {
+        needed = button->fontMetrics().horizontalAdvance(button->text()) + 8;
+      } else if (qobject_cast<QLabel*>(control) != nullptr ||
+                 qobject_cast<QAbstractButton*>(control) != nullptr) {
+        needed = control->minimumSizeHint().width();
+      }
+      EXPECT_GE(control->width(), needed) << tab << " " << control->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(PagesInMainWindowTest, OpenConfigKeepsUseSameFontAsHeaderOfLinks) {
   const std::string path = dir / "defaults.orv";
   choosers.files = {path};
   Run(MainDialog::kSaveConfigAs);
