@@ -7,14 +7,13 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 
-if [ -x examples/build-example.sh ] || [ -f examples/build-example.sh ]; then
-  marker=$(mktemp)
-  bash examples/build-example.sh build/src/cli/orv-cli
-  # Whatever pages that run wrote are the example gallery.
-  first=$(find examples build -name '*.htm' -newer "$marker" 2>/dev/null | sort | head -n 1)
-  rm -f "$marker"
-  if [ -n "$first" ]; then
-    echo "Example gallery: $(cd "$(dirname "$first")" && pwd)"
+if [ -f examples/build-example.sh ]; then
+  # The script prints the example gallery's first page last.
+  if output=$(sh examples/build-example.sh build/src/cli/orv-cli); then
+    echo "$output"
+    echo "Example gallery: $(printf '%s\n' "$output" | tail -n 1)"
+  else
+    echo "The example gallery could not be built; starting ORV all the same." >&2
   fi
 fi
 
