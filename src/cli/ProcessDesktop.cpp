@@ -13,18 +13,23 @@ bool ProcessDesktop::StartProgram(const std::string& program,
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (std::string& a : argvStrings) argv.push_back(a.data());
+  for (std::string& a : argvStrings)
+    argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
   return posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
 }
 
-bool ProcessDesktop::OpenDocument(const std::string& path) { return StartProgram("xdg-open", {path}); }
+bool ProcessDesktop::OpenDocument(const std::string& path) {
+  return StartProgram("xdg-open", {path});
+}
 
 bool ProcessDesktop::OpenInTextEditor(const std::string& path) {
-  if (!path.empty()) return OpenDocument(path);
+  if (!path.empty())
+    return OpenDocument(path);
   const char* editor = std::getenv("VISUAL");
-  if (editor == nullptr) editor = std::getenv("EDITOR");
+  if (editor == nullptr)
+    editor = std::getenv("EDITOR");
   return StartProgram(editor != nullptr ? editor : "xdg-open", {});
 }
 

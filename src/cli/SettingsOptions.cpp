@@ -12,8 +12,9 @@ namespace orv::cli {
 void AddSettingsOptions(CLI::App& command, SettingsSource& source) {
   command.add_option("--config", source.configFile,
                      "Config file (.orv) to load after the defaults, before any --set");
-  command.add_option("--set", source.sets,
-                     "NAME=VALUE: set one setting (repeatable, applied in order)")
+  command
+      .add_option("--set", source.sets,
+                  "NAME=VALUE: set one setting (repeatable, applied in order)")
       ->expected(1)
       ->allow_extra_args(false)
       ->take_all();
@@ -26,7 +27,8 @@ std::optional<std::string> UnescapeValue(std::string_view text) {
       out += text[i];
       continue;
     }
-    if (++i == text.size()) return std::nullopt;
+    if (++i == text.size())
+      return std::nullopt;
     switch (text[i]) {
       case '\\':
         out += '\\';
@@ -86,8 +88,7 @@ bool ResolveSettings(const SettingsSource& source, GallerySettings& settings, Cl
     }
     const std::optional<std::string> value = UnescapeValue(assignment.substr(eq + 1));
     if (!value) {
-      context.err << "orv-cli: " << name
-                  << ": a backslash in VALUE must start \\\\, \\n or \\r\n";
+      context.err << "orv-cli: " << name << ": a backslash in VALUE must start \\\\, \\n or \\r\n";
       context.exitCode = kExitUsage;
       return false;
     }

@@ -25,7 +25,8 @@ class RecordingMessages : public Messages {
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
-    for (const Message& m : shown) texts.push_back(m.text);
+    for (const Message& m : shown)
+      texts.push_back(m.text);
     return texts;
   }
 

@@ -5,7 +5,8 @@
 namespace orv {
 
 bool CheckExists(Messages& messages, const std::string& path) {
-  if (PathExists(path)) return true;
+  if (PathExists(path))
+    return true;
   messages.Show(path + "\ndoesn't exist!", "ORV", MessageIcon::Error);
   return false;
 }
@@ -13,9 +14,11 @@ bool CheckExists(Messages& messages, const std::string& path) {
 std::string MakeWebPath(std::string_view path) {
   std::string web(path);
   for (char& c : web) {
-    if (c == '\\') c = '/';
+    if (c == '\\')
+      c = '/';
   }
-  if (web.size() >= 2 && web[1] == ':') web.erase(0, web.size() < 3 ? web.size() : 3);
+  if (web.size() >= 2 && web[1] == ':')
+    web.erase(0, web.size() < 3 ? web.size() : 3);
   return web;
 }
 

@@ -3,7 +3,8 @@
 namespace orv {
 
 bool ApplyPageLinksRule(PageSetupSettings& pageSetup, Messages& messages) {
-  if (pageSetup.pageLinksAbove || pageSetup.pageLinksBelow) return false;
+  if (pageSetup.pageLinksAbove || pageSetup.pageLinksBelow)
+    return false;
   messages.Show(
       "You must check where you want the page links to\nbe located, Above or Below the images.",
       "Information", MessageIcon::Information);

@@ -10,34 +10,33 @@ namespace orv {
 namespace {
 
 // One row per setting. G is the group member of GallerySettings, M the setting's member.
-#define ORV_TEXT(P, G, M, DEF, OFF, W)                                                      \
-  SettingInfo {                                                                             \
-    #M, SettingKind::Text, SettingsPage::P, DEF, FieldKind::Text, OFF, W,                   \
-        [](GallerySettings& s) { return &s.G.M; }, nullptr, nullptr, nullptr                \
+#define ORV_TEXT(P, G, M, DEF, OFF, W)                                        \
+  SettingInfo {                                                               \
+#M, SettingKind::Text, SettingsPage::P, DEF, FieldKind::Text, OFF, W,     \
+        [](GallerySettings & s) { return &s.G.M; }, nullptr, nullptr, nullptr \
   }
-#define ORV_NUMBER(P, G, M, DEF, FIELD, OFF)                                                \
-  SettingInfo {                                                                             \
-    #M, SettingKind::Number, SettingsPage::P, DEF, FieldKind::FIELD, OFF,                   \
-        FieldKind::FIELD == FieldKind::Int32 ? 4 : 1,                                       \
-        [](GallerySettings& s) { return &s.G.M; }, nullptr, nullptr, nullptr                \
+#define ORV_NUMBER(P, G, M, DEF, FIELD, OFF)                                  \
+  SettingInfo {                                                               \
+#M, SettingKind::Number, SettingsPage::P, DEF, FieldKind::FIELD, OFF,     \
+        FieldKind::FIELD == FieldKind::Int32 ? 4 : 1,                         \
+        [](GallerySettings & s) { return &s.G.M; }, nullptr, nullptr, nullptr \
   }
-#define ORV_FLAG_KIND(KIND, P, G, M, DEF, OFF)                                              \
-  SettingInfo {                                                                             \
-    #M, SettingKind::KIND, SettingsPage::P, DEF, OFF < 0 ? FieldKind::None : FieldKind::Flag, \
-        OFF, OFF < 0 ? 0 : 1, nullptr, [](GallerySettings& s) { return &s.G.M; }, nullptr,  \
-        nullptr                                                                             \
+#define ORV_FLAG_KIND(KIND, P, G, M, DEF, OFF)                                                     \
+  SettingInfo {                                                                                    \
+#M, SettingKind::KIND, SettingsPage::P, DEF, OFF < 0 ? FieldKind::None : FieldKind::Flag, OFF, \
+        OFF < 0 ? 0 : 1, nullptr, [](GallerySettings & s) { return &s.G.M; }, nullptr, nullptr     \
   }
 #define ORV_FLAG(P, G, M, DEF, OFF) ORV_FLAG_KIND(Flag, P, G, M, DEF, OFF)
 #define ORV_CHOICE(P, G, M, DEF, OFF) ORV_FLAG_KIND(Choice, P, G, M, DEF, OFF)
-#define ORV_COLOUR(P, G, M, DEF, OFF)                                                       \
-  SettingInfo {                                                                             \
-    #M, SettingKind::Colour, SettingsPage::P, DEF, FieldKind::Colour, OFF, 7, nullptr,      \
-        nullptr, [](GallerySettings& s) { return &s.G.M; }, nullptr                         \
+#define ORV_COLOUR(P, G, M, DEF, OFF)                                                           \
+  SettingInfo {                                                                                 \
+#M, SettingKind::Colour, SettingsPage::P, DEF, FieldKind::Colour, OFF, 7, nullptr, nullptr, \
+        [](GallerySettings & s) { return &s.G.M; }, nullptr                                     \
   }
-#define ORV_FONTSIZE(P, G, M, DEF, OFF)                                                     \
-  SettingInfo {                                                                             \
-    #M, SettingKind::FontSize, SettingsPage::P, DEF, FieldKind::Int32, OFF, 4, nullptr,     \
-        nullptr, nullptr, [](GallerySettings& s) { return &s.G.M; }                         \
+#define ORV_FONTSIZE(P, G, M, DEF, OFF)                                                          \
+  SettingInfo {                                                                                  \
+#M, SettingKind::FontSize, SettingsPage::P, DEF, FieldKind::Int32, OFF, 4, nullptr, nullptr, \
+        nullptr, [](GallerySettings & s) { return &s.G.M; }                                      \
   }
 
 const std::array kSettings = {
@@ -142,16 +141,20 @@ bool ParseFlag(std::string_view value, bool& out) {
 }
 
 void SetError(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
+  if (error != nullptr)
+    *error = std::move(text);
 }
 
 }  // namespace
 
-std::span<const SettingInfo> AllSettings() { return kSettings; }
+std::span<const SettingInfo> AllSettings() {
+  return kSettings;
+}
 
 const SettingInfo* FindSetting(std::string_view name) {
   for (const SettingInfo& info : kSettings) {
-    if (info.name == name) return &info;
+    if (info.name == name)
+      return &info;
   }
   return nullptr;
 }
@@ -206,8 +209,8 @@ bool SetSettingFromText(const SettingInfo& info, GallerySettings& settings, std:
       const char* end = value.data() + value.size();
       auto [p, ec] = std::from_chars(value.data(), end, n);
       if (value.empty() || ec != std::errc() || p != end) {
-        SetError(error, std::string(info.name) + " takes an integer, not \"" +
-                            std::string(value) + "\"");
+        SetError(error,
+                 std::string(info.name) + " takes an integer, not \"" + std::string(value) + "\"");
         return false;
       }
       *info.integer(settings) = n;
@@ -218,11 +221,14 @@ bool SetSettingFromText(const SettingInfo& info, GallerySettings& settings, std:
 }
 
 void ApplyDefaults(GallerySettings& settings) {
-  for (const SettingInfo& info : kSettings) SetSettingFromText(info, settings, info.defaultValue);
+  for (const SettingInfo& info : kSettings)
+    SetSettingFromText(info, settings, info.defaultValue);
   settings.imageLayout.rowCount = 4;
   settings.imageLayout.colCount = 4;
 }
 
-GallerySettings::GallerySettings() { ApplyDefaults(*this); }
+GallerySettings::GallerySettings() {
+  ApplyDefaults(*this);
+}
 
 }  // namespace orv

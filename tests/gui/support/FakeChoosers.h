@@ -43,7 +43,8 @@ class FakeChoosers : public gui::Choosers {
  private:
   template <typename T>
   static std::optional<T> Next(std::deque<std::optional<T>>& queue) {
-    if (queue.empty()) return std::nullopt;
+    if (queue.empty())
+      return std::nullopt;
     std::optional<T> v = queue.front();
     queue.pop_front();
     return v;
