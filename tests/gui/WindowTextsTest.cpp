@@ -25,6 +25,7 @@ namespace {
 struct WindowTexts {
   std::map<int, std::string> buttons;  // id -> text
   std::multiset<std::string> labels;   // static texts and group-box titles
+  std::vector<int> fields = {};        // ids of the edits, lists and swatches
 };
 
 void ExpectTexts(QWidget* window, const WindowTexts& expected) {
@@ -33,6 +34,11 @@ void ExpectTexts(QWidget* window, const WindowTexts& expected) {
         window->findChildren<QAbstractButton*>(gui::IdName(id), Qt::FindChildrenRecursively);
     ASSERT_EQ(found.size(), 1) << "button " << id;
     EXPECT_EQ(found.first()->text().toStdString(), text) << "button " << id;
+  }
+  for (int id : expected.fields) {
+    const QList<QWidget*> found = window->findChildren<QWidget*>(gui::IdName(id));
+    ASSERT_EQ(found.size(), 1) << "field " << id;
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(found.first()), nullptr) << "field " << id;
   }
   std::multiset<std::string> labels;
   for (QLabel* label : window->findChildren<QLabel*>()) {
@@ -63,7 +69,8 @@ TEST_F(MainDialogTest, EveryPageShowsItsOwnTexts) {
         {1115, "Open First Page When Done."}},
        {"Directory paths: (Example c:\\inetpub)", "HTM OutPut Directory:",
         "Thumbnails Directory or File:", "Web Paths (Example: ../images)", "Thumbnails Web Path:",
-        "Full Size Images Web Path:", "Background Image Web Path:", "Thumbnail\nprefix:"}});
+        "Full Size Images Web Path:", "Background Image Web Path:", "Thumbnail\nprefix:"},
+       {1000, 1002, 1004, 1005, 1012, 1089}});
 
   SCOPED_TRACE("Page Setup");
   ExpectTexts(dialog->pageSetupPage(),
@@ -86,7 +93,9 @@ TEST_F(MainDialogTest, EveryPageShowsItsOwnTexts) {
                {"Page Properties", "Starting HTM Filename (no ext):", "Start #",
                 "Title: (Shows in browser title)", "Header Properties", "Header Text:", "Padding",
                 "Border", "Spacing", "Width", "Width", "%", "%", "Extra text below the header:",
-                "Horizontal Line/Break", "Size", "Page Links Placement"}});
+                "Horizontal Line/Break", "Size", "Page Links Placement"},
+               {1009, 1010, 1011, 1033, 1038, 1039, 1040, 1062, 1060, 1084, 1086, 1025, 1022, 1043,
+                1044, 1046, 1048, 1092}});
 
   SCOPED_TRACE("Image Layout");
   ExpectTexts(dialog->imageLayoutPage(),
@@ -102,7 +111,8 @@ TEST_F(MainDialogTest, EveryPageShowsItsOwnTexts) {
                 {1097, "Contents Resizable"},
                 {1059, "Use Filename as Description."}},
                {"Images Layout Setup", "Table/Cell Properties", "Frame Properties", "Rows", "Cols",
-                "Width", "Height", "Padding", "Spacing", "Border"}});
+                "Width", "Height", "Padding", "Spacing", "Border"},
+               {1006, 1007, 1034, 1035, 1026, 1027, 1028, 1037, 1024, 1030, 1032}});
 
   SCOPED_TRACE("Links/Scripts");
   ExpectTexts(dialog->linksScriptsPage(),
@@ -121,7 +131,8 @@ TEST_F(MainDialogTest, EveryPageShowsItsOwnTexts) {
                 {1090, "..."}},
                {"Links Information", "Links File: (goes below the header)", "Padding", "Spacing",
                 "Border", "Width", "%", "Scripts/CSS/Href/Misc Files",
-                "Goes in Head Section:", "Goes in Body Section:", "Images Href Section:"}});
+                "Goes in Head Section:", "Goes in Body Section:", "Images Href Section:"},
+               {1045, 1049, 1050, 1051, 1063, 1074, 1075, 1087, 1047, 1056, 1053, 1052}});
 }
 
 TEST_F(MainDialogTest, EveryToolWindowShowsItsOwnTexts) {
@@ -130,7 +141,9 @@ TEST_F(MainDialogTest, EveryToolWindowShowsItsOwnTexts) {
   EXPECT_EQ(options.objectName().toStdString(), "135");
   EXPECT_EQ(options.windowTitle().toStdString(), "Options");
   ExpectTexts(&options, {{{1087, "..."}, {1089, "..."}, {1, "OK"}, {2, "Cancel"}},
-                         {"Thumbnail Creator Program:", "Image Editor Program:"}});
+                         {"Thumbnail Creator Program:", "Image Editor Program:"},
+                         {1086, 1088}});
+  EXPECT_TRUE(options.findChild<QPushButton*>(QStringLiteral("1"))->isDefault());
 
   gui::ThumbnailsFileEditor editor(messages, desktop, choosers, {});
   EXPECT_EQ(editor.objectName().toStdString(), "136");
@@ -147,7 +160,8 @@ TEST_F(MainDialogTest, EveryToolWindowShowsItsOwnTexts) {
                 {1126, "Copy to All"},
                 {2, "Close"}},
                {"Thumbnails Directory:", "Thumbnails File Name:", "Files in Thumbnails File:",
-                "Files from Directory:", "Description or Script For Thumbnail:"}});
+                "Files from Directory:", "Description or Script For Thumbnail:"},
+               {1064, 1065, 1117, 1122, 1118}});
 
   gui::BatchRenameDialog rename(messages, desktop, choosers);
   ExpectTexts(&rename, {{{1065, "..."},
@@ -170,7 +184,8 @@ TEST_F(MainDialogTest, EveryToolWindowShowsItsOwnTexts) {
                          {1072, "Close"},
                          {2, "Cancel"}},
                         {"Directory:", "Renaming Options:", "Starting #:", "Sort by",
-                         "Current File Being Renamed:", "Select Files to Rename:"}});
+                         "Current File Being Renamed:", "Select Files to Rename:"},
+                        {1064, 1066, 1067, 1073, 1074, 1103}});
 }
 
 TEST_F(MainDialogTest, TheEditorsMenuHoldsItsFileCommandsBetweenSeparators) {
