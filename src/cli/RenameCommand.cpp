@@ -157,6 +157,13 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
   rename->add_option("--sort", given->sort, "Order of DIR's files when none is named")
       ->check(CLI::IsMember({"name", "date", "size"}));
   rename->add_flag("--dry-run", given->dryRun, "Print what would be renamed; rename nothing");
+  rename->footer(
+      "Prints OLD -> NEW for every file renamed (planned, with --dry-run). The run stops at the\n"
+      "first rename that fails (its message on stderr, exit status 1); the files renamed\n"
+      "before it keep their new names. Exit status 2 for a usage error.\n\n"
+      "Examples:\n"
+      "  orv-cli rename ~/photos --new-name trip --dry-run\n"
+      "  orv-cli rename ~/photos --keep-name --at beginning --start 10 b.jpg a.jpg");
   rename->callback([given, newName, &context] {
     given->newNameGiven = newName->count() > 0;
     context.exitCode = RunRenameCommand(*given, context);

@@ -20,6 +20,12 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
       "save", "Write the settings (defaults, --config, then every --set) to a config file");
   save->add_option("OUT", options->outFile, "Config file (.orv) to write")->required();
   AddSettingsOptions(*save, options->source);
+  save->footer(
+      "Writes the record exactly as the desktop application's Save Config does; an existing\n"
+      "file is replaced only once the new one is complete. Exit status: 0 written, 1 not\n"
+      "written (the reason on stderr), 2 usage error.\n\n"
+      "Example:\n"
+      "  orv-cli save holiday.orv --config old.orv --set pageTitle=Holiday");
   save->callback([options, &context] {
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))

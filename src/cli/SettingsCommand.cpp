@@ -57,13 +57,6 @@ void AddSettingsCommand(CLI::App& app, CliContext& context) {
   });
 
   AddHelpCommand(app, context);
-  app.footer(app.get_footer() +
-             "Settings are named as \"orv-cli settings\" prints them; --set NAME=VALUE\n"
-             "may be given many times and is applied in order, after --config.\n\n"
-             "Examples:\n"
-             "  orv-cli build --config holiday.orv --set outputDir=/srv/www/holiday --open\n"
-             "  orv-cli settings --set imageRows=3 --set imageCols=5\n"
-             "  orv-cli help build");
 }
 
 }  // namespace orv::cli

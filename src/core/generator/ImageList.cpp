@@ -67,22 +67,21 @@ bool ImageList::ScanThumbnailsDirectory(Messages& messages) {
   Clear();
   // Names are judged by their text alone, as the listing gives them: a subdirectory named like
   // an image is taken too.
-  if (auto listing = ListDirectory(dir)) {
+  if (auto listing = ListDirectoryNames(dir)) {
     // The names that pass are gathered at the front first, so that the list is allocated
     // once, at its final size.
-    std::vector<DirectoryEntry>& names = *listing;
+    std::vector<std::string>& names = *listing;
     size_t taken = 0;
-    for (DirectoryEntry& entry : names) {
-      if (IsGalleryImage(entry.name)) {
-        if (&names[taken] != &entry)
-          names[taken].name = std::move(entry.name);
+    for (std::string& name : names) {
+      if (IsGalleryImage(name)) {
+        if (&names[taken] != &name)
+          names[taken] = std::move(name);
         ++taken;
       }
     }
     entries_.reserve(taken);
-    for (size_t i = 0; i < taken; ++i) {
-      entries_.push_back(MakeEntry(paths_, std::move(names[i].name), std::string()));
-    }
+    for (size_t i = 0; i < taken; ++i)
+      entries_.push_back(MakeEntry(paths_, std::move(names[i]), std::string()));
   }
   if (!entries_.empty())
     return true;

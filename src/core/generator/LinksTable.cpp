@@ -1,12 +1,17 @@
 #include "core/generator/LinksTable.h"
 
+#include <algorithm>
+
 #include "core/generator/HtmlText.h"
 
 namespace orv {
 
 namespace {
 
-// Lines are taken whole, however long, each with its line break when it has one.
+// A links file line holds at most 1023 bytes, its line break included: a longer line is read
+// as several lines, the last of them ending with the line break.
+inline constexpr size_t kLinksLineBytes = 1023;
+
 class LineReader {
  public:
   explicit LineReader(std::string_view text) : text_(text) {}
@@ -14,7 +19,8 @@ class LineReader {
     if (pos_ >= text_.size())
       return false;
     const size_t nl = text_.find('\n', pos_);
-    const size_t end = nl == std::string_view::npos ? text_.size() : nl + 1;
+    size_t end = nl == std::string_view::npos ? text_.size() : nl + 1;
+    end = std::min(end, pos_ + kLinksLineBytes);
     line = text_.substr(pos_, end - pos_);
     pos_ = end;
     return true;

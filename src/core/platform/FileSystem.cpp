@@ -18,12 +18,18 @@ namespace orv {
 
 namespace {
 
+unsigned char FoldAscii(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
 
 void SetError(std::string* error, int err) {
-  if (error != nullptr) *error = std::strerror(err);
+  if (error != nullptr)
+    *error = std::strerror(err);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -32,7 +38,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   while (left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return false;
     }
     p += n;
@@ -52,25 +59,107 @@ int64_t CreationTime(int dirFd, const char* name, struct stat* st) {
   return static_cast<int64_t>(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec;
 }
 
+bool HasNul(const std::string& path) {
+  return path.find('\0') != std::string::npos;
+}
+
+// Calls `onEntry(dirFd, entry)` for each entry of `path` but "." and "..". False when the
+// directory cannot be opened or reading it fails part way: a short listing is never passed
+// off as the whole.
+template <typename OnEntry>
+bool ReadDirectory(const std::string& path, OnEntry onEntry) {
+  if (HasNul(path))
+    return false;
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(path.empty() ? "." : path.c_str()));
+  if (!dir)
+    return false;
+  const int fd = ::dirfd(dir.get());
+  for (;;) {
+    errno = 0;
+    const struct dirent* e = ::readdir(dir.get());
+    if (e == nullptr)
+      return errno == 0;
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+      continue;
+    onEntry(fd, e);
+  }
+}
+
+// An entry's place in the Windows order: the eight case-folded bytes that follow the prefix
+// all names share, most significant first, zero past the end. Different keys decide the
+// order alone; equal keys fall back to the full comparison.
+struct SortKey {
+  uint64_t key;
+  size_t index;
+};
+
+// `nameAt(k)` is the k-th name.
+template <typename NameAt>
+std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
+  std::vector<SortKey> keys(count);
+  if (count == 0)
+    return keys;
+  // Names in one folder tend to share a long prefix ("tn_", "IMG_0"); keys taken behind it
+  // tell far more names apart.
+  const std::string& first = nameAt(0);
+  size_t shared = first.size();
+  for (size_t k = 1; k < count; ++k) {
+    const std::string& name = nameAt(k);
+    const size_t n = std::min(shared, name.size());
+    size_t i = 0;
+    while (i < n && FoldAscii(name[i]) == FoldAscii(first[i]))
+      ++i;
+    shared = i;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const std::string& name = nameAt(k);
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      const size_t at = shared + i;
+      key = (key << 8) | (at < name.size() ? FoldAscii(name[at]) : 0);
+    }
+    keys[k] = {key, k};
+  }
+  std::sort(keys.begin(), keys.end(), [&nameAt](const SortKey& a, const SortKey& b) {
+    if (a.key != b.key)
+      return a.key < b.key;
+    return WindowsNameLess(nameAt(a.index), nameAt(b.index));
+  });
+  return keys;
+}
+
 }  // namespace
 
-bool PathExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool PathExists(const std::string& path) {
+  return !HasNul(path) && ::access(path.c_str(), F_OK) == 0;
+}
 
 bool IsDirectory(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !HasNul(path) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::vector<std::string>> ListDirectoryNames(const std::string& path) {
+  std::vector<std::string> names;
+  const bool read =
+      ReadDirectory(path, [&](int, const struct dirent* e) { names.emplace_back(e->d_name); });
+  if (!read)
+    return std::nullopt;
+  const std::vector<SortKey> order =
+      WindowsOrder(names.size(), [&names](size_t k) -> const std::string& { return names[k]; });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const SortKey& k : order)
+    sorted.push_back(std::move(names[k.index]));
+  return sorted;
 }
 
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path,
                                                          bool withDetails) {
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(path.empty() ? "." : path.c_str()));
-  if (!dir) return std::nullopt;
-  const int fd = ::dirfd(dir.get());
   std::vector<DirectoryEntry> entries;
-  errno = 0;
-  while (struct dirent* e = ::readdir(dir.get())) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    DirectoryEntry entry;
+  const bool read = ReadDirectory(path, [&](int fd, const struct dirent* e) {
+    DirectoryEntry& entry = entries.emplace_back();
     entry.name = e->d_name;
     const bool needStat = withDetails || e->d_type == DT_UNKNOWN || e->d_type == DT_LNK;
     if (needStat) {
@@ -81,17 +170,22 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
           ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         entry.isDirectory = S_ISDIR(st.st_mode);
         entry.size = static_cast<uint64_t>(st.st_size);
-        if (withDetails) entry.createdTime = CreationTime(fd, e->d_name, &st);
+        if (withDetails)
+          entry.createdTime = CreationTime(fd, e->d_name, &st);
       }
     } else {
       entry.isDirectory = e->d_type == DT_DIR;
     }
-    entries.push_back(std::move(entry));
-  }
-  std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-    return WindowsNameLess(a.name, b.name);
   });
-  return entries;
+  if (!read)
+    return std::nullopt;
+  const std::vector<SortKey> order = WindowsOrder(
+      entries.size(), [&entries](size_t k) -> const std::string& { return entries[k].name; });
+  std::vector<DirectoryEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const SortKey& k : order)
+    sorted.push_back(std::move(entries[k.index]));
+  return sorted;
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error) {
@@ -120,7 +214,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to, std::string
 
 bool SaveFileSafely(const std::string& path, std::string_view bytes, std::string* error) {
   const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string dir =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
@@ -159,18 +254,22 @@ bool SaveFileSafely(const std::string& path, std::string_view bytes, std::string
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed) {
-  if (writeFailed != nullptr) *writeFailed = false;
+  if (writeFailed != nullptr)
+    *writeFailed = false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0)
+    return false;
   const bool written = WriteAll(fd, bytes);
   const bool closed = ::close(fd) == 0;
-  if ((!written || !closed) && writeFailed != nullptr) *writeFailed = true;
+  if ((!written || !closed) && writeFailed != nullptr)
+    *writeFailed = true;
   return true;
 }
 
 std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0)
+    return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
@@ -182,11 +281,13 @@ std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit)
     const size_t want = std::min(sizeof buf, limit - out.size());
     const ssize_t n = ::read(fd, buf, want);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       ::close(fd);
       return std::nullopt;
     }
-    if (n == 0) break;
+    if (n == 0)
+      break;
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -200,7 +301,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 std::string CurrentDirectory() {
   std::string buf(4096, '\0');
   while (::getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE) return ".";
+    if (errno != ERANGE)
+      return ".";
     buf.resize(buf.size() * 2);
   }
   buf.resize(std::strlen(buf.c_str()));

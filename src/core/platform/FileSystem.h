@@ -19,15 +19,19 @@ struct DirectoryEntry {
   int64_t createdTime = 0;
 };
 
-// "Exists": the path names an existing file or directory.
+// "Exists": the path names an existing file or directory. A path holding a NUL byte names
+// nothing (the system would see only the part before it).
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 
 // The names of a directory ("." and ".." left out), sorted as Windows lists them
-// (WindowsNameLess). nullopt when the directory cannot be read. With `withDetails` the type,
-// size and creation time of each entry are filled in; otherwise only name and isDirectory.
+// (WindowsNameLess). nullopt when the directory cannot be read (also when reading fails part
+// way, or the path holds a NUL byte). With `withDetails` the type, size and creation time of
+// each entry are filled in; otherwise only name and isDirectory.
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path,
                                                          bool withDetails = false);
+// The names alone, in the same order, for callers that judge entries by name.
+std::optional<std::vector<std::string>> ListDirectoryNames(const std::string& path);
 
 // Renames without ever replacing an existing file. On failure `error` (when given) receives
 // the system's reason.

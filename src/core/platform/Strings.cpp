@@ -2,14 +2,21 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace orv {
 
 namespace {
 
-unsigned char Fold(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
+// Each byte as the comparisons see it: ASCII capitals as their small letters, the rest as is.
+struct FoldTable {
+  unsigned char folded[256] = {};
+  constexpr FoldTable() {
+    for (int c = 0; c < 256; ++c)
+      folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+};
+constexpr FoldTable kFold;
 
 // windows-1252 code points for 0x80..0x9F; 0 where the code page leaves the byte undefined.
 constexpr char16_t kCp1252High[32] = {
@@ -34,26 +41,51 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 int CompareNoCase(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char ca = Fold(static_cast<unsigned char>(a[i]));
-    const unsigned char cb = Fold(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
+  const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+  size_t i = 0;
+  for (;;) {
+    // Bytes that are equal are equal folded too: skip them eight at a time, then one at a time
+    // up to the first difference.
+    while (i + 8 <= n) {
+      uint64_t wa;
+      uint64_t wb;
+      std::memcpy(&wa, pa + i, 8);
+      std::memcpy(&wb, pb + i, 8);
+      if (wa != wb)
+        break;
+      i += 8;
+    }
+    while (i < n && pa[i] == pb[i])
+      ++i;
+    if (i == n)
+      break;
+    const unsigned char ca = kFold.folded[pa[i]];
+    const unsigned char cb = kFold.folded[pb[i]];
+    if (ca != cb)
+      return ca < cb ? -1 : 1;
+    ++i;
   }
-  if (a.size() == b.size()) return 0;
+  if (a.size() == b.size())
+    return 0;
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
 
 bool WindowsNameLess(std::string_view a, std::string_view b) {
   const int c = CompareNoCase(a, b);
-  if (c != 0) return c < 0;
+  if (c != 0)
+    return c < 0;
   return a < b;
 }
 
 int Atoi(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+    ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -66,7 +98,8 @@ int Atoi(std::string_view text) {
     if (value > limit) {
       value = limit;
       // Skip the remaining digits; the value is already saturated.
-      while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
       break;
     }
   }
@@ -94,10 +127,12 @@ bool IsValidUtf8(std::string_view text) {
     } else {
       return false;
     }
-    if (i + extra >= text.size()) return false;
+    if (i + extra >= text.size())
+      return false;
     for (size_t k = 1; k <= extra; ++k) {
       const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
+      if ((cc & 0xC0) != 0x80)
+        return false;
       cp = (cp << 6) | (cc & 0x3F);
     }
     // Overlong forms, surrogates and code points beyond Unicode are not UTF-8.
@@ -141,8 +176,10 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 void RemoveOneTrailing(std::string& text, char c) {
-  if (text.empty() || text.back() != c) return;
-  if (c == '/' && text == "/") return;
+  if (text.empty() || text.back() != c)
+    return;
+  if (c == '/' && text == "/")
+    return;
   text.pop_back();
 }
 
@@ -155,7 +192,8 @@ std::string ToCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16 + 16);
   for (char c : text) {
-    if (c == '\n') out += '\r';
+    if (c == '\n')
+      out += '\r';
     out += c;
   }
   return out;
