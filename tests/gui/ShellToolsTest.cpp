@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <filesystem>
+
+#include "gui/shell/QtDesktop.h"
 
 #include "gui/support/FakeChoosers.h"
 #include "support/RecordingMessages.h"
@@ -103,6 +106,39 @@ TEST_F(ShellToolsTest, CheckExistsAndTheFileManager) {
   EXPECT_TRUE(desktop.opened.empty());
   shell.OpenInExplorer(dir.path());
   EXPECT_EQ(desktop.opened, (std::vector<std::string>{dir.path()}));
+}
+
+// The desktop's text editor stands in for Notepad: a file that does not exist yet has no
+// default handler, so the editor itself starts on its name and creates it.
+TEST(TextEditorLaunchTest, AMissingFileStartsTheEditorOnItsName) {
+  TempDir dir;
+  const std::string bin = dir.MakeDir("bin");
+  const std::string editor = dir.Write("bin/gedit", "#!/bin/sh\n");
+  std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin));
+
+  const std::string existing = dir.Write("links.txt", "a\r\nb\r\n");
+  EXPECT_TRUE(gui::PlanTextEditor(existing).withDefaultHandler);
+  const gui::TextEditorLaunch missing = gui::PlanTextEditor(dir / "new links.txt");
+  EXPECT_FALSE(missing.withDefaultHandler);
+  EXPECT_EQ(missing.program, editor);
+  EXPECT_EQ(missing.args, std::vector<std::string>{dir / "new links.txt"});
+  const gui::TextEditorLaunch none = gui::PlanTextEditor("");
+  EXPECT_EQ(none.program, editor);
+  EXPECT_TRUE(none.args.empty());
+
+  qputenv("PATH", QByteArray::fromStdString(dir / "empty"));
+  const QByteArray oldVisual = qgetenv("VISUAL");
+  const QByteArray oldEditor = qgetenv("EDITOR");
+  qunsetenv("VISUAL");
+  qunsetenv("EDITOR");
+  EXPECT_TRUE(gui::PlanTextEditor(dir / "new links.txt").program.empty());
+  qputenv("PATH", oldPath);
+  if (!oldVisual.isEmpty())
+    qputenv("VISUAL", oldVisual);
+  if (!oldEditor.isEmpty())
+    qputenv("EDITOR", oldEditor);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "gui/shell/QtDesktop.h"
 
+#include "core/platform/FileSystem.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,11 +28,23 @@ bool QtDesktop::StartProgram(const std::string& program, const std::vector<std::
 }
 
 bool QtDesktop::OpenInTextEditor(const std::string& path) {
-  // A text file's default handler is the desktop's text editor.
-  if (!path.empty())
+  const TextEditorLaunch launch = PlanTextEditor(path);
+  if (launch.withDefaultHandler)
     return OpenDocument(path);
-  const std::string editor = FindTextEditor();
-  return !editor.empty() && StartProgram(editor, {});
+  return !launch.program.empty() && StartProgram(launch.program, launch.args);
+}
+
+TextEditorLaunch PlanTextEditor(const std::string& path) {
+  TextEditorLaunch launch;
+  // A text file's default handler is the desktop's text editor.
+  if (!path.empty() && PathExists(path)) {
+    launch.withDefaultHandler = true;
+    return launch;
+  }
+  launch.program = FindTextEditor();
+  if (!launch.program.empty() && !path.empty())
+    launch.args.push_back(path);
+  return launch;
 }
 
 std::string FindTextEditor() {
