@@ -108,9 +108,9 @@ TEST_F(ShellToolsTest, CheckExistsAndTheFileManager) {
   EXPECT_EQ(desktop.opened, (std::vector<std::string>{dir.path()}));
 }
 
-// The desktop's text editor stands in for Notepad: a file that does not exist yet has no
-// default handler, so the editor itself starts on its name and creates it.
-TEST(TextEditorLaunchTest, AMissingFileStartsTheEditorOnItsName) {
+// The desktop's text editor stands in for Notepad: it opens any file for editing, and starts on
+// the name of a file that does not exist yet, so that it creates it.
+TEST(TextEditorLaunchTest, OnlyPlainTextGoesToItsHandlerAndTheEditorStartsOnAnyOtherName) {
   TempDir dir;
   const std::string bin = dir.MakeDir("bin");
   const std::string editor = dir.Write("bin/gedit", "#!/bin/sh\n");
@@ -120,6 +120,12 @@ TEST(TextEditorLaunchTest, AMissingFileStartsTheEditorOnItsName) {
 
   const std::string existing = dir.Write("links.txt", "a\r\nb\r\n");
   EXPECT_TRUE(gui::PlanTextEditor(existing).withDefaultHandler);
+  // A snippet with a handler of its own (a browser for .htm) is edited, not shown.
+  const std::string snippet = dir.Write("head.htm", "<meta>\r\n");
+  const gui::TextEditorLaunch html = gui::PlanTextEditor(snippet);
+  EXPECT_FALSE(html.withDefaultHandler);
+  EXPECT_EQ(html.program, editor);
+  EXPECT_EQ(html.args, std::vector<std::string>{snippet});
   const gui::TextEditorLaunch missing = gui::PlanTextEditor(dir / "new links.txt");
   EXPECT_FALSE(missing.withDefaultHandler);
   EXPECT_EQ(missing.program, editor);
@@ -134,6 +140,8 @@ TEST(TextEditorLaunchTest, AMissingFileStartsTheEditorOnItsName) {
   qunsetenv("VISUAL");
   qunsetenv("EDITOR");
   EXPECT_TRUE(gui::PlanTextEditor(dir / "new links.txt").program.empty());
+  EXPECT_FALSE(gui::PlanTextEditor(dir / "new links.txt").withDefaultHandler);
+  EXPECT_TRUE(gui::PlanTextEditor(snippet).withDefaultHandler) << "no editor: its own handler";
   qputenv("PATH", oldPath);
   if (!oldVisual.isEmpty())
     qputenv("VISUAL", oldVisual);

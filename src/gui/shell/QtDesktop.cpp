@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -36,13 +37,22 @@ bool QtDesktop::OpenInTextEditor(const std::string& path) {
 
 TextEditorLaunch PlanTextEditor(const std::string& path) {
   TextEditorLaunch launch;
-  // A text file's default handler is the desktop's text editor.
-  if (!path.empty() && PathExists(path)) {
+  const bool exists = !path.empty() && PathExists(path);
+  // A plain text file's default handler is the desktop's text editor. A snippet named .htm,
+  // .css or .js has a handler of its own (a browser, say), which would show it, not edit it.
+  if (exists &&
+      QMimeDatabase()
+              .mimeTypeForFile(QString::fromStdString(path), QMimeDatabase::MatchExtension)
+              .name() == QLatin1String("text/plain")) {
     launch.withDefaultHandler = true;
     return launch;
   }
   launch.program = FindTextEditor();
-  if (!launch.program.empty() && !path.empty())
+  if (launch.program.empty()) {
+    launch.withDefaultHandler = exists;
+    return launch;
+  }
+  if (!path.empty())
     launch.args.push_back(path);
   return launch;
 }

@@ -16,9 +16,10 @@ class QtDesktop : public Desktop {
   bool OpenInTextEditor(const std::string& path) override;
 };
 
-// How a file is opened for editing: an existing file with the default handler for its type;
-// a file that is not there yet (no handler to look it up by) or none at all in the text editor,
-// started on the file's name so that the editor creates it. No program when there is no editor.
+// How a file is opened for editing: a plain text file with the desktop's default handler for
+// text; any other file, one that is not there yet (the editor creates it) or none at all in the
+// text editor found on the PATH, started on the file's name. Without such an editor an existing
+// file still goes to its default handler, and otherwise there is no program.
 struct TextEditorLaunch {
   bool withDefaultHandler = false;
   std::string program;
