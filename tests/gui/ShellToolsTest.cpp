@@ -134,19 +134,19 @@ TEST(TextEditorLaunchTest, OnlyPlainTextGoesToItsHandlerAndTheEditorStartsOnAnyO
   EXPECT_EQ(none.program, editor);
   EXPECT_TRUE(none.args.empty());
 
-  qputenv("PATH", QByteArray::fromStdString(dir / "empty"));
-  const QByteArray oldVisual = qgetenv("VISUAL");
+  // A terminal editor named in $EDITOR would run unseen: it does not count.
+  std::filesystem::rename(editor, bin + "/vi");
   const QByteArray oldEditor = qgetenv("EDITOR");
-  qunsetenv("VISUAL");
-  qunsetenv("EDITOR");
+  qputenv("EDITOR", "vi");
   EXPECT_TRUE(gui::PlanTextEditor(dir / "new links.txt").program.empty());
   EXPECT_FALSE(gui::PlanTextEditor(dir / "new links.txt").withDefaultHandler);
   EXPECT_TRUE(gui::PlanTextEditor(snippet).withDefaultHandler) << "no editor: its own handler";
   qputenv("PATH", oldPath);
-  if (!oldVisual.isEmpty())
-    qputenv("VISUAL", oldVisual);
-  if (!oldEditor.isEmpty())
+  if (oldEditor.isEmpty()) {
+    qunsetenv("EDITOR");
+  } else {
     qputenv("EDITOR", oldEditor);
+  }
 }
 
 }  // namespace

@@ -66,14 +66,8 @@ std::string FindTextEditor() {
     if (!found.isEmpty())
       return found.toStdString();
   }
-  for (const char* variable : {"VISUAL", "EDITOR"}) {
-    const QString value = qEnvironmentVariable(variable);
-    if (value.isEmpty())
-      continue;
-    const QString found = QStandardPaths::findExecutable(value);
-    if (!found.isEmpty())
-      return found.toStdString();
-  }
+  // $VISUAL and $EDITOR name terminal editors mostly, which started from a window without a
+  // terminal would run unseen; no editor is reported instead.
   return {};
 }
 

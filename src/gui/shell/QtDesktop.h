@@ -27,8 +27,7 @@ struct TextEditorLaunch {
 };
 TextEditorLaunch PlanTextEditor(const std::string& path);
 
-// The first of the usual graphical text editors found on the PATH, then $VISUAL and $EDITOR;
-// empty when there is none.
+// The first of the usual graphical text editors found on the PATH; empty when there is none.
 std::string FindTextEditor();
 
 }  // namespace orv::gui
