@@ -1,17 +1,12 @@
 #include "core/generator/LinksTable.h"
 
-#include <algorithm>
-
 #include "core/generator/HtmlText.h"
 
 namespace orv {
 
 namespace {
 
-// A links file line holds at most 1023 bytes, its line break included: a longer line is read
-// as several lines, the last of them ending with the line break.
-inline constexpr size_t kLinksLineBytes = 1023;
-
+// Lines are taken whole, however long, each with its line break when it has one.
 class LineReader {
  public:
   explicit LineReader(std::string_view text) : text_(text) {}
@@ -19,8 +14,7 @@ class LineReader {
     if (pos_ >= text_.size())
       return false;
     const size_t nl = text_.find('\n', pos_);
-    size_t end = nl == std::string_view::npos ? text_.size() : nl + 1;
-    end = std::min(end, pos_ + kLinksLineBytes);
+    const size_t end = nl == std::string_view::npos ? text_.size() : nl + 1;
     line = text_.substr(pos_, end - pos_);
     pos_ = end;
     return true;

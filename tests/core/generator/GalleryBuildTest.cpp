@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/generator/PageFiles.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 
@@ -360,6 +361,16 @@ TEST_F(GalleryBuildTest, ThumbnailsFileWithoutEntriesStops) {
   EXPECT_EQ(messages.Texts(),
             (std::vector<std::string>{"No images are listed in " + settings.paths.thumbsFile}));
   EXPECT_TRUE(OutputFiles().empty());
+}
+
+TEST(PagePaths, JoinTheOutputDirectoryWithOneSlash) {
+  GallerySettings settings;
+  settings.pageSetup.startFileName = "photos";
+  settings.paths.outputDir = "/srv/web";
+  EXPECT_EQ(NumberedPagePath(settings, 5), "/srv/web/photos5.htm");
+  EXPECT_EQ(FramesetPath(settings), "/srv/web/photosF.htm");
+  settings.paths.outputDir = "/";  // the root keeps its one slash after validation
+  EXPECT_EQ(NumberedPagePath(settings, 1), "/photos1.htm");
 }
 
 }  // namespace

@@ -37,11 +37,9 @@ TEST(LinksTable, PairsOfLines) {
            // Empty lines between pairs are skipped; in the address place one is an address.
            Case{"\n\nA\na.htm\n\r\n\nB\n\nC\nc.htm\n",
                 Cell("a.htm\n", "A") + Cell("\n", "B") + Cell("c.htm\n", "C")},
-           // A line holds at most 1023 bytes with its line break; a longer one reads as several.
-           Case{std::string(1022, 't') + "\na.htm\n", Cell("a.htm\n", std::string(1022, 't'))},
-           Case{std::string(1023, 't') + "\na.htm\n", Cell("\n", std::string(1023, 't'))},
-           Case{"L\n" + std::string(1500, 'u') + "\nX\nx.htm\n",
-                Cell(std::string(1023, 'u'), "L") + Cell("X\n", std::string(477, 'u'))},
+           // Long lines are taken whole.
+           Case{std::string(3000, 't') + "\n" + std::string(2000, 'u') + "\nX\nx\n",
+                Cell(std::string(2000, 'u') + "\n", std::string(3000, 't')) + Cell("x\n", "X")},
        }) {
     EXPECT_EQ(Table(c.file), kStart + c.cells + kEnd) << c.file.substr(0, 40);
   }
