@@ -1,7 +1,11 @@
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <filesystem>
 
+#include "gui/pages/ImageLayoutPage.h"
+#include "gui/pages/LinksScriptsPage.h"
+#include "gui/pages/PageSetupPage.h"
 #include "gui/pages/PathsPage.h"
 #include "gui/shell/OptionsDialog.h"
 #include "gui/support/MainDialogFixture.h"
@@ -142,6 +146,50 @@ TEST_F(ConfigCommandsTest, AnUnreadableConfigChangesNoSetting) {
   EXPECT_EQ(messages.shown[0].caption, "Error");
   EXPECT_EQ(dialog->settings(), before);
   EXPECT_EQ(Title(), std::string(kTitle) + " (nothing-here.orv)");
+}
+
+TEST_F(ConfigCommandsTest, AnEmptyConfigClearsEveryControlButKeepsThePageLinksRule) {
+  const std::string path = dir.Write("empty.orv", "");
+  Control<QCheckBox>(dialog->linksScriptsPage(), 1098)->click();
+  choosers.files = {path};
+  Run(MainDialog::kOpenConfig);
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"You must check where you want the page "
+                                                       "links to\nbe located, Above or Below the "
+                                                       "images."});
+
+  auto checked = [this](QWidget* page, int id) {
+    return Control<QAbstractButton>(page, id)->isChecked();
+  };
+  auto enabled = [this](QWidget* page, int id) { return Control<QWidget>(page, id)->isEnabled(); };
+  QWidget* paths = dialog->pathsPage();
+  for (int id : {1035, 1038, 1037, 1121, 1115})
+    EXPECT_FALSE(checked(paths, id)) << id;
+  EXPECT_FALSE(enabled(paths, PathsPage::kEdit));
+  EXPECT_EQ(Text(paths, PathsPage::kOutputDir), "");
+
+  QWidget* setup = dialog->pageSetupPage();
+  EXPECT_TRUE(checked(setup, 1057));
+  for (int id : {1058, 1061, 1083, 1082, 1089, 1088, 1085, 1098})
+    EXPECT_FALSE(checked(setup, id)) << id;
+  EXPECT_TRUE(enabled(setup, 1083) && enabled(setup, 1082));
+  EXPECT_FALSE(enabled(setup, 1089) || enabled(setup, 1088));
+  EXPECT_EQ(Text(setup, 1033), "0");
+  EXPECT_EQ(Text(setup, 1010), "");
+
+  QWidget* layout = dialog->imageLayoutPage();
+  EXPECT_TRUE(checked(layout, 1090)) << "Frame View";
+  EXPECT_TRUE(checked(layout, 1093)) << "Contents Full Length";
+  for (int id : {1091, 1092, 1096, 1097, 1059})
+    EXPECT_FALSE(checked(layout, id)) << id;
+  EXPECT_FALSE(enabled(layout, 1007));
+  for (int id : {1092, 1093, 1096, 1097})
+    EXPECT_TRUE(enabled(layout, id)) << id;
+  EXPECT_EQ(Text(layout, 1006), "0");
+
+  QWidget* links = dialog->linksScriptsPage();
+  EXPECT_TRUE(checked(links, 1098)) << "not kept in a config file";
+  EXPECT_EQ(Text(links, 1063), "0");
+  EXPECT_EQ(Title(), std::string(kTitle) + " (empty.orv)");
 }
 
 class OptionsCommandTest : public MainDialogTest {

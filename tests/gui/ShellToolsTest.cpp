@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <filesystem>
+
+#include "gui/shell/QtDesktop.h"
 
 #include "gui/support/FakeChoosers.h"
 #include "support/RecordingMessages.h"
@@ -103,6 +106,47 @@ TEST_F(ShellToolsTest, CheckExistsAndTheFileManager) {
   EXPECT_TRUE(desktop.opened.empty());
   shell.OpenInExplorer(dir.path());
   EXPECT_EQ(desktop.opened, (std::vector<std::string>{dir.path()}));
+}
+
+// The desktop's text editor stands in for Notepad: it opens any file for editing, and starts on
+// the name of a file that does not exist yet, so that it creates it.
+TEST(TextEditorLaunchTest, OnlyPlainTextGoesToItsHandlerAndTheEditorStartsOnAnyOtherName) {
+  TempDir dir;
+  const std::string bin = dir.MakeDir("bin");
+  const std::string editor = dir.Write("bin/gedit", "#!/bin/sh\n");
+  std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin));
+
+  const std::string existing = dir.Write("links.txt", "a\r\nb\r\n");
+  EXPECT_TRUE(gui::PlanTextEditor(existing).withDefaultHandler);
+  // A snippet with a handler of its own (a browser for .htm) is edited, not shown.
+  const std::string snippet = dir.Write("head.htm", "<meta>\r\n");
+  const gui::TextEditorLaunch html = gui::PlanTextEditor(snippet);
+  EXPECT_FALSE(html.withDefaultHandler);
+  EXPECT_EQ(html.program, editor);
+  EXPECT_EQ(html.args, std::vector<std::string>{snippet});
+  const gui::TextEditorLaunch missing = gui::PlanTextEditor(dir / "new links.txt");
+  EXPECT_FALSE(missing.withDefaultHandler);
+  EXPECT_EQ(missing.program, editor);
+  EXPECT_EQ(missing.args, std::vector<std::string>{dir / "new links.txt"});
+  const gui::TextEditorLaunch none = gui::PlanTextEditor("");
+  EXPECT_EQ(none.program, editor);
+  EXPECT_TRUE(none.args.empty());
+
+  // A terminal editor named in $EDITOR would run unseen: it does not count.
+  std::filesystem::rename(editor, bin + "/vi");
+  const QByteArray oldEditor = qgetenv("EDITOR");
+  qputenv("EDITOR", "vi");
+  EXPECT_TRUE(gui::PlanTextEditor(dir / "new links.txt").program.empty());
+  EXPECT_FALSE(gui::PlanTextEditor(dir / "new links.txt").withDefaultHandler);
+  EXPECT_TRUE(gui::PlanTextEditor(snippet).withDefaultHandler) << "no editor: its own handler";
+  qputenv("PATH", oldPath);
+  if (oldEditor.isEmpty()) {
+    qunsetenv("EDITOR");
+  } else {
+    qputenv("EDITOR", oldEditor);
+  }
 }
 
 }  // namespace

@@ -27,17 +27,26 @@ FileOutcome WriteFile(const std::string& path, const std::string& page, std::str
 
 }  // namespace
 
+namespace {
+
+// A file in the output directory; the root "/" keeps its one slash ("/p1.htm", not "//p1.htm").
+std::string InOutputDir(const GallerySettings& settings, const std::string& name) {
+  const std::string& dir = settings.paths.outputDir;
+  return (!dir.empty() && dir.back() == '/' ? dir : dir + "/") + name;
+}
+
+}  // namespace
+
 int StartNumber(const PageSetupSettings& pageSetup) {
   return pageSetup.startNumber.empty() ? 1 : Atoi(pageSetup.startNumber);
 }
 
 std::string NumberedPagePath(const GallerySettings& settings, long long number) {
-  return settings.paths.outputDir + "/" + settings.pageSetup.startFileName +
-         std::to_string(number) + ".htm";
+  return InOutputDir(settings, settings.pageSetup.startFileName + std::to_string(number) + ".htm");
 }
 
 std::string FramesetPath(const GallerySettings& settings) {
-  return settings.paths.outputDir + "/" + settings.pageSetup.startFileName + "F.htm";
+  return InOutputDir(settings, settings.pageSetup.startFileName + "F.htm");
 }
 
 FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& state, int startNumber,
@@ -55,8 +64,7 @@ FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& sta
   WritePageLinks(page, state, settings.pageSetup.startFileName, startNumber, -1);
   page += kPageClose;
   std::string diskBytes;
-  return WriteFile(settings.paths.outputDir + "/" + state.bannerFileName, page, diskBytes,
-                   messages);
+  return WriteFile(InOutputDir(settings, state.bannerFileName), page, diskBytes, messages);
 }
 
 FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state, int startNumber,

@@ -20,7 +20,8 @@ QColor Swatch::DisplayColour() const {
 }
 
 QSize Swatch::sizeHint() const {
-  const int height = std::max(12, fontMetrics().height() * 3 / 4);
+  // Tall enough that a chosen colour is plain to see inside the sunken edge.
+  const int height = std::max(14, fontMetrics().height());
   return QSize(height * 3, height);
 }
 

@@ -1,7 +1,10 @@
 #include "gui/shell/QtDesktop.h"
 
+#include "core/platform/FileSystem.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -26,11 +29,32 @@ bool QtDesktop::StartProgram(const std::string& program, const std::vector<std::
 }
 
 bool QtDesktop::OpenInTextEditor(const std::string& path) {
-  // A text file's default handler is the desktop's text editor.
-  if (!path.empty())
+  const TextEditorLaunch launch = PlanTextEditor(path);
+  if (launch.withDefaultHandler)
     return OpenDocument(path);
-  const std::string editor = FindTextEditor();
-  return !editor.empty() && StartProgram(editor, {});
+  return !launch.program.empty() && StartProgram(launch.program, launch.args);
+}
+
+TextEditorLaunch PlanTextEditor(const std::string& path) {
+  TextEditorLaunch launch;
+  const bool exists = !path.empty() && PathExists(path);
+  // A plain text file's default handler is the desktop's text editor. A snippet named .htm,
+  // .css or .js has a handler of its own (a browser, say), which would show it, not edit it.
+  if (exists &&
+      QMimeDatabase()
+              .mimeTypeForFile(QString::fromStdString(path), QMimeDatabase::MatchExtension)
+              .name() == QLatin1String("text/plain")) {
+    launch.withDefaultHandler = true;
+    return launch;
+  }
+  launch.program = FindTextEditor();
+  if (launch.program.empty()) {
+    launch.withDefaultHandler = exists;
+    return launch;
+  }
+  if (!path.empty())
+    launch.args.push_back(path);
+  return launch;
 }
 
 std::string FindTextEditor() {
@@ -42,14 +66,8 @@ std::string FindTextEditor() {
     if (!found.isEmpty())
       return found.toStdString();
   }
-  for (const char* variable : {"VISUAL", "EDITOR"}) {
-    const QString value = qEnvironmentVariable(variable);
-    if (value.isEmpty())
-      continue;
-    const QString found = QStandardPaths::findExecutable(value);
-    if (!found.isEmpty())
-      return found.toStdString();
-  }
+  // $VISUAL and $EDITOR name terminal editors mostly, which started from a window without a
+  // terminal would run unseen; no editor is reported instead.
   return {};
 }
 

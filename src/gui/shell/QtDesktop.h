@@ -2,6 +2,9 @@
 // programs started directly (no shell between), and the desktop's text editor.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/platform/Desktop.h"
 
 namespace orv::gui {
@@ -13,8 +16,18 @@ class QtDesktop : public Desktop {
   bool OpenInTextEditor(const std::string& path) override;
 };
 
-// The first of the usual graphical text editors found on the PATH, then $VISUAL and $EDITOR;
-// empty when there is none.
+// How a file is opened for editing: a plain text file with the desktop's default handler for
+// text; any other file, one that is not there yet (the editor creates it) or none at all in the
+// text editor found on the PATH, started on the file's name. Without such an editor an existing
+// file still goes to its default handler, and otherwise there is no program.
+struct TextEditorLaunch {
+  bool withDefaultHandler = false;
+  std::string program;
+  std::vector<std::string> args;
+};
+TextEditorLaunch PlanTextEditor(const std::string& path);
+
+// The first of the usual graphical text editors found on the PATH; empty when there is none.
 std::string FindTextEditor();
 
 }  // namespace orv::gui

@@ -97,19 +97,19 @@ ThumbnailsFileEditor::ThumbnailsFileEditor(Messages& messages, Desktop& desktop,
 
 void ThumbnailsFileEditor::BuildLayout() {
   auto* menuBar = Named(new QMenuBar(this), kMenu);
-  QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+  QMenu* file = menuBar->addMenu(QStringLiteral("File"));
   auto addCommand = [this, file](const char* text, Id id, auto command) {
     QAction* action = file->addAction(QString::fromUtf8(text));
     action->setObjectName(IdName(id));
     connect(action, &QAction::triggered, this, [this, command] { Run(command); });
   };
-  addCommand("&New", kNew, [](ThumbnailsEditorModel& m) { m.New(); });
+  addCommand("New", kNew, [](ThumbnailsEditorModel& m) { m.New(); });
   file->addSeparator();
-  addCommand("&Open", kOpen, [](ThumbnailsEditorModel& m) { m.LoadThumbnailsFile(true); });
+  addCommand("Open", kOpen, [](ThumbnailsEditorModel& m) { m.LoadThumbnailsFile(true); });
   file->addSeparator();
-  addCommand("Save &As", kSaveAs, [](ThumbnailsEditorModel& m) { m.SaveAs(); });
+  addCommand("Save As", kSaveAs, [](ThumbnailsEditorModel& m) { m.SaveAs(); });
   file->addSeparator();
-  addCommand("&Save", kSave, [](ThumbnailsEditorModel& m) { m.Save(); });
+  addCommand("Save", kSave, [](ThumbnailsEditorModel& m) { m.Save(); });
 
   auto button = [this](const char* text, Id id, auto command) {
     auto* b = Named(new QPushButton(QString::fromUtf8(text), this), id);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/generator/PageFiles.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 
@@ -171,6 +172,52 @@ TEST_F(GalleryBuildTest, FrameViewFiles) {
   EXPECT_EQ(frameset.find("BODY"), std::string::npos);
 }
 
+// A Frame View page holds the heading and a one-column table only: no header, links table,
+// rules or page links, whatever the Gallery View settings say; the banner holds those instead.
+TEST_F(GalleryBuildTest, FrameViewPageAndBannerBytes) {
+  Thumbs(3);
+  settings.imageLayout.galleryView = false;
+  settings.imageLayout.imageRows = "2";
+  settings.pageSetup.startNumber = "4";
+  settings.pageSetup.headerText = "Hi";
+  settings.pageSetup.hrAboveTopLinks = settings.pageSetup.hrBelowTopLinks = true;
+  settings.pageSetup.pageLinksBelow = settings.pageSetup.hrAboveBottomLinks = true;
+  settings.pageSetup.openImageInNewWindow = false;
+  settings.linksScripts.linksFile = dir.Write("links.txt", "Home\r\n/\r\n");
+  ASSERT_TRUE(Build().ok());
+  const std::string head =
+      "<html><head><meta http-equiv=\"Content-Language\" content=\"en-us\">\r\n<meta "
+      "http-equiv=\"Content-Type\" content=\"text/html;\r\ncharset=utf-8\">\r\n</head>\r\n"
+      "<body >\r\n";
+  const std::string cell =
+      "\r\n<td width=\"120\" height=\"120\" valign=\"middle\" align=\"center\">\r\n"
+      "<a href=\"../images/02.jpg\" target = \"main\">\r\n"
+      "<img border=\"0\" src=\"../thumbs/tn_02.jpg\"></a></td>\r\n";
+  // The heading counts the pages of the run from 1, whatever the file number.
+  EXPECT_EQ(Out("photos5.htm"),
+            head +
+                "<table border=\"0\" width=\"120\" bordercolorlight=\"#\" bordercolordark=\"#\""
+                "cellspacing=\"0\" cellpadding=\"0\" bgcolor=\"#\"><tr><td width=\"100%\" "
+                "align=\"center\">Page 2\r\n</td>\r\n</tr>\r\n</table>"
+                "<div>\r\n<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>\r\n" +
+                cell + "</tr>\r\n</table></center></div></body></html>");
+  EXPECT_EQ(Out("photosB.htm"),
+            head +
+                "<div align=\"center\">\r\n<center>\r\n<table border=\"0\" width= \"75%\" "
+                "cellpadding=\"0\" cellspacing=\"0\"><tr>\r\n<td width=\"100%\" valign=\"middle\" "
+                "align=\"center\">\r\n<font face=\"Times New Roman\" size=\"6\" "
+                "color=\"#000000\">\r\nHi</font>\r\n</td>\r\n</tr>\r\n</table>\r\n</center>\r\n"
+                "</div>\r\n<br><div align=\"center\"> <center>\r\n<table border=\"0\" width = "
+                "\"50%\" cellspacing = \"0\" cellpadding = \"0\">\r\n<tr><td valign=\"middle\" "
+                "align=\"center\">\r\n<a href= /\r\n>Home</a>\r\n</td>\r\n</tr>\r\n</table>\r\n"
+                "</div><br>\r\n<div align=\"center\">\r\n<center>\r\n<table border=\"0\">\r\n"
+                "<tr>\r\n<td width=\"100%\" valign=\"middle\" align=\"center\">\r\n"
+                "<a href=\"photos4.htm\" target = \"contents\">Page 4</a>&nbsp;&nbsp;\r\n"
+                "<a href=\"photos5.htm\" target = \"contents\">Page 5</a>&nbsp;&nbsp;\r\n"
+                "</td>\r\n</tr>\r\n</table>\r\n</center>\r\n</div>\r\n"
+                "</table></center></div></body></html>");
+}
+
 TEST_F(GalleryBuildTest, FramesetBytes) {
   struct Case {
     bool bannerFullLength, bannerResizable, contentsResizable;
@@ -314,6 +361,16 @@ TEST_F(GalleryBuildTest, ThumbnailsFileWithoutEntriesStops) {
   EXPECT_EQ(messages.Texts(),
             (std::vector<std::string>{"No images are listed in " + settings.paths.thumbsFile}));
   EXPECT_TRUE(OutputFiles().empty());
+}
+
+TEST(PagePaths, JoinTheOutputDirectoryWithOneSlash) {
+  GallerySettings settings;
+  settings.pageSetup.startFileName = "photos";
+  settings.paths.outputDir = "/srv/web";
+  EXPECT_EQ(NumberedPagePath(settings, 5), "/srv/web/photos5.htm");
+  EXPECT_EQ(FramesetPath(settings), "/srv/web/photosF.htm");
+  settings.paths.outputDir = "/";  // the root keeps its one slash after validation
+  EXPECT_EQ(NumberedPagePath(settings, 1), "/photos1.htm");
 }
 
 }  // namespace
