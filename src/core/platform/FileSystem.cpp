@@ -137,6 +137,28 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
   return keys;
 }
 
+// Puts `items[order[k].index]` at place k, in place, cycle by cycle; each finished place is
+// marked in `order` by pointing at itself.
+template <typename T>
+void ApplyOrder(std::vector<T>& items, std::vector<SortKey>& order) {
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (order[start].index == start)
+      continue;
+    T held = std::move(items[start]);
+    size_t to = start;
+    for (;;) {
+      const size_t from = order[to].index;
+      order[to].index = to;
+      if (from == start) {
+        items[to] = std::move(held);
+        break;
+      }
+      items[to] = std::move(items[from]);
+      to = from;
+    }
+  }
+}
+
 }  // namespace
 
 bool PathExists(const std::string& path) {
@@ -160,24 +182,7 @@ std::optional<std::vector<std::string>> ListDirectoryNames(
     return std::nullopt;
   std::vector<SortKey> order =
       WindowsOrder(names.size(), [&names](size_t k) -> const std::string& { return names[k]; });
-  // The order is applied in place, cycle by cycle; each finished place is marked by pointing
-  // at itself.
-  for (size_t start = 0; start < order.size(); ++start) {
-    if (order[start].index == start)
-      continue;
-    std::string held = std::move(names[start]);
-    size_t to = start;
-    for (;;) {
-      const size_t from = order[to].index;
-      order[to].index = to;
-      if (from == start) {
-        names[to] = std::move(held);
-        break;
-      }
-      names[to] = std::move(names[from]);
-      to = from;
-    }
-  }
+  ApplyOrder(names, order);
   return names;
 }
 
@@ -205,13 +210,10 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
   });
   if (!read)
     return std::nullopt;
-  const std::vector<SortKey> order = WindowsOrder(
+  std::vector<SortKey> order = WindowsOrder(
       entries.size(), [&entries](size_t k) -> const std::string& { return entries[k].name; });
-  std::vector<DirectoryEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const SortKey& k : order)
-    sorted.push_back(std::move(entries[k.index]));
-  return sorted;
+  ApplyOrder(entries, order);
+  return entries;
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error) {
