@@ -177,14 +177,24 @@ void BM_ListAndSort(benchmark::State& state) {
 BENCHMARK(BM_ListAndSort)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The listing the scan is built on, for the share of the scan that is its own.
-void BM_ListDirectoryOnly(benchmark::State& state) {
+void BM_ListDirectoryNames(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  for (auto _ : state) {
+    auto listing = orv::ListDirectoryNames(f.thumbs);
+    benchmark::DoNotOptimize(listing->data());
+  }
+}
+BENCHMARK(BM_ListDirectoryNames)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The listing with its entries' types, as the other callers take it.
+void BM_ListDirectory(benchmark::State& state) {
   Fixture& f = TheFixture();
   for (auto _ : state) {
     auto listing = orv::ListDirectory(f.thumbs);
     benchmark::DoNotOptimize(listing->data());
   }
 }
-BENCHMARK(BM_ListDirectoryOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ListDirectory)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int PeakMemory() {
   TheFixture();

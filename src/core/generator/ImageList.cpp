@@ -1,5 +1,7 @@
 #include "core/generator/ImageList.h"
 
+#include <algorithm>
+
 #include "core/generator/HtmlText.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
@@ -40,6 +42,34 @@ ImageEntry MakeEntry(const PathsSettings& paths, std::string fileName, std::stri
   return entry;
 }
 
+// Fills `entry` for a thumbnail found by the scan. Its name starts with the prefix, so the
+// full-size name is the thumbnail's name less it, and the encoded rest of the thumbnail's
+// address is the full-size address's name part: each name is encoded once, and each address
+// allocated once at its size.
+void AddScannedImage(ImageEntry& entry, const PathsSettings& paths, std::string fileName) {
+  const size_t cut = std::min(paths.thumbPrefix.size(), fileName.size());
+  const std::string_view name = fileName;
+  std::string& thumbUrl = entry.thumbUrl;
+  thumbUrl.reserve(paths.thumbWebPath.size() + 1 + name.size());
+  if (!paths.thumbWebPath.empty()) {
+    thumbUrl.append(paths.thumbWebPath);
+    thumbUrl += '/';
+  }
+  AppendAddressPart(thumbUrl, name.substr(0, cut));
+  const size_t restAt = thumbUrl.size();
+  AppendAddressPart(thumbUrl, name.substr(cut));
+  const std::string_view rest = std::string_view(thumbUrl).substr(restAt);
+  std::string& fullSizeUrl = entry.fullSizeUrl;
+  const bool slash = !paths.fullSizeWebPath.empty();
+  fullSizeUrl.reserve(paths.fullSizeWebPath.size() + (slash ? 1 : 0) + rest.size());
+  if (slash) {
+    fullSizeUrl.append(paths.fullSizeWebPath);
+    fullSizeUrl += '/';
+  }
+  fullSizeUrl.append(rest);
+  entry.fileName = std::move(fileName);
+}
+
 }  // namespace
 
 void ImageList::AddImage(const std::string& fileName, const std::string& description) {
@@ -66,22 +96,19 @@ bool ImageList::ScanThumbnailsDirectory(Messages& messages) {
   }
   Clear();
   // Names are judged by their text alone, as the listing gives them: a subdirectory named like
-  // an image is taken too.
-  if (auto listing = ListDirectoryNames(dir)) {
-    // The names that pass are gathered at the front first, so that the list is allocated
-    // once, at its final size.
-    std::vector<std::string>& names = *listing;
-    size_t taken = 0;
-    for (std::string& name : names) {
-      if (IsGalleryImage(name)) {
-        if (&names[taken] != &name)
-          names[taken] = std::move(name);
-        ++taken;
-      }
+  // an image is taken too. They are judged as they are read, so that only the images are
+  // sorted.
+  const auto keep = [this](const std::string& name) { return IsGalleryImage(name); };
+  if (auto names = ListDirectoryNames(dir, keep)) {
+    // Sorting left the names' bytes scattered over memory: fetch a few names ahead.
+    constexpr size_t kAhead = 8;
+    std::vector<std::string>& sorted = *names;
+    entries_.reserve(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      if (i + kAhead < sorted.size())
+        __builtin_prefetch(sorted[i + kAhead].data());
+      AddScannedImage(entries_.emplace_back(), paths_, std::move(sorted[i]));
     }
-    entries_.reserve(taken);
-    for (size_t i = 0; i < taken; ++i)
-      entries_.push_back(MakeEntry(paths_, std::move(names[i]), std::string()));
   }
   if (!entries_.empty())
     return true;

@@ -23,10 +23,6 @@ unsigned char FoldAscii(char ch) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
-
 void SetError(std::string* error, int err) {
   if (error != nullptr)
     *error = std::strerror(err);
@@ -63,26 +59,38 @@ bool HasNul(const std::string& path) {
   return path.find('\0') != std::string::npos;
 }
 
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
+
 // Calls `onEntry(dirFd, entry)` for each entry of `path` but "." and "..". False when the
 // directory cannot be opened or reading it fails part way: a short listing is never passed
-// off as the whole.
+// off as the whole. The entries are read in large blocks straight from the system.
 template <typename OnEntry>
 bool ReadDirectory(const std::string& path, OnEntry onEntry) {
   if (HasNul(path))
     return false;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(path.empty() ? "." : path.c_str()));
-  if (!dir)
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
     return false;
-  const int fd = ::dirfd(dir.get());
+  const FdCloser closer{fd};
+  constexpr size_t kBlock = 64 * 1024;
+  const std::unique_ptr<char[]> block(new char[kBlock]);
   for (;;) {
-    errno = 0;
-    const struct dirent* e = ::readdir(dir.get());
-    if (e == nullptr)
-      return errno == 0;
-    const char* n = e->d_name;
-    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+    const ssize_t got = ::getdents64(fd, block.get(), kBlock);
+    if (got < 0 && errno == EINTR)
       continue;
-    onEntry(fd, e);
+    if (got <= 0)
+      return got == 0;
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(block.get() + at);
+      at += e->d_reclen;
+      const char* n = e->d_name;
+      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+        continue;
+      onEntry(fd, e);
+    }
   }
 }
 
@@ -140,25 +148,43 @@ bool IsDirectory(const std::string& path) {
   return !HasNul(path) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::optional<std::vector<std::string>> ListDirectoryNames(const std::string& path) {
+std::optional<std::vector<std::string>> ListDirectoryNames(
+    const std::string& path, const std::function<bool(const std::string&)>& keep) {
   std::vector<std::string> names;
-  const bool read =
-      ReadDirectory(path, [&](int, const struct dirent* e) { names.emplace_back(e->d_name); });
+  const bool read = ReadDirectory(path, [&](int, const struct dirent64* e) {
+    names.emplace_back(e->d_name);
+    if (keep && !keep(names.back()))
+      names.pop_back();
+  });
   if (!read)
     return std::nullopt;
-  const std::vector<SortKey> order =
+  std::vector<SortKey> order =
       WindowsOrder(names.size(), [&names](size_t k) -> const std::string& { return names[k]; });
-  std::vector<std::string> sorted;
-  sorted.reserve(names.size());
-  for (const SortKey& k : order)
-    sorted.push_back(std::move(names[k.index]));
-  return sorted;
+  // The order is applied in place, cycle by cycle; each finished place is marked by pointing
+  // at itself.
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (order[start].index == start)
+      continue;
+    std::string held = std::move(names[start]);
+    size_t to = start;
+    for (;;) {
+      const size_t from = order[to].index;
+      order[to].index = to;
+      if (from == start) {
+        names[to] = std::move(held);
+        break;
+      }
+      names[to] = std::move(names[from]);
+      to = from;
+    }
+  }
+  return names;
 }
 
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path,
                                                          bool withDetails) {
   std::vector<DirectoryEntry> entries;
-  const bool read = ReadDirectory(path, [&](int fd, const struct dirent* e) {
+  const bool read = ReadDirectory(path, [&](int fd, const struct dirent64* e) {
     DirectoryEntry& entry = entries.emplace_back();
     entry.name = e->d_name;
     const bool needStat = withDetails || e->d_type == DT_UNKNOWN || e->d_type == DT_LNK;

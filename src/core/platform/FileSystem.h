@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,10 @@ bool IsDirectory(const std::string& path);
 // each entry are filled in; otherwise only name and isDirectory.
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path,
                                                          bool withDetails = false);
-// The names alone, in the same order, for callers that judge entries by name.
-std::optional<std::vector<std::string>> ListDirectoryNames(const std::string& path);
+// The names alone, in the same order, for callers that judge entries by name; with `keep` only
+// the names it accepts.
+std::optional<std::vector<std::string>> ListDirectoryNames(
+    const std::string& path, const std::function<bool(const std::string&)>& keep = nullptr);
 
 // Renames without ever replacing an existing file. On failure `error` (when given) receives
 // the system's reason.

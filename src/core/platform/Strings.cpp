@@ -72,7 +72,15 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+  if (a.size() != b.size())
+    return false;
+  const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (pa[i] != pb[i] && kFold.folded[pa[i]] != kFold.folded[pb[i]])
+      return false;
+  }
+  return true;
 }
 
 bool WindowsNameLess(std::string_view a, std::string_view b) {

@@ -16,23 +16,26 @@
 
 namespace {
 
-// Calls of readdir still to succeed before one fails with EIO; -1 means never fail. Every other
-// readdir in this test program goes straight through to the C library's.
-int readdirCallsBeforeFailure = -1;
+// Reads of a directory still to succeed before one fails with EIO; -1 means never fail. While
+// a failure is pending each read returns at most two entries, so that the failure comes part
+// way. Every other read in this test program goes straight through to the C library.
+int directoryReadsBeforeFailure = -1;
 
 }  // namespace
 
-extern "C" struct dirent* readdir(DIR* dir) {
-  using Readdir = struct dirent* (*)(DIR*);
-  static const auto next = reinterpret_cast<Readdir>(dlsym(RTLD_NEXT, "readdir"));
-  if (readdirCallsBeforeFailure == 0) {
-    readdirCallsBeforeFailure = -1;
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) {
+  using Getdents = ssize_t (*)(int, void*, size_t);
+  static const auto next = reinterpret_cast<Getdents>(dlsym(RTLD_NEXT, "getdents64"));
+  if (directoryReadsBeforeFailure == 0) {
+    directoryReadsBeforeFailure = -1;
     errno = EIO;
-    return nullptr;
+    return -1;
   }
-  if (readdirCallsBeforeFailure > 0)
-    --readdirCallsBeforeFailure;
-  return next(dir);
+  if (directoryReadsBeforeFailure > 0) {
+    --directoryReadsBeforeFailure;
+    length = std::min<size_t>(length, 64);
+  }
+  return next(fd, buffer, length);
 }
 
 namespace orv {
@@ -43,14 +46,14 @@ TEST(FileSystem, ReadErrorPartWayGivesNoListing) {
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
     dir.Write(name, "");
   ASSERT_EQ(ListDirectory(dir.path())->size(), 5u);
-  // "." and ".." come first or among the others; three calls always leave names unread.
-  readdirCallsBeforeFailure = 3;
+  // Two reads of at most two entries each leave at least three of the seven unread.
+  directoryReadsBeforeFailure = 2;
   EXPECT_FALSE(ListDirectory(dir.path()));
-  readdirCallsBeforeFailure = 3;
+  directoryReadsBeforeFailure = 2;
   EXPECT_FALSE(ListDirectory(dir.path(), true));
-  readdirCallsBeforeFailure = 3;
+  directoryReadsBeforeFailure = 2;
   EXPECT_FALSE(ListDirectoryNames(dir.path()));
-  readdirCallsBeforeFailure = -1;
+  directoryReadsBeforeFailure = -1;
   EXPECT_EQ(ListDirectoryNames(dir.path())->size(), 5u);
 }
 

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/generator/ImageList.h"
+#include "core/settings/Settings.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+// The scan builds its addresses on its own path; they must be exactly those AddImage gives the
+// same names, including bytes that need encoding in the prefix, in the rest and at the seam.
+TEST(ScanAddresses, MatchThoseOfAddImage) {
+  struct Case {
+    std::string prefix, thumbWebPath, fullSizeWebPath;
+  };
+  const Case cases[] = {
+      {"t#_", "../thumbs", "../images"}, {"T#_", "", "full"}, {"", "th", ""}, {"x:", "a b", "c?d"}};
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const std::string prefix = c.prefix.empty() ? "" : "t#_";
+    std::vector<std::string> names = {"a.jpg", "%b%.jpg", "#.jpg", "say \"hi\".jpg", "\x01.jpg"};
+    for (std::string& name : names) {
+      name = (c.prefix == "x:" ? "X:" : prefix) + name;
+      dir.Write(name, "");
+    }
+    PathsSettings paths;
+    paths.typeJpg = true;
+    paths.thumbPrefix = c.prefix;
+    paths.thumbWebPath = c.thumbWebPath;
+    paths.fullSizeWebPath = c.fullSizeWebPath;
+    paths.thumbDir = dir.path();
+    ImageList scanned(paths);
+    test::RecordingMessages messages;
+    ASSERT_TRUE(scanned.ScanThumbnailsDirectory(messages)) << c.prefix;
+    ImageList added(paths);
+    for (const ImageEntry& e : scanned.entries())
+      added.AddImage(e.fileName, "");
+    EXPECT_EQ(scanned.size(), names.size()) << c.prefix;
+    EXPECT_EQ(scanned.entries(), added.entries()) << c.prefix;
+  }
+}
+
+}  // namespace
+}  // namespace orv
