@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
 #include <filesystem>
 
 #include "gui/shell/QtDesktop.h"
+#include "gui/shell/QtMessages.h"
 
 #include "gui/support/FakeChoosers.h"
 #include "support/RecordingMessages.h"
@@ -147,6 +149,19 @@ TEST(TextEditorLaunchTest, OnlyPlainTextGoesToItsHandlerAndTheEditorStartsOnAnyO
   } else {
     qputenv("EDITOR", oldEditor);
   }
+}
+
+// A message box or chooser asked for by a tool dialog stands over that dialog, not behind it
+// over the main window.
+TEST(OwnerWindowTest, IsTheModalDialogRunningElseTheOwner) {
+  QWidget main;
+  EXPECT_EQ(gui::OwnerWindow(&main), &main);
+  QDialog tool(&main);
+  tool.setModal(true);
+  tool.show();
+  EXPECT_EQ(gui::OwnerWindow(&main), &tool);
+  tool.hide();
+  EXPECT_EQ(gui::OwnerWindow(&main), &main);
 }
 
 }  // namespace

@@ -5,19 +5,21 @@
 #include <QFileDialog>
 
 #include "gui/shell/HeaderFontDialog.h"
+#include "gui/shell/QtMessages.h"
 
 namespace orv::gui {
 
 std::optional<std::string> QtChoosers::ChooseFolder(const std::string& title) {
-  const QString folder = QFileDialog::getExistingDirectory(
-      owner_, QString::fromStdString(title), QDir::homePath(), QFileDialog::ShowDirsOnly);
+  const QString folder =
+      QFileDialog::getExistingDirectory(OwnerWindow(owner_), QString::fromStdString(title),
+                                        QDir::homePath(), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty())
     return std::nullopt;
   return folder.toStdString();
 }
 
 std::optional<std::string> QtChoosers::ChooseFile(const FileDialogSpec& spec) {
-  QFileDialog dialog(owner_);
+  QFileDialog dialog(OwnerWindow(owner_));
   dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!spec.filter.empty())
@@ -34,7 +36,7 @@ std::optional<std::string> QtChoosers::ChooseFile(const FileDialogSpec& spec) {
 }
 
 std::optional<Rgb> QtChoosers::ChooseColour() {
-  const QColor colour = QColorDialog::getColor(Qt::black, owner_);
+  const QColor colour = QColorDialog::getColor(Qt::black, OwnerWindow(owner_));
   if (!colour.isValid())
     return std::nullopt;
   return Rgb{static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
@@ -42,7 +44,7 @@ std::optional<Rgb> QtChoosers::ChooseColour() {
 }
 
 std::optional<FontChoice> QtChoosers::ChooseFont(const FontPreset& preset) {
-  return RunHeaderFontDialog(preset, owner_);
+  return RunHeaderFontDialog(preset, OwnerWindow(owner_));
 }
 
 }  // namespace orv::gui

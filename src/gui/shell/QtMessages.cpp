@@ -1,5 +1,6 @@
 #include "gui/shell/QtMessages.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace orv::gui {
@@ -36,9 +37,15 @@ QMessageBox::StandardButtons BoxButtons(MessageButtons buttons) {
 
 }  // namespace
 
+QWidget* OwnerWindow(QWidget* owner) {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr ? modal : owner;
+}
+
 MessageAnswer QtMessages::Show(const Message& message) {
   QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.caption),
-                  QString::fromStdString(message.text), BoxButtons(message.buttons), owner_);
+                  QString::fromStdString(message.text), BoxButtons(message.buttons),
+                  OwnerWindow(owner_));
   box.setTextFormat(Qt::PlainText);
   switch (box.exec()) {
     case QMessageBox::Yes:

@@ -1,5 +1,5 @@
 // Message boxes of the desktop application: a QMessageBox with the caption, icon and buttons
-// asked for, over the owner window.
+// asked for, over the window that asked (the tool dialog running at the moment, else the owner).
 #pragma once
 
 #include "core/platform/Messages.h"
@@ -7,6 +7,10 @@
 class QWidget;
 
 namespace orv::gui {
+
+// The window a message box or chooser belongs to: the modal dialog now running (a tool dialog
+// over the main window), or `owner` when none runs.
+QWidget* OwnerWindow(QWidget* owner);
 
 class QtMessages : public Messages {
  public:
