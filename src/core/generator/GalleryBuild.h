@@ -27,8 +27,8 @@ struct BuildResult {
     WriteFailed,       // a page file could not be opened or written
   };
   Outcome outcome = Outcome::Written;
-  int failedTab = -1;       // tab to bring to the front, -1 for none
-  int focusControl = 0;     // control to focus on that tab, 0 for none
+  int failedTab = -1;            // tab to bring to the front, -1 for none
+  int focusControl = 0;          // control to focus on that tab, 0 for none
   bool selectFocusText = false;  // select the whole text of the focused edit
   int pageCount = 0;
   int imageCount = 0;

@@ -29,8 +29,7 @@ std::optional<FieldOverflow> FillConfigRecord(const GallerySettings& settings,
 // Sets every stored setting from the record, page by page, with the rules of a load (the
 // page-links rule and its message after the Page Setup fields; linksUseHeaderFont and the row
 // and column counts untouched).
-void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record,
-                         Messages& messages);
+void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record, Messages& messages);
 
 // The save procedure: writes the record safely (temporary file, then rename). False after a
 // message when nothing was written.
