@@ -16,6 +16,7 @@
 
 #include "core/platform/FileSystem.h"
 #include "gui/support/FakeChoosers.h"
+#include "gui/support/ListRows.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 
@@ -27,12 +28,7 @@ using test::FakeDesktop;
 using test::RecordingMessages;
 using test::TempDir;
 
-QStringList Rows(QListWidget* box) {
-  QStringList rows;
-  for (int i = 0; i < box->count(); ++i)
-    rows << box->item(i)->text();
-  return rows;
-}
+using test::Rows;
 
 QStringList SelectedRows(QListWidget* box) {
   QStringList rows;

@@ -12,6 +12,7 @@
 
 #include "core/thumbfile/ThumbnailsFile.h"
 #include "gui/support/FakeChoosers.h"
+#include "gui/support/ListRows.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 
@@ -23,12 +24,7 @@ using test::FakeDesktop;
 using test::RecordingMessages;
 using test::TempDir;
 
-QStringList Rows(QListWidget* box) {
-  QStringList rows;
-  for (int i = 0; i < box->count(); ++i)
-    rows << box->item(i)->text();
-  return rows;
-}
+using test::Rows;
 
 class ThumbnailsFileEditorTest : public ::testing::Test {
  protected:
