@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -240,7 +241,20 @@ bool RenameNoReplace(const std::string& from, const std::string& to, std::string
   return true;
 }
 
-bool SaveFileSafely(const std::string& path, std::string_view bytes, std::string* error) {
+bool SaveFileSafely(const std::string& requested, std::string_view bytes, std::string* error) {
+  if (HasNul(requested)) {
+    SetError(error, EINVAL);
+    return false;
+  }
+  // A symbolic link (an ini or config file kept elsewhere) is written through, not replaced.
+  std::string path = requested;
+  struct stat link {};
+  if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* resolved = ::realpath(requested.c_str(), nullptr)) {
+      path = resolved;
+      std::free(resolved);
+    }
+  }
   const size_t slash = path.rfind('/');
   const std::string dir =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -295,11 +309,15 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* write
 }
 
 std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (HasNul(path))
+    return std::nullopt;
+  // Only regular files are read: a FIFO would block ORV and a device such as /dev/zero would
+  // never end. O_NONBLOCK keeps the open itself from waiting on a FIFO.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return std::nullopt;
   }

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -68,6 +70,29 @@ TEST(FileSystem, PathWithNulByteNamesNothing) {
   EXPECT_FALSE(ListDirectory(path));
   EXPECT_FALSE(ListDirectoryNames(path));
   EXPECT_TRUE(IsDirectory(dir / "photos"));
+}
+
+TEST(FileSystem, ReadsOnlyRegularFiles) {
+  test::TempDir dir;
+  const std::string fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO with no writer would block a plain open and read for ever.
+  EXPECT_FALSE(ReadWholeFile(fifo));
+  EXPECT_FALSE(ReadWholeFile(dir.path()));
+  EXPECT_FALSE(ReadFilePrefix("/dev/zero", 16));
+  EXPECT_EQ(ReadWholeFile(dir.Write("a.txt", "text")), "text");
+}
+
+TEST(FileSystem, SafeSaveWritesThroughASymbolicLink) {
+  test::TempDir dir;
+  const std::string target = dir.Write("real.ini", "old");
+  const std::string link = dir / "orv.ini";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(SaveFileSafely(link, "new"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(test::TempDir::Read(target), "new");
 }
 
 // Names built to meet every way two names can stand: a shared prefix in mixed case, names that
