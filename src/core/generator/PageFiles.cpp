@@ -127,6 +127,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
 
   const PageSetupSettings& setup = settings.pageSetup;
   const LinksScriptsSettings& linksScripts = settings.linksScripts;
+  const PageLinksBlock pageLinks(state, setup.startFileName, startNumber);
   std::string page;
   std::string diskBytes;
   for (int i = 0; i < state.pageCount && !state.allImagesPlaced; ++i) {
@@ -146,7 +147,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
       if (setup.pageLinksAbove) {
         if (setup.hrAboveTopLinks)
           WriteHorizontalRule(page, setup);
-        WritePageLinks(page, state, setup.startFileName, startNumber, i);
+        pageLinks.AppendTo(page, i);
         if (setup.hrBelowTopLinks) {
           WriteHorizontalRule(page, setup);
         } else {
@@ -160,7 +161,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
     if (!state.frameView && setup.pageLinksBelow) {
       if (setup.hrAboveBottomLinks)
         WriteHorizontalRule(page, setup);
-      WritePageLinks(page, state, setup.startFileName, startNumber, i);
+      pageLinks.AppendTo(page, i);
       if (setup.hrBelowBottomLinks)
         WriteHorizontalRule(page, setup);
     }

@@ -149,26 +149,56 @@ void WriteLinksTable(std::string& page, const GallerySettings& settings) {
 
 void WritePageLinks(std::string& page, const RunState& state, const std::string& startFileName,
                     int startNumber, int pageIndex) {
-  if (state.pageCount <= 1)
+  PageLinksBlock(state, startFileName, startNumber).AppendTo(page, pageIndex);
+}
+
+PageLinksBlock::PageLinksBlock(const RunState& state, const std::string& startFileName,
+                               int startNumber)
+    : empty_(state.pageCount <= 1), frameView_(state.frameView), startFileName_(startFileName) {
+  if (empty_)
     return;
-  page +=
+  unmarked_ =
       "<div align=\"center\">\n<center>\n<table border=\"0\">\n<tr>\n"
       "<td width=\"100%\" valign=\"middle\" align=\"center\">\n";
+  linkStarts_.reserve(static_cast<size_t>(state.pageCount) * 2);
+  numbers_.reserve(static_cast<size_t>(state.pageCount));
   for (int k = 0; k < state.pageCount; ++k) {
-    const std::string number = std::to_string(static_cast<long long>(startNumber) + k);
-    const bool current = !state.frameView && k == pageIndex;
-    page += "<a href=\"";
-    page += startFileName;
-    page += number;
-    page += state.frameView ? ".htm\" target = \"contents\">" : ".htm\">";
-    page += current ? "*Page " : "Page ";
-    page += number;
-    page += current ? "*</a>&nbsp;&nbsp;\n" : "</a>&nbsp;&nbsp;\n";
+    numbers_.push_back(std::to_string(static_cast<long long>(startNumber) + k));
+    const std::string& number = numbers_.back();
+    linkStarts_.push_back(unmarked_.size());
+    unmarked_ += "<a href=\"";
+    unmarked_ += startFileName;
+    unmarked_ += number;
+    unmarked_ += frameView_ ? ".htm\" target = \"contents\">Page " : ".htm\">Page ";
+    unmarked_ += number;
+    unmarked_ += "</a>&nbsp;&nbsp;\n";
+    linkStarts_.push_back(unmarked_.size());
     // The first row holds nine links, every further row eight.
     if (k != 0 && k % 8 == 0)
-      page += "<br>";
+      unmarked_ += "<br>";
   }
-  page += "</td>\n</tr>\n</table>\n</center>\n</div>\n";
+  unmarked_ += "</td>\n</tr>\n</table>\n</center>\n</div>\n";
+}
+
+void PageLinksBlock::AppendTo(std::string& page, int pageIndex) const {
+  if (empty_)
+    return;
+  if (frameView_ || pageIndex < 0 || static_cast<size_t>(pageIndex) >= numbers_.size()) {
+    page += unmarked_;
+    return;
+  }
+  // The current page keeps its link and is marked with asterisks.
+  const size_t begin = linkStarts_[2 * static_cast<size_t>(pageIndex)];
+  const size_t end = linkStarts_[2 * static_cast<size_t>(pageIndex) + 1];
+  const std::string& number = numbers_[static_cast<size_t>(pageIndex)];
+  page.append(unmarked_, 0, begin);
+  page += "<a href=\"";
+  page += startFileName_;
+  page += number;
+  page += ".htm\">*Page ";
+  page += number;
+  page += "*</a>&nbsp;&nbsp;\n";
+  page.append(unmarked_, end, std::string::npos);
 }
 
 void WriteImageTable(std::string& page, RunState& state, const GallerySettings& settings,

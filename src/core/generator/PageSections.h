@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/generator/GalleryBuild.h"
 #include "core/generator/ImageList.h"
@@ -29,6 +30,22 @@ void WriteLinksTable(std::string& page, const GallerySettings& settings);
 // -1 for the banner page.
 void WritePageLinks(std::string& page, const RunState& state, const std::string& startFileName,
                     int startNumber, int pageIndex);
+
+// The same row rendered once for a whole run: from page to page only the current page's link
+// differs, and a large gallery would otherwise build every link of every page anew.
+class PageLinksBlock {
+ public:
+  PageLinksBlock(const RunState& state, const std::string& startFileName, int startNumber);
+  void AppendTo(std::string& page, int pageIndex) const;
+
+ private:
+  bool empty_ = true;
+  bool frameView_ = false;
+  std::string unmarked_;            // the whole block with no link marked as current
+  std::vector<size_t> linkStarts_;  // where each link begins in unmarked_, and its end after
+  std::vector<std::string> numbers_;
+  std::string startFileName_;
+};
 // The thumbnails of one page, from state.imageCursor on; advances the cursor.
 void WriteImageTable(std::string& page, RunState& state, const GallerySettings& settings,
                      const ImageEntries& images, const std::string& imagesHref);
