@@ -23,7 +23,7 @@ class Choosers {
   // A folder browser starting in the user's home folder; the chosen folder's full path.
   virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
   // An open or save dialog; the chosen file's full path.
-  virtual std::optional<std::string> ChooseFile(const FileDialogSpec& spec) = 0;
+  virtual std::optional<std::string> ChooseFile(const FileDialogSpec& request) = 0;
   // The colour chooser, starting at black.
   virtual std::optional<Rgb> ChooseColour() = 0;
   // The header-font chooser: the toolkit's font dialog and a colour choice (starting at black).

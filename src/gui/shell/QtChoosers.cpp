@@ -18,15 +18,15 @@ std::optional<std::string> QtChoosers::ChooseFolder(const std::string& title) {
   return folder.toStdString();
 }
 
-std::optional<std::string> QtChoosers::ChooseFile(const FileDialogSpec& spec) {
+std::optional<std::string> QtChoosers::ChooseFile(const FileDialogSpec& request) {
   QFileDialog dialog(OwnerWindow(owner_));
-  dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!spec.filter.empty())
-    dialog.setNameFilter(QString::fromStdString(spec.filter));
-  if (!spec.defaultSuffix.empty())
-    dialog.setDefaultSuffix(QString::fromStdString(spec.defaultSuffix));
-  dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.filter.empty())
+    dialog.setNameFilter(QString::fromStdString(request.filter));
+  if (!request.defaultSuffix.empty())
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
   if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;
   const QStringList files = dialog.selectedFiles();

@@ -14,7 +14,7 @@ class QtChoosers : public Choosers {
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
   std::optional<std::string> ChooseFolder(const std::string& title) override;
-  std::optional<std::string> ChooseFile(const FileDialogSpec& spec) override;
+  std::optional<std::string> ChooseFile(const FileDialogSpec& request) override;
   std::optional<Rgb> ChooseColour() override;
   std::optional<FontChoice> ChooseFont(const FontPreset& preset) override;
 

@@ -17,8 +17,8 @@ class FakeChoosers : public gui::Choosers {
     folderTitles.push_back(title);
     return Next(folders);
   }
-  std::optional<std::string> ChooseFile(const gui::FileDialogSpec& spec) override {
-    fileSpecs.push_back(spec);
+  std::optional<std::string> ChooseFile(const gui::FileDialogSpec& request) override {
+    fileSpecs.push_back(request);
     return Next(files);
   }
   std::optional<Rgb> ChooseColour() override {
