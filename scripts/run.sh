@@ -10,7 +10,7 @@ cmake --build build -j "$(nproc)"
 if [ -f examples/build-example.sh ]; then
   # The script prints the example gallery's first page last.
   if output=$(sh examples/build-example.sh build/src/cli/orv-cli); then
-    echo "$output"
+    printf '%s\n' "$output" | sed '$d'
     echo "Example gallery: $(printf '%s\n' "$output" | tail -n 1)"
   else
     echo "The example gallery could not be built; starting ORV all the same." >&2
