@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "cli/CliRun.h"
 #include "core/platform/FileSystem.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
@@ -14,11 +15,7 @@ namespace {
 
 using test::TempDir;
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using test::CliRun;
 
 class RenameCommand : public ::testing::Test {
  protected:
@@ -29,10 +26,7 @@ class RenameCommand : public ::testing::Test {
   }
   CliRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"rename", dir.path()});
-    std::ostringstream out, err;
-    test::FakeDesktop desktop;
-    const int code = cli::RunCli(args, out, err, desktop);
-    return {code, out.str(), err.str()};
+    return test::RunCliCaptured(args);
   }
   std::vector<std::string> Files() {
     const auto listing = ListDirectory(dir.path());

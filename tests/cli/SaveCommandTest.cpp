@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "cli/CliRun.h"
 #include "core/platform/FileSystem.h"
 #include "core/settings/ConfigFile.h"
 #include "support/RecordingMessages.h"
@@ -15,18 +16,11 @@ namespace {
 
 using test::TempDir;
 
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using test::CliRun;
 
 CliRun RunSave(std::vector<std::string> args) {
   args.insert(args.begin(), "save");
-  std::ostringstream out, err;
-  test::FakeDesktop desktop;
-  const int code = cli::RunCli(args, out, err, desktop);
-  return {code, out.str(), err.str()};
+  return test::RunCliCaptured(args);
 }
 
 std::string RecordBytes(const GallerySettings& settings) {

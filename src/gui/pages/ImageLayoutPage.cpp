@@ -47,7 +47,7 @@ constexpr int kGridDigits = 2;
 
 ImageLayoutPage::ImageLayoutPage(ImageLayoutSettings& settings, Messages&, Desktop&,
                                  Choosers& choosers, QWidget* parent)
-    : QDialog(parent), settings_(settings), controls_(this, choosers) {
+    : SettingsPageDialog(349, 235, parent), settings_(settings), controls_(this, choosers) {
   setObjectName(QStringLiteral("132"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(6, 6, 6, 6);
@@ -148,15 +148,6 @@ void ImageLayoutPage::ShowLoadedSettings() {
   controls_.ShowFlags();
   ApplyViewRule();
   controls_.RepaintColours();
-}
-
-QSize ImageLayoutPage::sizeHint() const {
-  return DialogUnits(font()).Size(349, 235).expandedTo(minimumSizeHint());
-}
-
-void ImageLayoutPage::keyPressEvent(QKeyEvent* event) {
-  if (!SwallowDialogKey(event))
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace orv::gui

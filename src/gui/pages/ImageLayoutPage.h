@@ -14,7 +14,7 @@
 
 namespace orv::gui {
 
-class ImageLayoutPage : public QDialog {
+class ImageLayoutPage : public SettingsPageDialog {
   Q_OBJECT
 
  public:
@@ -26,11 +26,6 @@ class ImageLayoutPage : public QDialog {
   // After a config file was read into the settings: every control shows its setting and the
   // page's rules are applied.
   void ShowLoadedSettings();
-
-  QSize sizeHint() const override;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* TableCellGroup();

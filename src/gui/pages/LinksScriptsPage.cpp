@@ -48,7 +48,7 @@ enum ControlId : int {
 
 LinksScriptsPage::LinksScriptsPage(LinksScriptsSettings& settings, Messages& messages,
                                    Desktop& desktop, Choosers& choosers, QWidget* parent)
-    : QDialog(parent),
+    : SettingsPageDialog(353, 233, parent),
       settings_(settings),
       shell_(messages, desktop, choosers),
       controls_(this, choosers) {
@@ -149,15 +149,6 @@ void LinksScriptsPage::ShowLoadedSettings() {
   // linksUseHeaderFont is not in a config file: its check box keeps its state.
   controls_.ShowFlags();
   controls_.RepaintColours();
-}
-
-QSize LinksScriptsPage::sizeHint() const {
-  return DialogUnits(font()).Size(353, 233).expandedTo(minimumSizeHint());
-}
-
-void LinksScriptsPage::keyPressEvent(QKeyEvent* event) {
-  if (!SwallowDialogKey(event))
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace orv::gui

@@ -13,7 +13,7 @@
 
 namespace orv::gui {
 
-class LinksScriptsPage : public QDialog {
+class LinksScriptsPage : public SettingsPageDialog {
   Q_OBJECT
 
  public:
@@ -25,11 +25,6 @@ class LinksScriptsPage : public QDialog {
   // After a config file was read into the settings: every control shows its setting and the
   // page's rules are applied.
   void ShowLoadedSettings();
-
-  QSize sizeHint() const override;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* LinksGroup();

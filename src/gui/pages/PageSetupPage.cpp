@@ -64,7 +64,7 @@ constexpr int kExtraTextLimit = 1024;
 
 PageSetupPage::PageSetupPage(PageSetupSettings& settings, Messages& messages, Desktop&,
                              Choosers& choosers, QWidget* parent)
-    : QDialog(parent),
+    : SettingsPageDialog(353, 233, parent),
       settings_(settings),
       messages_(messages),
       choosers_(choosers),
@@ -246,15 +246,6 @@ void PageSetupPage::ShowLoadedSettings() {
   ApplyPageLinksRule();
   RefreshFontDescription();
   controls_.RepaintColours();
-}
-
-QSize PageSetupPage::sizeHint() const {
-  return DialogUnits(font()).Size(353, 233).expandedTo(minimumSizeHint());
-}
-
-void PageSetupPage::keyPressEvent(QKeyEvent* event) {
-  if (!SwallowDialogKey(event))
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace orv::gui

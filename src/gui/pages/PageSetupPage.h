@@ -15,7 +15,7 @@ class QLabel;
 
 namespace orv::gui {
 
-class PageSetupPage : public QDialog {
+class PageSetupPage : public SettingsPageDialog {
   Q_OBJECT
 
  public:
@@ -27,11 +27,6 @@ class PageSetupPage : public QDialog {
   // After a config file was read into the settings: every control shows its setting and the
   // page's rules are applied.
   void ShowLoadedSettings();
-
-  QSize sizeHint() const override;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* PagePropertiesGroup();

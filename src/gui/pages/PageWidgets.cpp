@@ -1,5 +1,7 @@
 #include "gui/pages/PageWidgets.h"
 
+#include "gui/DialogLayout.h"
+
 #include <algorithm>
 
 #include <QButtonGroup>
@@ -25,10 +27,6 @@
 namespace orv::gui {
 
 namespace {
-
-QString IdName(int id) {
-  return QString::number(id);
-}
 
 // The limit an edit was made with. A text put in by the program (a loaded setting) may be
 // longer: like a limited edit control, the edit then shows it whole rather than cutting it.
@@ -154,15 +152,19 @@ QLayout* Row(std::initializer_list<QObject*> items) {
   return row;
 }
 
-bool SwallowDialogKey(QKeyEvent* event) {
+QSize SettingsPageDialog::sizeHint() const {
+  return DialogUnits(font()).Size(widthUnits_, heightUnits_).expandedTo(minimumSizeHint());
+}
+
+void SettingsPageDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
       event->accept();
-      return true;
+      return;
     default:
-      return false;
+      QDialog::keyPressEvent(event);
   }
 }
 

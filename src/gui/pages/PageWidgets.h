@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QDialog>
 #include <QString>
 
 #include "core/settings/Colour.h"
@@ -46,9 +47,21 @@ QLayout* ButtonOverSwatch(QPushButton* button, Swatch* swatch);
 // A row of widgets and layouts packed to the left.
 QLayout* Row(std::initializer_list<QObject*> items);
 
-// Enter and Escape inside a page do nothing: true when the event was one of them (and is
-// swallowed).
-bool SwallowDialogKey(QKeyEvent* event);
+// A settings page inside the main window's tab control: it has its size in dialog units, and
+// Enter and Escape pressed inside it do nothing (a page never closes itself).
+class SettingsPageDialog : public QDialog {
+ public:
+  SettingsPageDialog(int widthUnits, int heightUnits, QWidget* parent)
+      : QDialog(parent), widthUnits_(widthUnits), heightUnits_(heightUnits) {}
+  QSize sizeHint() const override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int widthUnits_;
+  int heightUnits_;
+};
 
 QString ToQ(const std::string& text);
 
