@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running ORV need.
+# Installs the Debian packages that building, running and testing ORV need.
+#   scripts/install-deps.sh [--fuzz]
+# --fuzz adds the clang toolchain for the libFuzzer targets.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev clang-format
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev libfmt-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth)
+# Building and running: compiler, CMake, the libraries ORV links, the man-page and
+# completion tooling the build uses.
+packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev help2man bash-completion)
+# Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
+# metadata validators and packaging tools, and the thumbnail tools the benchmark compares.
+packages+=(clang-format libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+  chromium python3 python3-websocket desktop-file-utils appstream lintian mandoc
+  shared-mime-info dpkg-dev file fakeroot libvips-tools graphicsmagick libjpeg-turbo-progs
+  libimage-exiftool-perl)
+for arg in "$@"; do
+  case "$arg" in
+  --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+  *)
+    echo "install-deps.sh: unknown option '$arg' (known: --fuzz)" >&2
+    exit 2
+    ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
