@@ -47,7 +47,46 @@ std::optional<ImageSize> JpegSize(std::string_view b) {
   return std::nullopt;
 }
 
+// Where the first scan's coded data begins, or npos.
+size_t FirstScan(std::string_view b) {
+  size_t at = 2;
+  while (at + 3 < b.size()) {
+    if (static_cast<unsigned char>(b[at]) != 0xFF)
+      return std::string_view::npos;
+    const unsigned char marker = static_cast<unsigned char>(b[at + 1]);
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    at += 2;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+      continue;
+    if (marker == 0xD9)
+      return std::string_view::npos;
+    const size_t length = static_cast<size_t>(BigEndian16(b, at));
+    if (length < 2)
+      return std::string_view::npos;
+    at += length;
+    if (marker == 0xDA)
+      return at <= b.size() ? at : std::string_view::npos;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
+
+bool JpegIsCutShort(std::string_view bytes) {
+  const size_t scan = FirstScan(bytes);
+  if (scan == std::string_view::npos)
+    return false;
+  // Searched from the end: in a whole file the marker is almost always the last two bytes.
+  for (size_t at = bytes.size(); at >= scan + 2; --at) {
+    if (static_cast<unsigned char>(bytes[at - 1]) == 0xD9 &&
+        static_cast<unsigned char>(bytes[at - 2]) == 0xFF)
+      return false;
+  }
+  return true;
+}
 
 std::optional<ImageSize> ImageSizeFromHeader(std::string_view bytes) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&

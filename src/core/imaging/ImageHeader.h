@@ -18,6 +18,12 @@ struct ImageSize {
 // nullopt when `bytes` do not begin a JPEG or GIF file or end before its size.
 std::optional<ImageSize> ImageSizeFromHeader(std::string_view bytes);
 
+// Whether the JPEG `bytes` begin their coded image data and end without the end-of-image
+// marker after it. The marker cannot occur inside the coded data, so data appended after a
+// complete image (as some cameras do) does not hide it. Bytes that never reach the coded data
+// are left to the decoder to judge.
+bool JpegIsCutShort(std::string_view bytes);
+
 // The same, from the first bytes of the regular file at `path`.
 std::optional<ImageSize> ReadImageSize(const std::string& path);
 

@@ -33,6 +33,7 @@ std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params);
 struct PlannedThumbnail {
   std::string photoName;
   std::string photoPath;
+  std::string thumbName;  // prefix + photoName
   std::string thumbPath;
   bool upToDate = false;
 };
@@ -46,8 +47,8 @@ struct ThumbnailPlan {
 // The photos of params.photosDir (.jpg, .jpeg and .gif files, any case, in listing order, a
 // name that carries the prefix left out) and what becomes of each. A thumbnail is up to date
 // when it is newer than its photo and has the size this run would give it (never with
-// `force`). nullopt, with `error` set, when the checks refuse the run or the folder cannot be
-// read.
+// `force`); the thumbnails folder need not exist yet. nullopt, with `error` set, when the checks
+// refuse the run or the folder cannot be read.
 std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::string& error);
 
 struct ThumbnailFailure {
@@ -66,7 +67,7 @@ struct ThumbnailResult {
   size_t made = 0;
   size_t upToDate = 0;
   size_t failed = 0;
-  bool stopped = false;  // a stop was requested before every photo was worked on
+  bool stopped = false;                    // a stop was requested before every photo was worked on
   std::vector<ThumbnailFailure> failures;  // in the order they happened
   // Set when the run could not start at all (the thumbnails folder cannot be made).
   std::string error;

@@ -77,7 +77,27 @@ struct OpenedPhoto {
   std::string reason;
 };
 
-void OpenPhoto(const std::string& path, OpenedPhoto& photo) {
+// libvips decodes a JPEG that was cut short without an error when it shrinks on load, and
+// fills the missing part grey; such a photo is refused before it is decoded. pread leaves the
+// offset the source shares with `fd` alone.
+bool JpegIsWhole(int fd, off_t size) {
+  unsigned char tail[2] = {0, 0};
+  if (size >= 2 && ::pread(fd, tail, 2, size - 2) == 2 && tail[0] == 0xFF && tail[1] == 0xD9)
+    return true;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    got += static_cast<size_t>(n);
+  }
+  return !JpegIsCutShort(bytes);
+}
+
+void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     photo.reason = std::strerror(errno);
@@ -113,12 +133,16 @@ void OpenPhoto(const std::string& path, OpenedPhoto& photo) {
     photo.reason = "not a JPEG or GIF image";
     Ref<VipsSource> drop;
     std::swap(*drop.out(), *photo.source.out());
+    return;
+  }
+  if (wholeJpegOnly && name == "VipsForeignLoadJpegSource" && !JpegIsWhole(fd.get(), st.st_size)) {
+    photo.reason = "the file is cut short (truncated)";
+    Ref<VipsSource> drop;
+    std::swap(*drop.out(), *photo.source.out());
   }
 }
 
-}  // namespace
-
-void StartImaging(int threadsPerImage) {
+void EnsureStarted() {
   static std::once_flag started;
   std::call_once(started, [] {
     vips_init("orv");
@@ -127,9 +151,16 @@ void StartImaging(int threadsPerImage) {
     vips_block_untrusted_set(TRUE);
     // Damaged photos are reported with their reason; libvips' own warnings would only repeat
     // it on stderr.
-    g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+    g_log_set_handler("VIPS",
+                      static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
                       IgnoreLog, nullptr);
   });
+}
+
+}  // namespace
+
+void StartImaging(int threadsPerImage) {
+  EnsureStarted();
   vips_concurrency_set(threadsPerImage < 1 ? 1 : threadsPerImage);
 }
 
@@ -139,19 +170,21 @@ void EndImagingThread() {
 
 ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int quality,
                              ThumbnailFormat format) {
+  EnsureStarted();
   ThumbnailBytes result;
   OpenedPhoto photo;
-  OpenPhoto(photoPath, photo);
+  OpenPhoto(photoPath, photo, true);
   if (photo.source.get() == nullptr) {
     result.reason = photo.reason;
     return result;
   }
   Ref<VipsImage> thumbnail;
   // A photo with a profile is converted to sRGB; CMYK photos without one are read with the
-  // built-in CMYK profile.
+  // built-in CMYK profile. A decoding error fails the photo: given as a loader option, since
+  // the thumbnail's own fail_on does not reach the loader of a source.
   if (vips_thumbnail_source(photo.source.get(), thumbnail.out(), box.width, "height", box.height,
                             "size", VIPS_SIZE_DOWN, "export_profile", "srgb", "import_profile",
-                            "cmyk", "fail_on", VIPS_FAIL_ON_ERROR, nullptr) != 0) {
+                            "cmyk", "option_string", "fail_on=error", nullptr) != 0) {
     result.reason = TakeVipsError();
     return result;
   }
@@ -160,8 +193,7 @@ ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int qu
   if (format == ThumbnailFormat::Jpeg && vips_image_hasalpha(image)) {
     // JPEG has no transparency: what was see-through becomes white.
     VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
-    const int failed =
-        vips_flatten(image, flat.out(), "background", white, nullptr);
+    const int failed = vips_flatten(image, flat.out(), "background", white, nullptr);
     vips_area_unref(VIPS_AREA(white));
     if (failed != 0) {
       result.reason = TakeVipsError();
@@ -185,8 +217,9 @@ ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int qu
 }
 
 std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath) {
+  EnsureStarted();
   OpenedPhoto photo;
-  OpenPhoto(photoPath, photo);
+  OpenPhoto(photoPath, photo, false);
   if (photo.source.get() == nullptr)
     return std::nullopt;
   Ref<VipsImage> image(vips_image_new_from_source(photo.source.get(), "", "access",

@@ -1,0 +1,124 @@
+// Small photos made at test time with libvips: a JPEG or GIF whose top-left quarter has one
+// colour and the rest another, so that a turned or mirrored thumbnail shows in a corner, and a
+// reader of a pixel of the result.
+#pragma once
+
+#include <vips/vips.h>
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orv::test {
+
+using Rgb = std::array<int, 3>;
+inline constexpr Rgb kRed{255, 0, 0};
+inline constexpr Rgb kBlue{0, 0, 255};
+
+struct PhotoSpec {
+  int width = 400;
+  int height = 300;
+  Rgb corner = kRed;  // the top-left quarter as stored
+  Rgb rest = kBlue;
+  int orientation = 0;  // EXIF orientation written when not 0
+  bool cmyk = false;    // stored as a four-channel CMYK JPEG
+  bool gif = false;
+};
+
+inline void StartVipsForTests() {
+  static std::once_flag once;
+  std::call_once(once, [] { vips_init("orv-tests"); });
+}
+
+inline void WritePhoto(const std::string& path, const PhotoSpec& spec) {
+  StartVipsForTests();
+  const int bands = spec.cmyk ? 4 : 3;
+  std::vector<uint8_t> pixels(static_cast<size_t>(spec.width) * spec.height * bands);
+  for (int y = 0; y < spec.height; ++y) {
+    for (int x = 0; x < spec.width; ++x) {
+      const Rgb& c = (x < spec.width / 2 && y < spec.height / 2) ? spec.corner : spec.rest;
+      uint8_t* p = &pixels[(static_cast<size_t>(y) * spec.width + x) * bands];
+      if (spec.cmyk) {
+        // Plain complement, no black: enough for a colour check.
+        for (int b = 0; b < 3; ++b)
+          p[b] = static_cast<uint8_t>(255 - c[b]);
+        p[3] = 0;
+      } else {
+        for (int b = 0; b < 3; ++b)
+          p[b] = static_cast<uint8_t>(c[b]);
+      }
+    }
+  }
+  VipsImage* raw = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), spec.width,
+                                                   spec.height, bands, VIPS_FORMAT_UCHAR);
+  VipsImage* image = nullptr;
+  vips_copy(raw, &image, "interpretation",
+            spec.cmyk ? VIPS_INTERPRETATION_CMYK : VIPS_INTERPRETATION_sRGB, nullptr);
+  g_object_unref(raw);
+  if (spec.orientation != 0)
+    vips_image_set_int(image, VIPS_META_ORIENTATION, spec.orientation);
+  const int failed = spec.gif ? vips_gifsave(image, path.c_str(), nullptr)
+                              : vips_jpegsave(image, path.c_str(), "Q", 95, nullptr);
+  g_object_unref(image);
+  if (failed != 0)
+    throw std::runtime_error("cannot write test photo " + path);
+}
+
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  int bands = 0;
+  std::string loader;
+};
+
+inline DecodedImage Decode(const std::string& path) {
+  StartVipsForTests();
+  DecodedImage out;
+  VipsImage* image = vips_image_new_from_file(path.c_str(), nullptr);
+  if (image == nullptr) {
+    vips_error_clear();
+    return out;
+  }
+  out.width = vips_image_get_width(image);
+  out.height = vips_image_get_height(image);
+  out.bands = vips_image_get_bands(image);
+  const char* loader = nullptr;
+  if (vips_image_get_string(image, VIPS_META_LOADER, &loader) == 0 && loader != nullptr)
+    out.loader = loader;
+  g_object_unref(image);
+  return out;
+}
+
+// The colour at (x, y) of the image at `path`; {-1, -1, -1} when it cannot be read.
+inline Rgb PixelAt(const std::string& path, int x, int y) {
+  StartVipsForTests();
+  Rgb out{-1, -1, -1};
+  VipsImage* image = vips_image_new_from_file(path.c_str(), nullptr);
+  if (image == nullptr) {
+    vips_error_clear();
+    return out;
+  }
+  double* values = nullptr;
+  int n = 0;
+  if (vips_getpoint(image, &values, &n, x, y, nullptr) == 0) {
+    for (int b = 0; b < 3 && b < n; ++b)
+      out[static_cast<size_t>(b)] = static_cast<int>(values[b]);
+    g_free(values);
+  }
+  g_object_unref(image);
+  return out;
+}
+
+// Near enough for colours that went through JPEG coding and a colour conversion.
+inline bool Near(const Rgb& a, const Rgb& b) {
+  for (size_t i = 0; i < 3; ++i) {
+    if (a[i] - b[i] > 60 || b[i] - a[i] > 60)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace orv::test
