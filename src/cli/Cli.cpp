@@ -14,6 +14,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   AddSettingsCommand(app, context);
   AddSaveCommand(app, context);
   AddRenameCommand(app, context);
+  AddThumbsCommand(app, context);
   // Set last: a subcommand takes its parent's footer when it is created.
   app.footer(
       "Settings are named as \"orv-cli settings\" prints them; --set NAME=VALUE\n"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vips/vips.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -142,6 +143,8 @@ void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) 
   }
 }
 
+std::atomic<bool> vipsStarted{false};
+
 void EnsureStarted() {
   static std::once_flag started;
   std::call_once(started, [] {
@@ -154,6 +157,7 @@ void EnsureStarted() {
     g_log_set_handler("VIPS",
                       static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
                       IgnoreLog, nullptr);
+    vipsStarted = true;
   });
 }
 
@@ -165,7 +169,9 @@ void StartImaging(int threadsPerImage) {
 }
 
 void EndImagingThread() {
-  vips_thread_shutdown();
+  // libvips keeps nothing for a thread before it was started.
+  if (vipsStarted.load())
+    vips_thread_shutdown();
 }
 
 ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int quality,
@@ -179,16 +185,32 @@ ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int qu
     return result;
   }
   Ref<VipsImage> thumbnail;
-  // A photo with a profile is converted to sRGB; CMYK photos without one are read with the
-  // built-in CMYK profile. A decoding error fails the photo: given as a loader option, since
-  // the thumbnail's own fail_on does not reach the loader of a source.
+  // A decoding error fails the photo: given as a loader option, since the thumbnail's own
+  // fail_on does not reach the loader of a source.
   if (vips_thumbnail_source(photo.source.get(), thumbnail.out(), box.width, "height", box.height,
-                            "size", VIPS_SIZE_DOWN, "export_profile", "srgb", "import_profile",
-                            "cmyk", "option_string", "fail_on=error", nullptr) != 0) {
+                            "size", VIPS_SIZE_DOWN, "option_string", "fail_on=error",
+                            nullptr) != 0) {
     result.reason = TakeVipsError();
     return result;
   }
   VipsImage* image = thumbnail.get();
+  // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
+  // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
+  // they are, as a browser shows an untagged image.
+  Ref<VipsImage> converted;
+  const bool profiled = vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0;
+  const bool cmyk = vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK;
+  if (profiled || cmyk) {
+    const int failed =
+        profiled
+            ? vips_icc_transform(image, converted.out(), "srgb", "embedded", TRUE, nullptr)
+            : vips_icc_transform(image, converted.out(), "srgb", "input_profile", "cmyk", nullptr);
+    if (failed != 0) {
+      result.reason = TakeVipsError();
+      return result;
+    }
+    image = converted.get();
+  }
   Ref<VipsImage> flat;
   if (format == ThumbnailFormat::Jpeg && vips_image_hasalpha(image)) {
     // JPEG has no transparency: what was see-through becomes white.
