@@ -182,9 +182,10 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
       "into place; a run that would write over the photos (the same folder, no prefix) is\n"
       "refused. JPEG thumbnails are JPEG, GIF thumbnails GIF (the first frame), upright, in\n"
       "sRGB and without metadata.\n\n"
-      "A photo that cannot be read is named on stderr with the reason and the run goes on. On\n"
-      "a terminal stderr shows the progress. The last line reads \"N thumbnails made, M up to\n"
-      "date, K failed.\" Exit status 0, 1 when any photo failed, 2 for a usage error.\n\n"
+      "A photo that cannot be read is named on stderr with the reason and the run goes on; on\n"
+      "a terminal stderr shows the progress. The last line reads:\n"
+      "  N thumbnails made, M up to date, K failed.\n"
+      "Exit status 0, 1 when any photo failed, 2 for a usage error.\n\n"
       "Examples:\n"
       "  orv-cli thumbs ~/photos/holiday --out ~/www/holiday/thumbs --prefix tn_\n"
       "  orv-cli thumbs ~/photos/holiday --config holiday.orv --size 160x120 --force");
