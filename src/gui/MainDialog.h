@@ -40,6 +40,7 @@ class MainDialog : public QDialog {
     kThumbnailCreator = 32777,
     kImageEditor = 32778,
     kThumbnailsFileEditor = 32779,
+    kMakeThumbnails = 32784,
   };
   enum PageIndex { kPathsTab = 0, kPageSetupTab = 1, kImageLayoutTab = 2, kLinksScriptsTab = 3 };
 
@@ -64,6 +65,7 @@ class MainDialog : public QDialog {
   void ThumbnailCreator();
   void ImageEditor();
   void ThumbnailsFileEditorCommand();
+  void MakeThumbnails();
   void Help();
 
   GallerySettings& settings() { return settings_; }

@@ -14,15 +14,15 @@
 
 namespace orv::test {
 
-using Rgb = std::array<int, 3>;
-inline constexpr Rgb kRed{255, 0, 0};
-inline constexpr Rgb kBlue{0, 0, 255};
+using Colour3 = std::array<int, 3>;
+inline constexpr Colour3 kRed{255, 0, 0};
+inline constexpr Colour3 kBlue{0, 0, 255};
 
 struct PhotoSpec {
   int width = 400;
   int height = 300;
-  Rgb corner = kRed;  // the top-left quarter as stored
-  Rgb rest = kBlue;
+  Colour3 corner = kRed;  // the top-left quarter as stored
+  Colour3 rest = kBlue;
   int orientation = 0;  // EXIF orientation written when not 0
   bool cmyk = false;    // stored as a four-channel CMYK JPEG
   bool gif = false;
@@ -39,7 +39,7 @@ inline void WritePhoto(const std::string& path, const PhotoSpec& spec) {
   std::vector<uint8_t> pixels(static_cast<size_t>(spec.width) * spec.height * bands);
   for (int y = 0; y < spec.height; ++y) {
     for (int x = 0; x < spec.width; ++x) {
-      const Rgb& c = (x < spec.width / 2 && y < spec.height / 2) ? spec.corner : spec.rest;
+      const Colour3& c = (x < spec.width / 2 && y < spec.height / 2) ? spec.corner : spec.rest;
       uint8_t* p = &pixels[(static_cast<size_t>(y) * spec.width + x) * bands];
       if (spec.cmyk) {
         // Plain complement, no black: enough for a colour check.
@@ -93,9 +93,9 @@ inline DecodedImage Decode(const std::string& path) {
 }
 
 // The colour at (x, y) of the image at `path`; {-1, -1, -1} when it cannot be read.
-inline Rgb PixelAt(const std::string& path, int x, int y) {
+inline Colour3 PixelAt(const std::string& path, int x, int y) {
   StartVipsForTests();
-  Rgb out{-1, -1, -1};
+  Colour3 out{-1, -1, -1};
   VipsImage* image = vips_image_new_from_file(path.c_str(), nullptr);
   if (image == nullptr) {
     vips_error_clear();
@@ -113,7 +113,7 @@ inline Rgb PixelAt(const std::string& path, int x, int y) {
 }
 
 // Near enough for colours that went through JPEG coding and a colour conversion.
-inline bool Near(const Rgb& a, const Rgb& b) {
+inline bool Near(const Colour3& a, const Colour3& b) {
   for (size_t i = 0; i < 3; ++i) {
     if (a[i] - b[i] > 60 || b[i] - a[i] > 60)
       return false;
