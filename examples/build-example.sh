@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the example gallery into examples/gallery/ with orv-cli and prints the first page.
+# Makes the thumbnails of the example's photos (examples/images/) into examples/thumbs/, then
+# builds the example gallery into examples/gallery/ with orv-cli and prints the first page.
 #   examples/build-example.sh [path/to/orv-cli]
 # Without an argument orv-cli is looked for in the build directories of the source tree.
 set -eu
@@ -19,6 +20,8 @@ if [ -z "$cli" ] || [ ! -x "$cli" ]; then
   exit 1
 fi
 
+# Thumbnails already made and newer than their photos are kept.
+"$cli" thumbs "$here/images" --out "$here/thumbs" --prefix tn_ >/dev/null
 mkdir -p "$here/gallery"
 "$cli" build \
   --set "outputDir=$here/gallery" \
