@@ -244,6 +244,11 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
     }
   }
   observer.RunStarted(plan);
+  if (work.empty()) {
+    // Nothing to decode: libvips is not even started.
+    observer.RunEnded(result);
+    return result;
+  }
 
   const int jobs = std::max(1, std::min(EffectiveJobs(params.jobs), static_cast<int>(work.size())));
   // The photos in work share the cores; libvips' own threads for one image take the rest.
