@@ -2,13 +2,12 @@
 // GraphicsMagick with its size hint and the decoding floor (djpeg -scale 1/8), each of those
 // one process per photo through `xargs -P <cores>`; then an up-to-date rerun over 10,000
 // photos against a bare stat of the same files.
-//   orv_bench --thumbs [--count N] [--rerun-count N] [--cli PATH/orv-cli]
+//   orv_bench --thumbs [--count N] [--rerun-count N] [--cli PATH/orv-cli] [--keep]
 // The photos are made at run time: 4000 x 3000 JPEGs at quality 92, every tenth with EXIF
 // orientation 6, each with its own colours.
 #include "ThumbsBench.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,14 +46,20 @@ struct ChildRun {
   int status = -1;
 };
 
-// Runs `sh -c script` and returns its wall time, its peak resident size and its status.
+// Runs `sh -c script` and returns its wall time, its peak resident size and its status. A
+// real fork, not posix_spawn: a child that shares this process's memory until it starts the
+// shell would report this process's size as its own peak.
 ChildRun RunShell(const std::string& script) {
   ChildRun run;
   const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
   const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+  const pid_t pid = fork();
+  if (pid < 0)
     return run;
+  if (pid == 0) {
+    execve("/bin/sh", const_cast<char**>(argv), environ);
+    _exit(127);
+  }
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
@@ -249,6 +254,7 @@ int RunThumbsBench(int argc, char** argv) {
   int count = 200;
   int rerunCount = 10000;
   std::string cliGiven;
+  bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--count" && i + 1 < argc)
@@ -257,6 +263,8 @@ int RunThumbsBench(int argc, char** argv) {
       rerunCount = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--cli" && i + 1 < argc)
       cliGiven = argv[++i];
+    else if (arg == "--keep")
+      keep = true;
   }
   const std::string cli = FindCli(argv[0], cliGiven);
   if (!fs::exists(cli)) {
@@ -264,10 +272,6 @@ int RunThumbsBench(int argc, char** argv) {
                  cli.c_str());
     return 1;
   }
-  if (vips_init(argv[0]) != 0)
-    return 1;
-  vips_cache_set_max(0);
-
   std::string pattern = (fs::temp_directory_path() / "orv-thumbs-bench-XXXXXX").string();
   const std::string root = mkdtemp(pattern.data());
   const std::string photos = root + "/photos";
@@ -276,7 +280,15 @@ int RunThumbsBench(int argc, char** argv) {
   std::printf("Making %d photos of 4000 x 3000 in %s ...\n", count, photos.c_str());
   std::fflush(stdout);
   const Clock::time_point made = Clock::now();
-  if (!WritePhotos(photos, count, 4000, 3000)) {
+  // Made by a child process: this one stays small, so that what the contenders' processes
+  // report as their peak size is their own (a forked child starts with its parent's pages).
+  const pid_t maker = fork();
+  if (maker == 0) {
+    const bool ok = vips_init(argv[0]) == 0 && WritePhotos(photos, count, 4000, 3000);
+    _exit(ok ? 0 : 1);
+  }
+  int makerStatus = 1;
+  if (maker < 0 || waitpid(maker, &makerStatus, 0) != maker || makerStatus != 0) {
     std::fprintf(stderr, "orv_bench --thumbs: could not write the photos\n");
     return 1;
   }
@@ -354,9 +366,15 @@ int RunThumbsBench(int argc, char** argv) {
     std::printf("  ORV / decode floor: %.2f (goal <= 1.3)\n", best[0].seconds / floor);
   std::fflush(stdout);
 
+  if (vips_init(argv[0]) != 0)
+    return 1;
+  vips_cache_set_max(0);
   const int rerun = RerunBench(root, rerunCount);
   std::error_code ec;
-  fs::remove_all(root, ec);
+  if (keep)
+    std::printf("\nThe photos and thumbnails stay in %s\n", root.c_str());
+  else
+    fs::remove_all(root, ec);
   vips_shutdown();
   return rerun;
 }
