@@ -138,6 +138,54 @@ bool WriteThumbnail(const std::string& dir, const std::string& name, std::string
   return ok;
 }
 
+// A GIF is decoded whole, whatever the thumbnail's size: four bytes a pixel of its screen, and
+// about half as much again while a frame is drawn onto it (as measured). A JPEG shrinks while
+// it is decoded and needs little. 0 for what is not a GIF.
+size_t GifDecodeBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return 0;
+  char header[10];
+  const ssize_t got = ::pread(fd, header, sizeof header, 0);
+  ::close(fd);
+  if (got != static_cast<ssize_t>(sizeof header) || std::string_view(header, 3) != "GIF")
+    return 0;
+  const std::optional<ImageSize> size = ImageSizeFromHeader(std::string_view(header, 10));
+  return size ? static_cast<size_t>(size->width) * static_cast<size_t>(size->height) * 6 : 0;
+}
+
+// Bounds the memory of the decodes in flight: a photo waits until its share fits, and one
+// larger than the whole budget waits until it can have it all, so it is made alone.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(size_t limit) : limit_(limit) {}
+  size_t Take(size_t bytes) {
+    bytes = std::min(bytes, limit_);
+    if (bytes == 0)
+      return 0;
+    std::unique_lock<std::mutex> guard(lock_);
+    freed_.wait(guard, [&] { return used_ + bytes <= limit_; });
+    used_ += bytes;
+    return bytes;
+  }
+  void Give(size_t bytes) {
+    if (bytes == 0)
+      return;
+    std::lock_guard<std::mutex> guard(lock_);
+    used_ -= bytes;
+    freed_.notify_all();
+  }
+
+ private:
+  const size_t limit_;
+  size_t used_ = 0;
+  std::mutex lock_;
+  std::condition_variable freed_;
+};
+
+// What the decodes of one run may hold at once, beyond the little each JPEG needs.
+constexpr size_t kDecodeBudget = size_t{512} << 20;
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -264,6 +312,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   std::deque<Done> finished;
   int running = jobs;
   std::atomic<size_t> next{0};
+  MemoryBudget budget(kDecodeBudget);
 
   const auto worker = [&] {
     for (;;) {
@@ -273,8 +322,10 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       if (k >= work.size())
         break;
       const PlannedThumbnail& photo = plan.photos[work[k]];
+      const size_t share = budget.Take(GifDecodeBytes(photo.photoPath));
       ThumbnailBytes made =
           MakeThumbnail(photo.photoPath, params.box, params.quality, FormatOf(photo.photoName));
+      budget.Give(share);
       std::string reason = std::move(made.reason);
       if (reason.empty())
         WriteThumbnail(thumbDir, photo.thumbName, made.bytes, mode, reason);
