@@ -25,10 +25,10 @@ namespace {
 // numbers little-endian, byte strings as a 4-byte length and the raw bytes.
 constexpr std::string_view kMagic{"ORVRJ01\n"};
 constexpr std::string_view kExtension{".journal"};
-constexpr char kHeader = 'H';   // started (ns), process id, folder
-constexpr char kIntent = 'R';   // device, inode, old name, new name
-constexpr char kEnd = 'E';      // how the run ended, files renamed
-constexpr char kUndone = 'U';   // files restored, files skipped, when (ns)
+constexpr char kHeader = 'H';  // started (ns), process id, folder
+constexpr char kIntent = 'R';  // device, inode, old name, new name
+constexpr char kEnd = 'E';     // how the run ended, files renamed
+constexpr char kUndone = 'U';  // files restored, files skipped, when (ns)
 constexpr size_t kRecordOverhead = 1 + 4 + 4;
 // No record comes near this; a larger length is damage, not a record.
 constexpr uint32_t kMaxPayload = 1u << 20;
@@ -173,8 +173,8 @@ std::optional<JournalContents> ParseJournal(std::string_view bytes, bool headerO
     const std::string_view rest = bytes.substr(at);
     uint64_t length = 0;
     Cursor lengthCursor(rest.substr(1));
-    if (rest.size() < kRecordOverhead || !lengthCursor.Number(length, 4) ||
-        length > kMaxPayload || rest.size() < kRecordOverhead + length) {
+    if (rest.size() < kRecordOverhead || !lengthCursor.Number(length, 4) || length > kMaxPayload ||
+        rest.size() < kRecordOverhead + length) {
       contents.damagedTail = true;
       break;
     }
@@ -205,8 +205,7 @@ std::optional<JournalContents> ParseJournal(std::string_view bytes, bool headerO
         contents.entries.push_back(std::move(entry));
     } else if (type == kEnd) {
       uint64_t end = 0;
-      sound = payload.Number(end, 1) && payload.Number(contents.renamed, 8) && end >= 1 &&
-              end <= 3;
+      sound = payload.Number(end, 1) && payload.Number(contents.renamed, 8) && end >= 1 && end <= 3;
       contents.end = static_cast<JournalEnd>(end);
       ended = sound;
     } else if (type == kUndone) {
@@ -269,8 +268,7 @@ std::string AbsoluteFolder(const std::string& folder) {
 }
 
 std::unique_ptr<RenameJournal> RenameJournal::Begin(const std::string& journalDir,
-                                                    const std::string& folder,
-                                                    std::string* error) {
+                                                    const std::string& folder, std::string* error) {
   if (journalDir.empty()) {
     SetError(error, "No home folder is known to keep it in.");
     return nullptr;
@@ -396,8 +394,8 @@ void PruneJournals(const std::string& journalDir, size_t keep, int64_t oldestNs)
     struct stat st {};
     if (::lstat(paths[k].c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       continue;
-    const int64_t written = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                            st.st_mtim.tv_nsec;
+    const int64_t written =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     if (k < keep && written >= oldestNs)
       continue;
     const int fd = ::open(paths[k].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -409,8 +407,8 @@ void PruneJournals(const std::string& journalDir, size_t keep, int64_t oldestNs)
   }
 }
 
-bool MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored,
-                       uint64_t skipped, std::string* error) {
+bool MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored, uint64_t skipped,
+                       std::string* error) {
   std::string bytes;
   const size_t start = StartRecord(bytes, kUndone);
   PutNumber(bytes, restored, 8);

@@ -95,7 +95,7 @@ void PruneJournals(const std::string& journalDir, size_t keep, int64_t oldestNs)
 std::string AbsoluteFolder(const std::string& folder);
 
 // Marks the journal open on `fd` undone, after its last sound record.
-bool MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored,
-                       uint64_t skipped, std::string* error);
+bool MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored, uint64_t skipped,
+                       std::string* error);
 
 }  // namespace orv

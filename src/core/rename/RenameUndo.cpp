@@ -67,8 +67,8 @@ UndoResult UndoJournal(const std::string& path) {
     // The old name held no file: that rename failed and there is nothing to take back.
     if (it->inode == 0)
       continue;
-    UndoStep step{JoinPath(contents->folder, it->newName),
-                  JoinPath(contents->folder, it->oldName), {}};
+    UndoStep step{
+        JoinPath(contents->folder, it->newName), JoinPath(contents->folder, it->oldName), {}};
     if (!HoldsFile(step.newPath, *it)) {
       // Never renamed: the run stopped (or was killed) between its record and its rename.
       if (HoldsFile(step.oldPath, *it))
@@ -82,9 +82,8 @@ UndoResult UndoJournal(const std::string& path) {
     (step.reason.empty() ? result.restored : result.skipped).push_back(std::move(step));
   }
   if (!MarkJournalUndone(fd, *contents, result.restored.size(), result.skipped.size(), &why)) {
-    result.error =
-        fmt::format("Couldn't mark the journal {} undone: {}.\nIts files were restored.", path,
-                    why);
+    result.error = fmt::format("Couldn't mark the journal {} undone: {}.\nIts files were restored.",
+                               path, why);
   }
   return result;
 }
