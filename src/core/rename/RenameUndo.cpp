@@ -93,6 +93,12 @@ bool CanUndo(const std::string& path) {
   return contents && !contents->undone && contents->renamed > 0;
 }
 
+std::string UndoQuestionText(const std::string& folder, uint64_t renamed) {
+  return fmt::format(
+      "Do you really want to undo the last run in\n{}?\n{} it renamed get their old names back.",
+      folder, renamed == 1 ? std::string("The file") : fmt::format("The {} files", renamed));
+}
+
 std::string UndoReportText(const UndoResult& result) {
   if (!result.applied)
     return result.error;

@@ -3,6 +3,7 @@
 // where the run left it, or whose old name is taken, is skipped and reported, never forced.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ UndoResult UndoJournal(const std::string& path);
 
 // Whether the journal at `path` records a run with renames that has not been undone.
 bool CanUndo(const std::string& path);
+
+// The desktop's question before it undoes the last run in `folder`, which renamed `renamed`
+// files.
+std::string UndoQuestionText(const std::string& folder, uint64_t renamed);
 
 // The desktop's report of an undo: what came back and what was skipped, and why.
 std::string UndoReportText(const UndoResult& result);
