@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -117,12 +118,25 @@ int64_t NowNs() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Creates `path` and every missing folder above it, readable by the user alone.
+bool SyncFolder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Creates `path` and every missing folder above it, readable by the user alone. A folder made
+// here is synced into its parent, so that the first journal does not vanish in a power cut.
 bool MakeFolders(const std::string& path) {
   for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
     const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(part.c_str(), 0700) == 0) {
+      SyncFolder(part.substr(0, std::max<size_t>(part.rfind('/'), 1)));
+    } else if (errno != EEXIST) {
       return false;
+    }
     if (at == std::string::npos)
       break;
   }
@@ -146,15 +160,6 @@ std::string JournalName(int64_t startedNs, int attempt) {
   if (attempt > 0)
     name += "-" + std::to_string(attempt);
   return name + std::string(kExtension);
-}
-
-bool SyncFolder(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
 }
 
 // Parses the bytes of a journal; with `headerOnly`, stops after the first record.
