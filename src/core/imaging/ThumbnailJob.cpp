@@ -56,8 +56,6 @@ bool SameDirectory(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The size the run gives the thumbnail of a photo of `photo` pixels (upright): fitted inside
-// the box, never enlarged.
 bool FitsBox(ImageSize size, ImageSize box) {
   return size.width <= box.width && size.height <= box.height;
 }
