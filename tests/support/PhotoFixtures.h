@@ -72,6 +72,7 @@ struct DecodedImage {
   int height = 0;
   int bands = 0;
   std::string loader;
+  bool hasMetadata = false;  // EXIF, XMP or a colour profile
 };
 
 inline DecodedImage Decode(const std::string& path) {
@@ -88,6 +89,9 @@ inline DecodedImage Decode(const std::string& path) {
   const char* loader = nullptr;
   if (vips_image_get_string(image, VIPS_META_LOADER, &loader) == 0 && loader != nullptr)
     out.loader = loader;
+  out.hasMetadata = vips_image_get_typeof(image, VIPS_META_EXIF_NAME) != 0 ||
+                    vips_image_get_typeof(image, VIPS_META_XMP_NAME) != 0 ||
+                    vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0;
   g_object_unref(image);
   return out;
 }

@@ -102,9 +102,22 @@ TEST_F(ThumbnailJobTest, FitsTheBoxKeepsTheAspectAndNeverEnlarges) {
     const ThumbnailResult result = Run();
     EXPECT_EQ(result.made, 1u);
     EXPECT_EQ(ThumbSize(c.name), c.expected);
-    // Metadata stripped: the frame header is within the first bytes.
     EXPECT_EQ(Decode(Thumb(c.name)).bands, 3);
   }
+}
+
+TEST_F(ThumbnailJobTest, QualityIsTheEncodersAndMetadataIsDropped) {
+  WritePhoto(Photo("a.jpg"), {400, 300, test::kRed, test::kBlue, 6});
+  ASSERT_TRUE(Decode(Photo("a.jpg")).hasMetadata);
+  size_t bytes[2] = {};
+  for (int q : {20, 95}) {
+    params.quality = q;
+    params.force = true;
+    EXPECT_EQ(Run().made, 1u);
+    bytes[q == 95] = test::TempDir::Read(Thumb("a.jpg")).size();
+    EXPECT_FALSE(Decode(Thumb("a.jpg")).hasMetadata);
+  }
+  EXPECT_LT(bytes[0], bytes[1]);
 }
 
 TEST_F(ThumbnailJobTest, TurnsByOrientationConvertsCmykAndKeepsGif) {
