@@ -26,6 +26,7 @@ struct PhotoSpec {
   int orientation = 0;  // EXIF orientation written when not 0
   bool cmyk = false;    // stored as a four-channel CMYK JPEG
   bool gif = false;
+  bool p3 = false;  // converted to Display P3, its profile embedded
 };
 
 inline void StartVipsForTests() {
@@ -58,6 +59,12 @@ inline void WritePhoto(const std::string& path, const PhotoSpec& spec) {
   vips_copy(raw, &image, "interpretation",
             spec.cmyk ? VIPS_INTERPRETATION_CMYK : VIPS_INTERPRETATION_sRGB, nullptr);
   g_object_unref(raw);
+  if (spec.p3) {
+    VipsImage* p3 = nullptr;
+    vips_icc_transform(image, &p3, "p3", "input_profile", "srgb", nullptr);
+    g_object_unref(image);
+    image = p3;
+  }
   if (spec.orientation != 0)
     vips_image_set_int(image, VIPS_META_ORIENTATION, spec.orientation);
   const int failed = spec.gif ? vips_gifsave(image, path.c_str(), nullptr)

@@ -120,7 +120,7 @@ TEST_F(ThumbnailJobTest, QualityIsTheEncodersAndMetadataIsDropped) {
   EXPECT_LT(bytes[0], bytes[1]);
 }
 
-TEST_F(ThumbnailJobTest, TurnsByOrientationConvertsCmykAndKeepsGif) {
+TEST_F(ThumbnailJobTest, TurnsByOrientationConvertsProfiledAndCmykAndKeepsGif) {
   // Stored 200 x 100 with the red quarter top left; orientation 6 shows it turned a quarter
   // clockwise, so the red quarter is at the top right.
   WritePhoto(Photo("turned.jpg"), {200, 100, test::kRed, test::kBlue, 6});
@@ -130,9 +130,14 @@ TEST_F(ThumbnailJobTest, TurnsByOrientationConvertsCmykAndKeepsGif) {
   PhotoSpec gif{200, 100};
   gif.gif = true;
   WritePhoto(Photo("flower.gif"), gif);
+  PhotoSpec p3{200, 100};
+  p3.p3 = true;
+  WritePhoto(Photo("wide-gamut.jpg"), p3);
+  // Stored as P3 numbers: read without its profile, the red is far from sRGB red.
+  ASSERT_GT(PixelAt(Photo("wide-gamut.jpg"), 5, 5)[1], 40);
 
   const ThumbnailResult result = Run();
-  EXPECT_EQ(result.made, 3u);
+  EXPECT_EQ(result.made, 4u);
   EXPECT_EQ(result.failed, 0u);
 
   EXPECT_EQ(ThumbSize("turned.jpg"), (ImageSize{60, 120}));
@@ -142,6 +147,11 @@ TEST_F(ThumbnailJobTest, TurnsByOrientationConvertsCmykAndKeepsGif) {
   const test::DecodedImage fromCmyk = Decode(Thumb("cmyk.jpg"));
   EXPECT_EQ(fromCmyk.bands, 3);
   EXPECT_TRUE(test::Near(PixelAt(Thumb("cmyk.jpg"), 5, 5), test::kRed));
+
+  const test::Colour3 fromP3 = PixelAt(Thumb("wide-gamut.jpg"), 5, 5);
+  EXPECT_GT(fromP3[0], 230);
+  EXPECT_LT(fromP3[1], 20);
+  EXPECT_LT(fromP3[2], 20);
 
   EXPECT_EQ(Decode(Thumb("flower.gif")).loader, "gifload");
   EXPECT_EQ(ThumbSize("flower.gif"), (ImageSize{120, 60}));
