@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -95,7 +97,22 @@ TEST_F(ThumbsCommandTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
   EXPECT_EQ(RunCliCaptured({"thumbs", dir / "missing", "--out", thumbs}).code, 1);
 }
 
-TEST(ThumbsCommandExecutableTest, HelpDescribesTheCommand) {
+TEST_F(ThumbsCommandTest, TheProgramKeepsFailuresOnStderrAndTheSummaryOnStdout) {
+  dir.Write("photos/broken.gif", "GIF89a and then nothing");
+  const std::string command = std::string(ORV_CLI_PATH) + " thumbs '" + photos + "' --out '" +
+                              thumbs + "' --prefix tn_ > '" + dir.path() + "/out.txt' 2> '" +
+                              dir.path() + "/err.txt'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(test::TempDir::Read(dir / "out.txt"), "2 thumbnails made, 0 up to date, 1 failed.\n");
+  const std::string err = test::TempDir::Read(dir / "err.txt");
+  // Not a terminal: no progress line, only the failure.
+  EXPECT_EQ(err.rfind("orv-cli: thumbs: broken.gif: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(ThumbsHelpTest, DescribesTheCommand) {
   const test::CliRun run = RunCliCaptured({"help", "thumbs"});
   EXPECT_EQ(run.code, 0);
   EXPECT_NE(run.out.find("PHOTOS_DIR"), std::string::npos);
