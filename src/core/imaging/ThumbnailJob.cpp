@@ -60,15 +60,17 @@ bool FitsBox(ImageSize size, ImageSize box) {
   return size.width <= box.width && size.height <= box.height;
 }
 
-// Whether the thumbnail at `thumbPath` can stay: newer than its photo and of the size this run
+// Whether the thumbnail of `planned` can stay: newer than its photo and of the size this run
 // would make. A thumbnail that fills the box in one direction has that size (it was made from
 // this photo, which is older); only one that fills it in neither needs the photo's own size.
 // The thumbnail is opened once, and its header read from the same descriptor.
-bool IsUpToDate(const std::string& photoPath, const std::string& thumbPath, ImageSize box) {
+// Names are looked up in the two folders' descriptors: a rerun over a large folder is mostly
+// these few calls, and resolving each full path again would cost as much as the calls.
+bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, ImageSize box) {
   struct stat photo {};
-  if (::stat(photoPath.c_str(), &photo) != 0)
+  if (::fstatat(photosFd, planned.photoName.c_str(), &photo, 0) != 0)
     return false;
-  const int fd = ::open(thumbPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::openat(thumbFd, planned.thumbName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return false;
   struct stat thumb {};
@@ -88,7 +90,7 @@ bool IsUpToDate(const std::string& photoPath, const std::string& thumbPath, Imag
   if (size->width == box.width || size->height == box.height)
     return true;
   // Smaller than the box both ways: right only when the photo itself is that small.
-  const std::optional<ImageSize> photoSize = ReadPhotoSize(photoPath);
+  const std::optional<ImageSize> photoSize = ReadPhotoSize(planned.photoPath);
   return photoSize && *photoSize == *size;
 }
 
@@ -245,14 +247,17 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::
     photo.photoName = std::move(name);
   }
   // Judged on several threads: a rerun over a large folder is mostly this check.
-  if (!params.force && !plan.photos.empty()) {
+  const int photosFd = ::open(photosDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  // With no thumbnails folder yet, nothing is up to date.
+  const int thumbFd = ::open(thumbDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (!params.force && !plan.photos.empty() && photosFd >= 0 && thumbFd >= 0) {
     const size_t threads = std::min<size_t>(static_cast<size_t>(EffectiveJobs(params.jobs)),
                                             (plan.photos.size() + 255) / 256);
     std::atomic<size_t> next{0};
     const auto judge = [&] {
       for (size_t i = next++; i < plan.photos.size(); i = next++) {
         PlannedThumbnail& photo = plan.photos[i];
-        photo.upToDate = IsUpToDate(photo.photoPath, photo.thumbPath, params.box);
+        photo.upToDate = IsUpToDate(photosFd, photo, thumbFd, params.box);
       }
       EndImagingThread();
     };
@@ -262,6 +267,10 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::
     judge();
     for (std::thread& helper : helpers)
       helper.join();
+  }
+  for (const int fd : {photosFd, thumbFd}) {
+    if (fd >= 0)
+      ::close(fd);
   }
   for (const PlannedThumbnail& photo : plan.photos)
     ++(photo.upToDate ? plan.upToDate : plan.toMake);
