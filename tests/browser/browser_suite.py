@@ -306,6 +306,9 @@ class Suite:
             if link["thumb"] is None:
                 if opened != "page":
                     self.fail(where, f"link {link['label']!r} to {link['url']} opens no page")
+                named = re.fullmatch(r"\*?Page (\d+)\*?", link["label"])
+                if named and not link["url"].endswith(f"/{gallery.name}{named[1]}.htm"):
+                    self.fail(where, f"link {link['label']!r} leads to {link['url']}")
                 continue
             index = image_index(link["thumb"])
             if index is None or index not in gallery.indexes:
