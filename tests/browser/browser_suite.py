@@ -61,7 +61,7 @@ NAMES = [
     b"caf\xe9 latin1.jpg",  # windows-1252, not UTF-8
     b"UPPER.JPG",
     b"long ext.jpeg",
-    b"moving.gif",
+    b"picture.gif",
 ]
 PREFIX = b"tn_"
 THUMB_WIDTH = 20  # thumbnail i is THUMB_WIDTH + i pixels wide
@@ -146,7 +146,7 @@ def make_site(work):
         make_image(os.path.join(images, name), FULL_WIDTH + i, 60, i, work)
     lines = [b"#Thumbnails file for ORV", os.path.join(site, "thumbs").encode()]
     for i, name in enumerate(NAMES):
-        if i in GALLERIES[2].indexes:
+        if utf8(name):
             lines += [PREFIX + name, description(i)]
     with open(os.path.join(work, "thumbnails.txt"), "wb") as f:
         f.write(b"\r\n".join(lines) + b"\r\n")
