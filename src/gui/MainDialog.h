@@ -57,6 +57,10 @@ class MainDialog : public QDialog {
   // The commands of the button and the menu.
   void CreatePages();
   void OpenConfig();
+  // What "&Open Config" does once a file is chosen: `path` becomes the current config file, its
+  // settings are loaded and shown, and the title names it. A file given on the command line
+  // opens this way.
+  void OpenConfigFile(const std::string& path);
   void SaveConfigAs();
   void SaveConfig();
   void Options();

@@ -130,7 +130,7 @@ void ThumbnailsFileEditor::BuildLayout() {
   paths->addWidget(new QLabel(QStringLiteral("Thumbnails File Name:"), this), 1, 0);
   paths->addWidget(fileNameField_, 1, 1);
   auto* explorer =
-      Named(new QPushButton(QStringLiteral("Open This Directory in Explorer"), this), kExplorer);
+      Named(new QPushButton(QStringLiteral("Open This Directory in File Manager"), this), kExplorer);
   explorer->setAutoDefault(false);
   connect(explorer, &QPushButton::clicked, this,
           [this] { shell_.OpenInExplorer(model_.thumbnailsDirectory()); });
