@@ -49,9 +49,12 @@ StartOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   StartOptions options;
   if (parser.isSet(help)) {
     options.action = StartOptions::Action::ShowHelp;
-    // Parsed before any application object exists, the parser cannot name the program itself.
-    options.text =
-        parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("orv")).toStdString();
+    // The parser names the program after argv[0] when an application object exists, and not
+    // at all before; the usage line speaks of the command as it is typed.
+    QString text = parser.helpText();
+    if (const qsizetype usageEnd = text.indexOf(QStringLiteral(" [options]")); usageEnd > 0)
+      text.replace(0, usageEnd, QStringLiteral("Usage: orv"));
+    options.text = text.toStdString();
   } else if (parser.isSet(version)) {
     options.action = StartOptions::Action::ShowVersion;
     options.text = std::string("orv ") + kVersion + "\n";

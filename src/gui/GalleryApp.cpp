@@ -25,7 +25,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-// A file named relative to the working directory stays that file after a chooser moved it.
+// The chooser gives Open Config an absolute path; a file named on the command line is made one
+// too, so that it keeps naming the same file whatever the program does afterwards.
 std::string Absolute(const std::string& path) {
   return path.starts_with('/') ? path : CurrentDirectory() + "/" + path;
 }
@@ -62,15 +63,17 @@ int GalleryApp::Run(int& argc, char** argv) {
   MainDialog dialog(messages, desktop, choosers, IniFileLocation(CurrentDirectory()));
   messages.SetOwner(&dialog);
   choosers.SetOwner(&dialog);
-  if (!options.configFile.empty()) {
-    // Once the window is up, so that a message of the load stands over it.
-    QTimer::singleShot(0, &dialog, [&dialog, file = Absolute(options.configFile)] {
-      dialog.OpenConfigFile(file);
-    });
-  }
+  dialog.SetInstalledHelpPages(
+      InstalledHelpPages(QCoreApplication::applicationDirPath().toStdString()));
+  if (!options.configFile.empty())
+    OpenConfigAtStart(dialog, options.configFile);
   // The dialog's result is of no interest: closing the window ends the program.
   dialog.exec();
   return 0;
+}
+
+void OpenConfigAtStart(MainDialog& dialog, const std::string& file) {
+  QTimer::singleShot(0, &dialog, [&dialog, path = Absolute(file)] { dialog.OpenConfigFile(path); });
 }
 
 }  // namespace orv::gui

@@ -2,7 +2,11 @@
 // given on the command line) and ends the program when the window closes.
 #pragma once
 
+#include <string>
+
 namespace orv::gui {
+
+class MainDialog;
 
 class GalleryApp {
  public:
@@ -11,5 +15,10 @@ class GalleryApp {
   // directory at this moment. Returns the exit status.
   int Run(int& argc, char** argv);
 };
+
+// Opens `file` (absolute, or relative to the working directory) in `dialog` exactly as
+// "&Open Config" opens a chosen file, as soon as the event loop runs: by then the window is
+// shown, and a message about the file stands over it.
+void OpenConfigAtStart(MainDialog& dialog, const std::string& file);
 
 }  // namespace orv::gui

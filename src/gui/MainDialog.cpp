@@ -1,7 +1,6 @@
 #include "gui/MainDialog.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
@@ -291,9 +290,8 @@ void MainDialog::ThumbnailsFileEditorCommand() {
 }
 
 void MainDialog::Help() {
-  // The working directory of the moment first, then the installed page beside the program.
-  const std::string page = HelpPageLocation(
-      CurrentDirectory(), QCoreApplication::applicationDirPath().toStdString());
+  // The working directory of the moment first, then the installed page.
+  const std::string page = HelpPageLocation(CurrentDirectory(), installedHelpPages_);
   if (page.empty() || !desktop_.OpenDocument(page)) {
     messages_.Show("Error opening help file!", "Error", MessageIcon::Error);
   }

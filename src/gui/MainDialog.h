@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/generator/GalleryBuild.h"
 #include "core/platform/Desktop.h"
@@ -69,6 +71,11 @@ class MainDialog : public QDialog {
   void ImageEditor();
   void ThumbnailsFileEditorCommand();
   void Help();
+  // Where Help looks when the working directory holds no help page (InstalledHelpPages);
+  // none until the application says where it is installed.
+  void SetInstalledHelpPages(std::vector<std::string> pages) {
+    installedHelpPages_ = std::move(pages);
+  }
 
   GallerySettings& settings() { return settings_; }
   const RunState& runState() const { return runState_; }
@@ -100,6 +107,7 @@ class MainDialog : public QDialog {
   RunState runState_;
   std::string configPath_;
   std::string iniPath_;
+  std::vector<std::string> installedHelpPages_;
   std::string imageEditorPath_;
   std::string thumbnailCreatorPath_;
 

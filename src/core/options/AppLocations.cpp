@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "core/Installation.h"
@@ -54,16 +55,24 @@ std::string IniFileLocation(const std::string& workingDirectory) {
   return config.empty() ? local : MakeIniPath(config + "/orv");
 }
 
+std::vector<std::string> InstalledHelpPages(const std::string& programDirectory) {
+  std::vector<std::string> pages;
+  if (!programDirectory.empty()) {
+    pages.push_back((std::filesystem::path(programDirectory) / kDocDirFromProgramDir)
+                        .lexically_normal()
+                        .string() +
+                    kHelpPage);
+  }
+  pages.push_back(std::string(kInstalledDocDir) + kHelpPage);
+  return pages;
+}
+
 std::string HelpPageLocation(const std::string& workingDirectory,
-                             const std::string& programDirectory) {
-  const std::string candidates[] = {
-      workingDirectory + kHelpPage,
-      programDirectory.empty() ? std::string()
-                               : programDirectory + "/" + kDocDirFromProgramDir + kHelpPage,
-      std::string(kInstalledDocDir) + kHelpPage,
-  };
-  for (const std::string& page : candidates) {
-    if (!page.empty() && PathExists(page))
+                             const std::vector<std::string>& installedPages) {
+  if (std::string local = workingDirectory + kHelpPage; PathExists(local))
+    return local;
+  for (const std::string& page : installedPages) {
+    if (PathExists(page))
       return page;
   }
   return {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -12,10 +13,14 @@ namespace orv {
 // and its directory.
 std::string IniFileLocation(const std::string& workingDirectory);
 
-// `workingDirectory`/help/contents.htm when that exists; otherwise the installed copy, found
-// from `programDirectory` (the directory holding the running program) and then in the
-// configured documentation directory. Empty when there is none.
+// Where an install keeps the help page, most likely first: found from `programDirectory` (the
+// directory holding the running program, so that a moved install still finds its page), then
+// in the documentation directory of the configured prefix.
+std::vector<std::string> InstalledHelpPages(const std::string& programDirectory);
+
+// `workingDirectory`/help/contents.htm when that exists, otherwise the first of
+// `installedPages` that exists. Empty when there is none.
 std::string HelpPageLocation(const std::string& workingDirectory,
-                             const std::string& programDirectory);
+                             const std::vector<std::string>& installedPages);
 
 }  // namespace orv

@@ -360,9 +360,9 @@ bool MakeDirectories(const std::string& path, unsigned mode) {
     return false;
   if (IsDirectory(path))
     return true;
-  const size_t slash = path.find_last_not_of('/') == std::string::npos
-                           ? std::string::npos
-                           : path.rfind('/', path.find_last_not_of('/'));
+  // The parent first: everything before the last name, trailing slashes aside.
+  const size_t end = path.find_last_not_of('/');
+  const size_t slash = end == std::string::npos ? std::string::npos : path.rfind('/', end);
   if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash), mode))
     return false;
   // Another process may make it at the same moment: what counts is that it is there.
