@@ -22,12 +22,14 @@ set(CPACK_PACKAGE_NAME "orv")
 set(CPACK_PACKAGE_VENDOR "The ORV developers")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "build HTML gallery pages from folders of thumbnails")
+# Debian shows the description in lines of at most 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "ORV turns a folder of thumbnail images into a set of static HTML gallery pages: numbered
-pages with a table of thumbnails that link to the full-size images, a styled header, rows of
-links between the pages and an optional frame view. A Thumbnails File Editor picks and orders
-images with a caption each, and Batch Rename numbers files into a series without ever
-replacing a file. orv-cli does the same work without a window.")
+    "ORV turns a folder of thumbnail images into a set of static HTML gallery
+pages: numbered pages with a table of thumbnails that link to the full-size
+images, a styled header, rows of links between the pages and an optional
+frame view. A Thumbnails File Editor picks and orders images with a caption
+each, and Batch Rename numbers files into a series without ever replacing a
+file. orv-cli does the same work without a window.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "orv")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)

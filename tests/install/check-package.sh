@@ -47,5 +47,5 @@ fi
 
 # lintian wants to be run by a normal user, and says so as root; that remark is not about the
 # package.
-lintian --fail-on error --no-tag-display-limit "$deb" || status=1
+lintian --fail-on error --tag-display-limit 0 --display-info "$deb" || status=1
 exit $status
