@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the Debian package with CPack, checks its control fields and file list, and runs
-# lintian on it; any lintian error fails.
+# lintian on it.
 #   check-package.sh BUILD_DIR APP_ID VERSION
 set -eu
 build=$1 id=$2 version=$3
@@ -45,7 +45,9 @@ if printf '%s\n' "$list" | grep -v '^\./usr/' | grep -qv '^\./$'; then
   status=1
 fi
 
-# lintian wants to be run by a normal user, and says so as root; that remark is not about the
-# package.
-lintian --fail-on error --tag-display-limit 0 --display-info "$deb" || status=1
+# Errors and warnings fail. The manual pages are made by help2man from the programs' --help;
+# until they are installed, their absence is the one warning let through. lintian also remarks
+# that it runs as root, which says nothing about the package.
+lintian --fail-on error,warning --suppress-tags no-manual-page --tag-display-limit 0 \
+  --display-info "$deb" || status=1
 exit $status
