@@ -45,7 +45,7 @@ class MainDialog : public QDialog {
   };
   enum PageIndex { kPathsTab = 0, kPageSetupTab = 1, kImageLayoutTab = 2, kLinksScriptsTab = 3 };
 
-  // `iniPath` is the ini file of the working directory at start-up. Tool dialogs run through
+  // `iniPath` is the ini file found at start-up (IniFileLocation). Tool dialogs run through
   // `runDialog` (exec() unless a test passes its own).
   MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers, std::string iniPath,
              QWidget* parent = nullptr, DialogRunner runDialog = ExecDialog);
