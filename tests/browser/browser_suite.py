@@ -269,7 +269,7 @@ class Suite:
 
     def load(self, tab, url, where):
         error, status = tab.navigate(url)
-        if error or status not in (None, 200):
+        if error or status != 200:
             self.fail(where, f"{url} did not load ({error or status})")
             return False
         return True
