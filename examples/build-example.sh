@@ -1,6 +1,7 @@
 #!/bin/sh
-# Makes the thumbnails of the example's photos (examples/images/) into examples/thumbs/, then
-# builds the example gallery into examples/gallery/ with orv-cli and prints the first page.
+# Makes the thumbnails of the example's photos (examples/images/) into examples/thumbs/ with
+# orv-cli thumbs, then builds the example gallery into examples/gallery/ and prints the first
+# page; its settings are saved as examples/example.orv, for `orv examples/example.orv` to open.
 #   examples/build-example.sh [path/to/orv-cli]
 # Without an argument orv-cli is looked for in the build directories of the source tree.
 set -eu
@@ -23,7 +24,7 @@ fi
 # Thumbnails already made and newer than their photos are kept.
 "$cli" thumbs "$here/images" --out "$here/thumbs" --prefix tn_ >/dev/null
 mkdir -p "$here/gallery"
-"$cli" build \
+set -- \
   --set "outputDir=$here/gallery" \
   --set "thumbDir=$here/thumbs" \
   --set thumbWebPath=../thumbs \
@@ -40,4 +41,6 @@ mkdir -p "$here/gallery"
   --set pageLinksBelow=1 --set hrAboveBottomLinks=1 \
   --set "linksFile=$here/links.txt" \
   --set "bodySectionFile=$here/body.htm"
+"$cli" save "$here/example.orv" "$@" >/dev/null
+"$cli" build "$@"
 echo "$here/gallery/gallery1.htm"

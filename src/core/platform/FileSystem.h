@@ -59,4 +59,8 @@ std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit)
 
 std::string CurrentDirectory();
 
+// Makes a directory and every missing directory above it, each new one with `mode` (less the
+// umask). True when `path` is a directory afterwards, also when it already was one.
+bool MakeDirectories(const std::string& path, unsigned mode = 0700);
+
 }  // namespace orv
