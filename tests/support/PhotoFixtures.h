@@ -18,7 +18,7 @@ using Colour3 = std::array<int, 3>;
 inline constexpr Colour3 kRed{255, 0, 0};
 inline constexpr Colour3 kBlue{0, 0, 255};
 
-struct PhotoSpec {
+struct PhotoRecipe {
   int width = 400;
   int height = 300;
   Colour3 corner = kRed;  // the top-left quarter as stored
@@ -34,15 +34,16 @@ inline void StartVipsForTests() {
   std::call_once(once, [] { vips_init("orv-tests"); });
 }
 
-inline void WritePhoto(const std::string& path, const PhotoSpec& spec) {
+inline void WritePhoto(const std::string& path, const PhotoRecipe& recipe) {
   StartVipsForTests();
-  const int bands = spec.cmyk ? 4 : 3;
-  std::vector<uint8_t> pixels(static_cast<size_t>(spec.width) * spec.height * bands);
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x) {
-      const Colour3& c = (x < spec.width / 2 && y < spec.height / 2) ? spec.corner : spec.rest;
-      uint8_t* p = &pixels[(static_cast<size_t>(y) * spec.width + x) * bands];
-      if (spec.cmyk) {
+  const int bands = recipe.cmyk ? 4 : 3;
+  std::vector<uint8_t> pixels(static_cast<size_t>(recipe.width) * recipe.height * bands);
+  for (int y = 0; y < recipe.height; ++y) {
+    for (int x = 0; x < recipe.width; ++x) {
+      const Colour3& c =
+          (x < recipe.width / 2 && y < recipe.height / 2) ? recipe.corner : recipe.rest;
+      uint8_t* p = &pixels[(static_cast<size_t>(y) * recipe.width + x) * bands];
+      if (recipe.cmyk) {
         // Plain complement, no black: enough for a colour check.
         for (int b = 0; b < 3; ++b)
           p[b] = static_cast<uint8_t>(255 - c[b]);
@@ -53,22 +54,22 @@ inline void WritePhoto(const std::string& path, const PhotoSpec& spec) {
       }
     }
   }
-  VipsImage* raw = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), spec.width,
-                                                   spec.height, bands, VIPS_FORMAT_UCHAR);
+  VipsImage* raw = vips_image_new_from_memory_copy(pixels.data(), pixels.size(), recipe.width,
+                                                   recipe.height, bands, VIPS_FORMAT_UCHAR);
   VipsImage* image = nullptr;
   vips_copy(raw, &image, "interpretation",
-            spec.cmyk ? VIPS_INTERPRETATION_CMYK : VIPS_INTERPRETATION_sRGB, nullptr);
+            recipe.cmyk ? VIPS_INTERPRETATION_CMYK : VIPS_INTERPRETATION_sRGB, nullptr);
   g_object_unref(raw);
-  if (spec.p3) {
+  if (recipe.p3) {
     VipsImage* p3 = nullptr;
     vips_icc_transform(image, &p3, "p3", "input_profile", "srgb", nullptr);
     g_object_unref(image);
     image = p3;
   }
-  if (spec.orientation != 0)
-    vips_image_set_int(image, VIPS_META_ORIENTATION, spec.orientation);
-  const int failed = spec.gif ? vips_gifsave(image, path.c_str(), nullptr)
-                              : vips_jpegsave(image, path.c_str(), "Q", 95, nullptr);
+  if (recipe.orientation != 0)
+    vips_image_set_int(image, VIPS_META_ORIENTATION, recipe.orientation);
+  const int failed = recipe.gif ? vips_gifsave(image, path.c_str(), nullptr)
+                                : vips_jpegsave(image, path.c_str(), "Q", 95, nullptr);
   g_object_unref(image);
   if (failed != 0)
     throw std::runtime_error("cannot write test photo " + path);

@@ -16,7 +16,7 @@ namespace orv {
 namespace {
 
 using test::Decode;
-using test::PhotoSpec;
+using test::PhotoRecipe;
 using test::PixelAt;
 using test::WritePhoto;
 
@@ -124,13 +124,13 @@ TEST_F(ThumbnailJobTest, TurnsByOrientationConvertsProfiledAndCmykAndKeepsGif) {
   // Stored 200 x 100 with the red quarter top left; orientation 6 shows it turned a quarter
   // clockwise, so the red quarter is at the top right.
   WritePhoto(Photo("turned.jpg"), {200, 100, test::kRed, test::kBlue, 6});
-  PhotoSpec cmyk{200, 100};
+  PhotoRecipe cmyk{200, 100};
   cmyk.cmyk = true;
   WritePhoto(Photo("cmyk.jpg"), cmyk);
-  PhotoSpec gif{200, 100};
+  PhotoRecipe gif{200, 100};
   gif.gif = true;
   WritePhoto(Photo("flower.gif"), gif);
-  PhotoSpec p3{200, 100};
+  PhotoRecipe p3{200, 100};
   p3.p3 = true;
   WritePhoto(Photo("wide-gamut.jpg"), p3);
   // Stored as P3 numbers: read without its profile, the red is far from sRGB red.
@@ -189,7 +189,7 @@ TEST_F(ThumbnailJobTest, UpToDateThumbnailsAreSkippedUnlessForcedOrStale) {
 
 TEST_F(ThumbnailJobTest, ThumbnailsBesideThePhotosAreNeverTakenForPhotos) {
   WritePhoto(Photo("a.jpg"), {400, 300});
-  WritePhoto(Photo("b.gif"), {PhotoSpec{200, 100, test::kRed, test::kBlue, 0, false, true}});
+  WritePhoto(Photo("b.gif"), {PhotoRecipe{200, 100, test::kRed, test::kBlue, 0, false, true}});
   dir.Write("photos/notes.txt", "not a photo");
   params.thumbDir = params.photosDir + "/";
   EXPECT_EQ(Run().made, 2u);
