@@ -145,6 +145,20 @@ TEST_F(PageSetupPageTest, ColourButtonsSetTheirSettingAndSwatchesClearIt) {
   EXPECT_EQ(settings, GallerySettings().pageSetup);
 }
 
+TEST_F(PageSetupPageTest, TabReachesASwatchAndDeleteOrSpaceClearsIt) {
+  for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Space}) {
+    choosers.colours.push_back(Rgb{0, 0, 255});
+    Click(1021);
+    ASSERT_EQ(settings.pageBgColour.text(), "0000FF");
+    Control(1021)->setFocus();
+    QTest::keyClick(Control(1021), Qt::Key_Tab);
+    ASSERT_EQ(page.focusWidget(), Control(1022));
+    QTest::keyClick(Control(1022), key);
+    EXPECT_EQ(settings.pageBgColour.text(), "") << key;
+    EXPECT_EQ(SwatchPixel(1022), ButtonFace()) << key;
+  }
+}
+
 TEST_F(PageSetupPageTest, FontChoicesSetTheHeaderFontAndItsDescription) {
   const struct {
     int tenths;

@@ -47,7 +47,14 @@ MessageAnswer QtMessages::Show(const Message& message) {
                   QString::fromStdString(message.text), BoxButtons(message.buttons),
                   OwnerWindow(owner_));
   box.setTextFormat(Qt::PlainText);
-  switch (box.exec()) {
+  // A box shown during a long command (a build under its wait cursor) waits for the user.
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int pressed = box.exec();
+  if (busy)
+    QApplication::restoreOverrideCursor();
+  switch (pressed) {
     case QMessageBox::Yes:
       return MessageAnswer::Yes;
     case QMessageBox::No:
