@@ -214,6 +214,18 @@ TEST_F(ConfigCommandsTest, ThePageLinksMessageComesAfterThePathsAndPageSetupFiel
   EXPECT_TRUE(Control<QCheckBox>(dialog->pageSetupPage(), 1057)->isChecked());
 }
 
+TEST_F(ConfigCommandsTest, AConfigOpenedAndSavedKeepsItsBytes) {
+  GallerySettings stored;
+  stored.paths.outputDir = "/srv/www";
+  stored.pageSetup.extraText = "two\r\nlines\rand a lone CR\n";
+  const std::string first = dir / "first.orv";
+  ASSERT_TRUE(SaveConfigFile(stored, first, messages));
+  choosers.files = {first, dir / "second.orv"};
+  Run(MainDialog::kOpenConfig);
+  Run(MainDialog::kSaveConfigAs);
+  EXPECT_EQ(TempDir::Read(dir / "second.orv"), TempDir::Read(first));
+}
+
 class OptionsCommandTest : public MainDialogTest {
  protected:
   // The next Options dialog gets these texts typed and is closed with `button`.

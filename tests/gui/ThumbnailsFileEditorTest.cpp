@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 #include "core/thumbfile/ThumbnailsFile.h"
 #include "gui/support/FakeChoosers.h"
@@ -129,8 +130,16 @@ TEST_F(ThumbnailsFileEditorTest, NamedEditorLoadsItsFileWhenItOpens) {
   EXPECT_EQ(Find<QPlainTextEdit>("1118")->toPlainText(), QString());
 
   // The description box holds at most 1024 characters, however the text arrives.
-  Find<QPlainTextEdit>("1118")->setPlainText(QString(1500, QLatin1Char('x')));
-  EXPECT_EQ(Find<QPlainTextEdit>("1118")->toPlainText().size(), 1024);
+  auto* description = Find<QPlainTextEdit>("1118");
+  description->setPlainText(QString(1500, QLatin1Char('x')));
+  EXPECT_EQ(description->toPlainText().size(), 1024);
+  // Typing into the full box is refused where the caret stands; the text and caret stay.
+  QTextCursor caret = description->textCursor();
+  caret.setPosition(10);
+  description->setTextCursor(caret);
+  QTest::keyClicks(description, QStringLiteral("Z"));
+  EXPECT_EQ(description->toPlainText(), QString(1024, QLatin1Char('x')));
+  EXPECT_EQ(description->textCursor().position(), 10);
 
   Click("1124");
   EXPECT_EQ(desktop.opened, std::vector<std::string>{folder});

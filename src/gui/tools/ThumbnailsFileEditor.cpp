@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
+
+#include "gui/LimitedEdits.h"
 
 namespace orv::gui {
 
@@ -42,6 +45,9 @@ enum Id {
   kSaveAs = 32775,
   kSave = 32772,
 };
+
+// The description box's limit in bytes.
+constexpr int kDescriptionBytes = 1024;
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -201,17 +207,22 @@ void ThumbnailsFileEditor::BuildLayout() {
       button("Copy to All", kCopyToAll, [](ThumbnailsEditorModel& m) { m.CopyToAll(); }));
   copies->addStretch();
 
-  descriptionBox_ = Named(new QPlainTextEdit(this), kDescriptionBox);
+  descriptionBox_ = Named(new LimitedTextEdit(kDescriptionBytes, this), kDescriptionBox);
   descriptionBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   descriptionBox_->setTabChangesFocus(true);
   descriptionBox_->setFixedHeight(descriptionBox_->fontMetrics().lineSpacing() * 4 + 12);
   connect(descriptionBox_, &QPlainTextEdit::textChanged, this, [this] {
     const QString text = descriptionBox_->toPlainText();
     model_.SetDescription(text.toStdString());
-    // The box holds no more than the model keeps.
+    // The box holds no more than the model keeps (typing never gets that far: the box
+    // refuses it).
     if (Q(model_.description()) != text) {
+      const int position = descriptionBox_->textCursor().position();
       RenderDescription();
-      descriptionBox_->moveCursor(QTextCursor::End);
+      QTextCursor cursor = descriptionBox_->textCursor();
+      cursor.setPosition(
+          std::min(position, static_cast<int>(cursor.document()->characterCount() - 1)));
+      descriptionBox_->setTextCursor(cursor);
     }
   });
 
@@ -261,7 +272,7 @@ void ThumbnailsFileEditor::RenderDescription() {
   if (descriptionBox_->toPlainText() == text)
     return;
   const QSignalBlocker block(descriptionBox_);
-  descriptionBox_->setPlainText(text);
+  descriptionBox_->SetText(text);
 }
 
 void ThumbnailsFileEditor::reject() {
