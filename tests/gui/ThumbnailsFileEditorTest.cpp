@@ -69,6 +69,11 @@ TEST_F(ThumbnailsFileEditorTest, BuildsAFileFromTheDirectory) {
   EXPECT_EQ(choosers.folderTitles, std::vector<std::string>{"Select Folder Containing Thumbnails"});
   EXPECT_EQ(Find<QLineEdit>("1064")->text().toStdString(), folder);
   EXPECT_EQ(Find<QLineEdit>("1065")->text().toStdString(), file);
+  for (const char* id : {"1064", "1065"}) {
+    const QPalette palette = Find<QLineEdit>(id)->palette();
+    EXPECT_TRUE(Find<QLineEdit>(id)->isReadOnly()) << id;
+    EXPECT_EQ(palette.color(QPalette::Base), palette.color(QPalette::Window)) << id;
+  }
   EXPECT_EQ(Rows(Directory()), (QStringList{QStringLiteral("A.jpg"), QStringLiteral("b.jpg"),
                                             QStringLiteral("c.jpg")}));
 

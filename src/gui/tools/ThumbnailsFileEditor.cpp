@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "gui/DialogLayout.h"
 #include "gui/LimitedEdits.h"
 
 namespace orv::gui {
@@ -129,8 +130,8 @@ void ThumbnailsFileEditor::BuildLayout() {
   auto* paths = new QGridLayout;
   directoryField_ = Named(new QLineEdit(this), kDirectoryField);
   fileNameField_ = Named(new QLineEdit(this), kFileNameField);
-  directoryField_->setReadOnly(true);
-  fileNameField_->setReadOnly(true);
+  MakeReadOnly(directoryField_);
+  MakeReadOnly(fileNameField_);
   paths->addWidget(new QLabel(QStringLiteral("Thumbnails Directory:"), this), 0, 0);
   paths->addWidget(directoryField_, 0, 1);
   paths->addWidget(new QLabel(QStringLiteral("Thumbnails File Name:"), this), 1, 0);
