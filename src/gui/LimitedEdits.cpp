@@ -61,8 +61,11 @@ void LimitedTextEdit::SetText(const QString& text) {
 }
 
 QString LimitedTextEdit::Fitting(const QString& text) const {
-  const QTextCursor cursor = textCursor();
-  const qsizetype kept = Bytes(toPlainText()) - Bytes(cursor.selectedText());
+  // A selection names its line breaks U+2029; the text holds each as one line feed.
+  QString selected = textCursor().selectedText();
+  selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  selected.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  const qsizetype kept = Bytes(toPlainText()) - Bytes(selected);
   qsizetype room = limit_ - kept;
   qsizetype end = 0;
   while (end < text.size()) {
