@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/options/AppLocations.h"
 #include "core/options/IniFile.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
@@ -242,6 +243,16 @@ void MainDialog::SetTitleFromConfig() {
 }
 
 void MainDialog::OpenConfig() {
+  std::string chosen;
+  if (shell_.ChooseConfigFile(chosen, true)) {
+    OpenConfigFile(chosen);
+    return;
+  }
+  SetTitleFromConfig();
+}
+
+void MainDialog::OpenConfigFile(const std::string& path) {
+  configPath_ = path;
   // The page-links message of a load comes right after the Page Setup fields are set: the
   // window shows what was loaded so far before it appears.
   const auto showLoaded = [this](SettingsPage page) {
@@ -252,8 +263,7 @@ void MainDialog::OpenConfig() {
       pageSetupPage_->ShowLoadedFields();
     }
   };
-  if (shell_.ChooseConfigFile(configPath_, true) &&
-      LoadConfigFile(settings_, configPath_, messages_, showLoaded)) {
+  if (LoadConfigFile(settings_, configPath_, messages_, showLoaded)) {
     pageSetupPage_->ShowLoadedSettings();
     imageLayoutPage_->ShowLoadedSettings();
     linksScriptsPage_->ShowLoadedSettings();
@@ -319,9 +329,9 @@ void MainDialog::ThumbnailsFileEditorCommand() {
 }
 
 void MainDialog::Help() {
-  // Looked up in the working directory of the moment, where the program was started from.
-  const std::string page = CurrentDirectory() + "/help/contents.htm";
-  if (!PathExists(page) || !desktop_.OpenDocument(page)) {
+  // The working directory of the moment first, then the installed page.
+  const std::string page = HelpPageLocation(CurrentDirectory(), installedHelpPages_);
+  if (page.empty() || !desktop_.OpenDocument(page)) {
     messages_.Show("Error opening help file!", "Error", MessageIcon::Error);
   }
 }

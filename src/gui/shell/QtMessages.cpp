@@ -47,6 +47,8 @@ MessageAnswer QtMessages::Show(const Message& message) {
                   QString::fromStdString(message.text), BoxButtons(message.buttons),
                   OwnerWindow(owner_));
   box.setTextFormat(Qt::PlainText);
+  if (message.defaultNo)
+    box.setDefaultButton(QMessageBox::No);
   // A box shown during a long command (a build under its wait cursor) waits for the user.
   const bool busy = QApplication::overrideCursor() != nullptr;
   if (busy)
