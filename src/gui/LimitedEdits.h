@@ -40,7 +40,6 @@ class LimitedTextEdit : public QPlainTextEdit {
   explicit LimitedTextEdit(int maxBytes, QWidget* parent = nullptr);
   // Puts in a text, fitting the limit to a longer one.
   void SetText(const QString& text);
-  int limit() const { return limit_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
