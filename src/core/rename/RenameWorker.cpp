@@ -115,6 +115,9 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       finishJournal();
       messages.Show(RenameFailedText(paths.oldPath, paths.newPath), "Error", MessageIcon::Error);
       observer.RunFailed();
+      // Files before the failed one carry their new names now: the list shows the folder as
+      // it is, so that none of them is picked again under its old name.
+      observer.Refresh();
       return result;
     }
     ++result.renamed;

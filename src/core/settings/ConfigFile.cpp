@@ -112,14 +112,16 @@ std::optional<FieldOverflow> FillConfigRecord(const GallerySettings& settings,
   return std::nullopt;
 }
 
-void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record,
-                         Messages& messages) {
+void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record, Messages& messages,
+                         const PageLoaded& pageLoaded) {
   for (SettingsPage page : {SettingsPage::Paths, SettingsPage::PageSetup, SettingsPage::ImageLayout,
                             SettingsPage::LinksScripts}) {
     for (const SettingInfo& info : AllSettings()) {
       if (info.page == page)
         SetField(info, settings, record);
     }
+    if (pageLoaded)
+      pageLoaded(page);
     if (page == SettingsPage::PageSetup)
       ApplyPageLinksRule(settings.pageSetup, messages);
   }
@@ -142,7 +144,8 @@ bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Me
   return true;
 }
 
-bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages) {
+bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages,
+                    const PageLoaded& pageLoaded) {
   const std::optional<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize);
   if (!bytes) {
     messages.Show("Couldn't open config file " + path + " for reading.", "Error");
@@ -150,7 +153,7 @@ bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages
   }
   ConfigRecord record{};
   std::memcpy(record.data(), bytes->data(), std::min(bytes->size(), record.size()));
-  SetFromConfigRecord(settings, record, messages);
+  SetFromConfigRecord(settings, record, messages, pageLoaded);
   return true;
 }
 
