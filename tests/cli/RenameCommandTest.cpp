@@ -84,7 +84,8 @@ TEST_F(RenameCommand, AFailedRenameStopsWithTheMessageAndKeepsTheEarlierNames) {
   EXPECT_EQ(run.err, "Error: Couldn't rename " + dir / "b.jpg" + " to " + dir / "trip2.jpg" +
                          ".\nThe file " + dir / "trip2.jpg" +
                          " might already exist.\nTry renaming all your files to something else "
-                         "first\nand then try to rename them back to the name you want.\n");
+                         "first\nand then try to rename them back to the name you want.\n" +
+                         dir / "trip2.jpg" + ": File exists\n");
   EXPECT_EQ(TempDir::Read(dir / "trip2.jpg"), "in the way");
   EXPECT_EQ(Files(),
             (std::vector<std::string>{"A.png", "b.jpg", "notes", "trip1.jpg", "trip2.jpg"}));

@@ -201,8 +201,8 @@ std::optional<std::vector<std::string>> ListDirectoryNames(
   return names;
 }
 
-std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path,
-                                                         bool withDetails, std::string* error) {
+std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path, bool withDetails,
+                                                         std::string* error) {
   std::vector<DirectoryEntry> entries;
   const bool read = ReadDirectory(path, error, [&](int fd, const struct dirent64* e) {
     DirectoryEntry& entry = entries.emplace_back();
@@ -272,8 +272,8 @@ std::string InDir(const std::string& dir, const std::string& name) {
 // starts at `path` (the kernel resolves links in the directories on the way). `exists` tells
 // whether that file exists; `st` is its status then. False with `err` set when the chain loops
 // or a step cannot be read, and for a directory.
-bool ResolveWriteTarget(const std::string& path, std::string& target, bool& exists,
-                        struct stat& st, int& err) {
+bool ResolveWriteTarget(const std::string& path, std::string& target, bool& exists, struct stat& st,
+                        int& err) {
   // The kernel's own limit on the links it follows in one path.
   constexpr int kMaxLinks = 40;
   target = path;
@@ -477,8 +477,9 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* write
                     std::string* error) {
   if (writeFailed != nullptr)
     *writeFailed = false;
-  const int fd = HasNul(path) ? (errno = EINVAL, -1)
-                              : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = HasNul(path)
+                     ? (errno = EINVAL, -1)
+                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     SetError(error, errno);
     return false;

@@ -2,17 +2,28 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "core/platform/FileSystem.h"
 
 namespace orv {
 
-std::string RenameFailedText(const std::string& oldPath, const std::string& newPath) {
-  return fmt::format(
-      "Couldn't rename {} to {}.\nThe file {} might already exist.\nTry renaming all your files "
-      "to something else first\nand then try to rename them back to the name you want.",
-      oldPath, newPath, newPath);
+std::string RenameFailedText(const std::string& oldPath, const std::string& newPath,
+                             const std::string& reason) {
+  if (reason == SystemReason(ENAMETOOLONG)) {
+    return WithSystemReason(
+        fmt::format("Couldn't rename {} to {}.\nThe new name is too long for the file system.",
+                    oldPath, newPath),
+        newPath, reason);
+  }
+  // A file that vanished is the old one; every other refusal concerns the new name.
+  return WithSystemReason(
+      fmt::format(
+          "Couldn't rename {} to {}.\nThe file {} might already exist.\nTry renaming all your "
+          "files to something else first\nand then try to rename them back to the name you want.",
+          oldPath, newPath, newPath),
+      reason == SystemReason(ENOENT) ? oldPath : newPath, reason);
 }
 
 PlannedRename PlanFile(const RenameParams& params, size_t index, const RenameOptions& options) {
@@ -38,11 +49,13 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     if (params.pause.count() > 0)
       std::this_thread::sleep_for(params.pause);
     observer.ShowCurrent(paths.oldPath, paths.newPath);
-    if (!RenameNoReplace(paths.oldPath, paths.newPath)) {
+    std::string error;
+    if (!RenameNoReplace(paths.oldPath, paths.newPath, &error)) {
       result.outcome = RenameOutcome::Failed;
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;
-      messages.Show(RenameFailedText(paths.oldPath, paths.newPath), "Error", MessageIcon::Error);
+      messages.Show(RenameFailedText(paths.oldPath, paths.newPath, error), "Error",
+                    MessageIcon::Error);
       observer.RunFailed();
       return result;
     }

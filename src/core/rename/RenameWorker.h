@@ -55,7 +55,9 @@ class RenameObserver {
   virtual void Refresh() {}
 };
 
-std::string RenameFailedText(const std::string& oldPath, const std::string& newPath);
+// The message for a rename the system refused, `reason` being its strerror text.
+std::string RenameFailedText(const std::string& oldPath, const std::string& newPath,
+                             const std::string& reason = std::string());
 inline constexpr const char* kRenameCompleteText = "Rename Complete!";
 
 // The old and new path of the file at `index` of the run, under `options`.

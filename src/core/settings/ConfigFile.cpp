@@ -135,17 +135,21 @@ bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Me
     return false;
   }
   const std::string_view bytes(reinterpret_cast<const char*>(record.data()), record.size());
-  if (!SaveFileSafely(path, bytes)) {
-    messages.Show("Couldn't open config file for writing.", "Error");
+  std::string error;
+  if (!SaveFileSafely(path, bytes, &error)) {
+    messages.Show(WithSystemReason("Couldn't open config file for writing.", path, error), "Error");
     return false;
   }
   return true;
 }
 
 bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages) {
-  const std::optional<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize);
+  std::string error;
+  const std::optional<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize, &error);
   if (!bytes) {
-    messages.Show("Couldn't open config file " + path + " for reading.", "Error");
+    messages.Show(
+        WithSystemReason("Couldn't open config file " + path + " for reading.", path, error),
+        "Error");
     return false;
   }
   ConfigRecord record{};

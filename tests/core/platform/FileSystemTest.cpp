@@ -161,8 +161,11 @@ TEST(FileSystem, SafeSaveWritesThroughSymbolicLinks) {
   };
   const Case cases[] = {
       {"link to a file", {{"orv.ini", "real.ini"}}, "real.ini", "real.ini", 0},
-      {"chain of two", {{"orv.ini", "mid"}, {"mid", "sub/real.ini"}}, "sub/real.ini",
-       "sub/real.ini", 0},
+      {"chain of two",
+       {{"orv.ini", "mid"}, {"mid", "sub/real.ini"}},
+       "sub/real.ini",
+       "sub/real.ini",
+       0},
       {"dangling link", {{"orv.ini", "sub/new.ini"}}, nullptr, "sub/new.ini", 0},
       {"loop", {{"orv.ini", "b"}, {"b", "orv.ini"}}, nullptr, nullptr, ELOOP},
       {"link to a directory", {{"orv.ini", "sub"}}, nullptr, nullptr, EISDIR},
