@@ -125,18 +125,30 @@ void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record,
   }
 }
 
-bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Messages& messages) {
+std::optional<std::string> ConfigFileBytes(const GallerySettings& settings, Messages& messages) {
   ConfigRecord record;
   if (const std::optional<FieldOverflow> overflow = FillConfigRecord(settings, record)) {
     messages.Show("The setting " + overflow->settingName +
                       " is too long to save: its field holds " +
                       std::to_string(overflow->fieldBytes - 1) + " bytes.",
                   "Error", MessageIcon::Error);
-    return false;
+    return std::nullopt;
   }
-  const std::string_view bytes(reinterpret_cast<const char*>(record.data()), record.size());
+  return std::string(reinterpret_cast<const char*>(record.data()), record.size());
+}
+
+void SetFromConfigFileBytes(GallerySettings& settings, std::string_view bytes, Messages& messages) {
+  ConfigRecord record{};
+  std::memcpy(record.data(), bytes.data(), std::min(bytes.size(), record.size()));
+  SetFromConfigRecord(settings, record, messages);
+}
+
+bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Messages& messages) {
+  const std::optional<std::string> bytes = ConfigFileBytes(settings, messages);
+  if (!bytes)
+    return false;
   std::string error;
-  if (!SaveFileSafely(path, bytes, &error)) {
+  if (!SaveFileSafely(path, *bytes, &error)) {
     messages.Show(WithSystemReason("Couldn't open config file for writing.", path, error), "Error");
     return false;
   }
@@ -152,9 +164,7 @@ bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages
         "Error");
     return false;
   }
-  ConfigRecord record{};
-  std::memcpy(record.data(), bytes->data(), std::min(bytes->size(), record.size()));
-  SetFromConfigRecord(settings, record, messages);
+  SetFromConfigFileBytes(settings, *bytes, messages);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/platform/Messages.h"
 #include "core/settings/Settings.h"
@@ -30,6 +31,13 @@ std::optional<FieldOverflow> FillConfigRecord(const GallerySettings& settings,
 // page-links rule and its message after the Page Setup fields; linksUseHeaderFont and the row
 // and column counts untouched).
 void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record, Messages& messages);
+
+// The bytes of the config file for the settings; nullopt after a message when a text does not
+// fit its field.
+std::optional<std::string> ConfigFileBytes(const GallerySettings& settings, Messages& messages);
+// Sets the settings from the bytes of a config file as a load does: at most the first 4652
+// bytes, a short file zero-filled.
+void SetFromConfigFileBytes(GallerySettings& settings, std::string_view bytes, Messages& messages);
 
 // The save procedure: writes the record safely (temporary file, then rename). False after a
 // message when nothing was written.
