@@ -88,8 +88,11 @@ int CheckOutput(int code, std::ostream& out, std::ostream& err) {
   return code;
 }
 
-int Run(const std::vector<std::string>& args, CliContext& context) {
-  CLI::App app{"ORV turns a folder of thumbnails into static HTML gallery pages.", "orv-cli"};
+}  // namespace
+
+void DescribeCommands(CLI::App& app, CliContext& context) {
+  app.name("orv-cli");
+  app.description("ORV turns a folder of thumbnails into static HTML gallery pages.");
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("orv-cli ") + kVersion,
                        "Print the version and exit");
@@ -111,7 +114,13 @@ int Run(const std::vector<std::string>& args, CliContext& context) {
       "  orv-cli save holiday.orv --set headerText=Holiday --set imageRows=3\n"
       "  orv-cli rename ~/photos/holiday --new-name holiday --sort date --dry-run\n"
       "  orv-cli help build");
+}
 
+namespace {
+
+int Run(const std::vector<std::string>& args, CliContext& context) {
+  CLI::App app;
+  DescribeCommands(app, context);
   if (args.empty()) {
     context.out << Overview(app);
     return kExitOk;

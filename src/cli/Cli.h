@@ -36,6 +36,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            Desktop& desktop);
 
+// Sets up `app` as the whole command line: its options, every subcommand and the help texts.
+// The man page and the shell completion are made from the same description.
+void DescribeCommands(CLI::App& app, CliContext& context);
+
 // The program's help: what it does and its subcommands.
 std::string Overview(const CLI::App& app);
 bool IsCommand(const CLI::App& app, const std::string& name);

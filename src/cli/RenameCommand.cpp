@@ -169,13 +169,17 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
   rename->add_option("DIR", given->dir, "Directory holding the files")->required();
   rename->add_option("FILE", given->files, "Bare names of files of DIR, in the order to number");
   CLI::Option* newName =
-      rename->add_option("--new-name", given->newName, "New file name before or after the number");
+      rename->add_option("--new-name", given->newName, "New file name before or after the number")
+          ->type_name("NAME");
   CLI::Option* keep = rename->add_flag("--keep-name", given->keepName, "Keep each file's own name");
   newName->excludes(keep);
-  rename->add_option("--start", given->start, "Number of the first file (empty: 1)");
+  rename->add_option("--start", given->start, "Number of the first file (empty: 1)")
+      ->type_name("NUMBER");
   rename->add_option("--at", given->at, "Where the number goes (default end)")
+      ->type_name("WHERE")
       ->check(CLI::IsMember({"end", "beginning"}));
   rename->add_option("--sort", given->sort, "Order of DIR's files when none is named")
+      ->type_name("KEY")
       ->check(CLI::IsMember({"name", "date", "size"}));
   rename->add_flag("--dry-run", given->dryRun, "Print what would be renamed; rename nothing");
   rename->add_flag("-0,--null", given->null,

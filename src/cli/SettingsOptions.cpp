@@ -12,12 +12,15 @@
 namespace orv::cli {
 
 void AddSettingsOptions(CLI::App& command, SettingsSource& source) {
-  command.add_option("--config", source.configFile,
-                     "Config file (.orv) to load after the defaults, before any --set; - reads "
-                     "standard input");
+  command
+      .add_option("--config", source.configFile,
+                  "Config file (.orv) to load after the defaults, before any --set; - reads "
+                  "standard input")
+      ->type_name("FILE");
   command
       .add_option("--set", source.sets,
                   "NAME=VALUE: set one setting (repeatable, applied in order)")
+      ->type_name("NAME=VALUE")
       ->expected(1)
       ->allow_extra_args(false)
       ->take_all();
