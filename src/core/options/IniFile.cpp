@@ -138,14 +138,17 @@ ProgramPaths ReadOptions(const std::string& iniPath) {
   return paths;
 }
 
-bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
+bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths, std::string* error) {
   if (!FitsOnOneLine(paths.imageEditorPath) || !FitsOnOneLine(paths.thumbnailCreatorPath)) {
     return false;
   }
   std::vector<Line> lines;
-  if (std::optional<std::string> content = ReadWholeFile(iniPath)) {
+  std::string readError;
+  if (std::optional<std::string> content = ReadWholeFile(iniPath, &readError)) {
     lines = SplitLines(*content);
   } else if (PathExists(iniPath)) {
+    if (error != nullptr)
+      *error = readError;
     // It is there but cannot be read: writing a fresh file would lose what it holds.
     return false;
   }
@@ -180,7 +183,7 @@ bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
   std::string out;
   for (const Line& line : lines)
     out += line.text + line.end;
-  return SaveFileSafely(iniPath, out);
+  return SaveFileSafely(iniPath, out, error);
 }
 
 }  // namespace orv
