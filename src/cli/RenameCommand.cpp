@@ -1,17 +1,23 @@
 // orv-cli rename DIR [FILE...]: renames files of a directory into a numbered series, exactly as
-// the Batch Rename dialog names them, with the same run loop and the same no-replace rename.
+// the Batch Rename dialog names them, with the same run loop and the same no-replace rename;
+// --undo takes a run back from its journal, --list-journals shows the runs that can be.
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 
 #include "cli/Cli.h"
 #include "cli/ShellQuote.h"
 #include "cli/StreamMessages.h"
+#include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
+#include "core/rename/RenameJournal.h"
 #include "core/rename/RenameListModel.h"
+#include "core/rename/RenamePreflight.h"
 #include "core/rename/RenameScan.h"
+#include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
 
 namespace orv::cli {
@@ -30,6 +36,9 @@ struct RenameOptionsGiven {
   bool dryRun = false;
   bool null = false;
   bool quiet = false;
+  bool undoGiven = false;
+  std::string undo;  // "last" (or empty) or a journal
+  bool listJournals = false;
 };
 
 // How each renamed file is printed: "OLD -> NEW" with each path quoted for the shell where it
@@ -85,14 +94,87 @@ SortKey SortKeyFromText(const std::string& text) {
   return SortKey::Name;
 }
 
+const char* JournalState(const JournalContents& contents) {
+  if (contents.undone)
+    return "undone";
+  switch (contents.end) {
+    case JournalEnd::Completed:
+      return "completed";
+    case JournalEnd::Stopped:
+      return "stopped";
+    case JournalEnd::Failed:
+      return "failed";
+    case JournalEnd::CutShort:
+      break;
+  }
+  return "cut short";
+}
+
+// JOURNAL<TAB>STATE<TAB>N files<TAB>FOLDER for each run, newest first; with DIR, its runs only.
+int ListJournalsCommand(const RenameOptionsGiven& given, CliContext& context) {
+  const std::string folder = given.dir.empty() ? std::string() : AbsoluteFolder(given.dir);
+  for (const std::string& path : ListJournals(RenameJournalDirectory())) {
+    const auto contents = ReadJournal(path);
+    if (!contents || (!folder.empty() && contents->folder != folder))
+      continue;
+    context.out << path << "\t" << JournalState(*contents) << "\t" << contents->renamed
+                << (contents->renamed == 1 ? " file\t" : " files\t") << contents->folder << "\n";
+  }
+  return kExitOk;
+}
+
+int UndoCommand(const RenameOptionsGiven& given, CliContext& context) {
+  const std::string journalDir = RenameJournalDirectory();
+  std::string path;
+  if (given.undo.empty() || given.undo == "last") {
+    std::optional<std::string> last;
+    if (!given.dir.empty()) {
+      last = FindLastJournal(journalDir, given.dir);
+    } else if (const auto all = ListJournals(journalDir); !all.empty()) {
+      last = all.front();
+    }
+    if (!last) {
+      context.err << "orv-cli: rename: no run to undo"
+                  << (given.dir.empty() ? std::string() : " in " + given.dir) << "\n";
+      return kExitFailed;
+    }
+    path = *last;
+  } else {
+    path = given.undo;
+    // A journal's bare name, as --list-journals shows it, is looked for among the journals.
+    if (path.find('/') == std::string::npos && !PathExists(path))
+      path = JoinPath(journalDir, path);
+  }
+  const UndoResult result = UndoJournal(path);
+  if (!result.applied) {
+    context.err << "orv-cli: " << result.error << "\n";
+    return kExitFailed;
+  }
+  const RenamePrinter printer{context.out, given.null, given.quiet};
+  for (const UndoStep& step : result.restored)
+    printer.Print(step.newPath, step.oldPath);
+  for (const UndoStep& step : result.skipped)
+    context.err << "orv-cli: skipped " << step.newPath << ": " << step.reason << "\n";
+  if (!result.error.empty())
+    context.err << "orv-cli: " << result.error << "\n";
+  return result.skipped.empty() && result.error.empty() ? kExitOk : kExitFailed;
+}
+
 int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
+  if (given.undoGiven && given.listJournals)
+    return UsageError(context, "give --undo or --list-journals, not both");
+  if (given.listJournals)
+    return ListJournalsCommand(given, context);
+  if (given.undoGiven)
+    return UndoCommand(given, context);
+
   StreamMessages messages(context.err);
   RenameOptions options;
   options.keepName = given.keepName;
   options.atBeginning = given.at == "beginning";
 
   if (given.dir.empty())
-    return UsageError(context, "DIR must not be empty");
+    return UsageError(context, "give DIR, the directory holding the files");
   if (!options.keepName) {
     if (!given.newNameGiven)
       return UsageError(context, "give --new-name NAME or --keep-name");
@@ -115,6 +197,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   params.newName = given.newName;
   params.firstNumber = FirstNumber(given.start);
   params.announceEnd = false;
+  params.journalDir = RenameJournalDirectory();
 
   std::vector<RenameEntry> scannedFiles;
   if (!ScanDirectory(params.batchDir, messages, scannedFiles))
@@ -149,7 +232,12 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
       const PlannedRename paths = PlanFile(params, k, options);
       printer.Print(paths.oldPath, paths.newPath);
     }
-    return kExitOk;
+    const auto preflight = CheckRenamePlan(params, options);
+    if (!preflight || preflight->clashes.empty())
+      return kExitOk;
+    for (const RenameClash& clash : preflight->clashes)
+      context.err << "orv-cli: " << PreflightClashLine(clash) << "\n";
+    return kExitFailed;
   }
 
   PrintingObserver observer(printer, options);
@@ -166,7 +254,7 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
       "rename",
       "Rename files of DIR into a numbered series (the named FILEs in the order given, else "
       "every file in --sort order); an existing file is never replaced");
-  rename->add_option("DIR", given->dir, "Directory holding the files")->required();
+  rename->add_option("DIR", given->dir, "Directory holding the files");
   rename->add_option("FILE", given->files, "Bare names of files of DIR, in the order to number");
   CLI::Option* newName =
       rename->add_option("--new-name", given->newName, "New file name before or after the number")
@@ -181,22 +269,38 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
   rename->add_option("--sort", given->sort, "Order of DIR's files when none is named")
       ->type_name("KEY")
       ->check(CLI::IsMember({"name", "date", "size"}));
-  rename->add_flag("--dry-run", given->dryRun, "Print what would be renamed; rename nothing");
+  rename->add_flag("--dry-run", given->dryRun,
+                   "Print what would be renamed and every new name already taken; rename nothing");
   rename->add_flag("-0,--null", given->null,
                    "Print OLD and NEW each followed by a NUL byte, unquoted, for scripts");
   rename->add_flag("-q,--quiet", given->quiet, "Print nothing but errors");
+  CLI::Option* undo =
+      rename
+          ->add_option("--undo", given->undo,
+                       "Take back a run: the last one (of DIR, when given) or the JOURNAL named")
+          ->expected(0, 1)
+          ->type_name("[last|JOURNAL]");
+  rename->add_flag("--list-journals", given->listJournals,
+                   "List the runs that were recorded (those of DIR, when given), newest first");
   rename->footer(
       "Prints OLD -> NEW for every file renamed (planned, with --dry-run), each path in\n"
       "quotes where a shell needs them, as ls --quoting-style=shell-escape prints names;\n"
       "-0 prints OLD and NEW unquoted, each ended by a NUL byte. The run stops at the first\n"
       "rename that fails (its message on stderr, exit status 1); the files renamed before\n"
       "it keep their new names. Exit status 2 for a usage error.\n\n"
+      "Every run is recorded, ahead of each rename, in a journal under\n"
+      "$XDG_STATE_HOME/orv/renames (else ~/.local/state/orv/renames), so that --undo can\n"
+      "take it back even after a crash: newest file first, never replacing a file; a file\n"
+      "moved since, or whose old name is taken, is skipped (on stderr, exit status 1).\n"
+      "--dry-run reports each new name that already exists (on stderr, exit status 1).\n\n"
       "Examples:\n"
       "  orv-cli rename ~/photos --new-name trip --dry-run\n"
       "  orv-cli rename ~/photos --keep-name --at beginning --start 10 b.jpg a.jpg\n"
-      "  orv-cli rename ~/photos --new-name trip -0 | xargs -0 -n 2 echo");
-  rename->callback([given, newName, &context] {
+      "  orv-cli rename ~/photos --new-name trip -0 | xargs -0 -n 2 echo\n"
+      "  orv-cli rename ~/photos --undo");
+  rename->callback([given, newName, undo, &context] {
     given->newNameGiven = newName->count() > 0;
+    given->undoGiven = undo->count() > 0;
     context.exitCode = RunRenameCommand(*given, context);
   });
 }

@@ -36,22 +36,6 @@ void SetError(std::string* error, int err) {
 // The reason given for reading something that is neither a file nor a directory.
 constexpr const char* kNotRegularFile = "Not a regular file";
 
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 int64_t CreationTime(int dirFd, const char* name, struct stat* st) {
   struct statx sx {};
   if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) == 0) {
@@ -175,6 +159,22 @@ void ApplyOrder(std::vector<T>& items, std::vector<SortKey>& order) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool PathExists(const std::string& path) {
   return !HasNul(path) && ::access(path.c_str(), F_OK) == 0;
