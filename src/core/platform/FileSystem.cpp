@@ -356,12 +356,7 @@ std::string TemporaryName(const std::string& dir, unsigned attempt) {
 // Gives the nameless file open as `fd` the name `path`; never replaces a file (EEXIST).
 bool LinkUnnamedFile(int fd, const std::string& path) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-    return true;
-  if (errno != ENOENT || PathExists("/proc/self/fd"))
-    return false;
-  // Without /proc the descriptor itself can be linked (given the privilege).
-  return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // Links the complete nameless file under a temporary name and renames that over `target`.
@@ -439,7 +434,11 @@ bool SaveFileSafely(const std::string& requested, std::string_view bytes, std::s
   const mode_t oldMode = old.st_mode & 07777;
   // The new file has no name until every byte is on the disk: a save killed while it writes
   // leaves nothing behind. The mode given here passes through the umask as for any new file.
-  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Such a file is given its name through /proc; without /proc (a bare chroot) a named
+  // temporary file does the work.
+  const int fd = PathExists("/proc/self/fd")
+                     ? ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                     : (errno = EOPNOTSUPP, -1);
   if (fd < 0) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       SetError(error, errno);
