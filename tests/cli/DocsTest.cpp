@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/platform/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -27,8 +28,13 @@ std::pair<int, std::string> Capture(const std::string& command) {
 }
 
 TEST(Docs, ManPagesLintClean) {
-  for (const char* page : {ORV_CLI_MAN_PAGE, ORV_MAN_PAGE}) {
-    const auto [status, output] = Capture(std::string("mandoc -T lint -W style '") + page + "'");
+  std::vector<std::string> pages = {ORV_CLI_MAN_PAGE};
+  // The desktop program's page exists where the desktop program is built.
+  if (!std::string(ORV_MAN_PAGE).empty())
+    pages.push_back(ORV_MAN_PAGE);
+  for (const std::string& page : pages) {
+    ASSERT_TRUE(PathExists(page)) << page;
+    const auto [status, output] = Capture("mandoc -T lint -W style '" + page + "'");
     EXPECT_EQ(status, 0) << page;
     EXPECT_EQ(output, "") << page;
   }

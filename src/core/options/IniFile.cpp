@@ -1,5 +1,6 @@
 #include "core/options/IniFile.h"
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -183,6 +184,14 @@ bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths, std::st
   std::string out;
   for (const Line& line : lines)
     out += line.text + line.end;
+  // The first write into the user's configuration directory makes orv/ there (and the
+  // configuration directory itself on a fresh account).
+  if (const size_t slash = iniPath.rfind('/');
+      slash != std::string::npos && slash > 0 && !MakeDirectories(iniPath.substr(0, slash))) {
+    if (error != nullptr)
+      *error = SystemReason(errno);
+    return false;
+  }
   return SaveFileSafely(iniPath, out, error);
 }
 

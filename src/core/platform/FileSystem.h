@@ -80,4 +80,8 @@ std::string WithSystemReason(const std::string& text, const std::string& path,
 
 std::string CurrentDirectory();
 
+// Makes a directory and every missing directory above it, each new one with `mode` (less the
+// umask). True when `path` is a directory afterwards, also when it already was one.
+bool MakeDirectories(const std::string& path, unsigned mode = 0700);
+
 }  // namespace orv

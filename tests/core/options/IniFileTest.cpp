@@ -109,8 +109,9 @@ TEST(IniFile, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   // A line feed in a value would make a line of its own, such as another key.
   EXPECT_FALSE(WriteOptions(path, {"/x\ncreator=/evil", ""}));
   std::string error;
-  EXPECT_FALSE(WriteOptions(dir / "no/such/dir/orv.ini", {"/e", "/c"}, &error));
-  EXPECT_EQ(error, "No such file or directory");
+  // Its directory cannot be made where a file stands in the way.
+  EXPECT_FALSE(WriteOptions(dir / "orv.ini/orv/orv.ini", {"/e", "/c"}, &error));
+  EXPECT_FALSE(error.empty());
   EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
 
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
