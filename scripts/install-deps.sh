@@ -8,8 +8,9 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev help2man bash-completion)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
-# metadata validators and packaging tools, the thumbnail tools the benchmark compares, and
-# ccache for developers who build several trees.
+# metadata validators and packaging tools, the thumbnail tools the benchmark compares (the
+# browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), and ccache for
+# developers who build several trees.
 packages+=(clang-format libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
   chromium python3 python3-websocket desktop-file-utils appstream lintian mandoc
   shared-mime-info dpkg-dev file fakeroot libvips-tools graphicsmagick libjpeg-turbo-progs
