@@ -128,6 +128,9 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       messages.Show(RenameFailedText(paths.oldPath, paths.newPath, error), "Error",
                     MessageIcon::Error);
       observer.RunFailed();
+      // Files before the failed one carry their new names now: the list shows the folder as
+      // it is, so that none of them is picked again under its old name.
+      observer.Refresh();
       return result;
     }
     ++result.renamed;

@@ -58,7 +58,7 @@ class RenameObserver {
   virtual void RunFailed() {}
   // The run got through its list or was stopped: idle again, progress cleared.
   virtual void RunEnded() {}
-  // After RunEnded: show the directory's files as they now are.
+  // After RunEnded or RunFailed: show the directory's files as they now are.
   virtual void Refresh() {}
 };
 

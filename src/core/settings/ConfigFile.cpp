@@ -112,14 +112,16 @@ std::optional<FieldOverflow> FillConfigRecord(const GallerySettings& settings,
   return std::nullopt;
 }
 
-void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record,
-                         Messages& messages) {
+void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record, Messages& messages,
+                         const PageLoaded& pageLoaded) {
   for (SettingsPage page : {SettingsPage::Paths, SettingsPage::PageSetup, SettingsPage::ImageLayout,
                             SettingsPage::LinksScripts}) {
     for (const SettingInfo& info : AllSettings()) {
       if (info.page == page)
         SetField(info, settings, record);
     }
+    if (pageLoaded)
+      pageLoaded(page);
     if (page == SettingsPage::PageSetup)
       ApplyPageLinksRule(settings.pageSetup, messages);
   }
@@ -137,10 +139,11 @@ std::optional<std::string> ConfigFileBytes(const GallerySettings& settings, Mess
   return std::string(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
-void SetFromConfigFileBytes(GallerySettings& settings, std::string_view bytes, Messages& messages) {
+void SetFromConfigFileBytes(GallerySettings& settings, std::string_view bytes, Messages& messages,
+                            const PageLoaded& pageLoaded) {
   ConfigRecord record{};
   std::memcpy(record.data(), bytes.data(), std::min(bytes.size(), record.size()));
-  SetFromConfigRecord(settings, record, messages);
+  SetFromConfigRecord(settings, record, messages, pageLoaded);
 }
 
 bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Messages& messages) {
@@ -155,7 +158,8 @@ bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Me
   return true;
 }
 
-bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages) {
+bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages,
+                    const PageLoaded& pageLoaded) {
   std::string error;
   const std::optional<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize, &error);
   if (!bytes) {
@@ -164,7 +168,7 @@ bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages
         "Error");
     return false;
   }
-  SetFromConfigFileBytes(settings, *bytes, messages);
+  SetFromConfigFileBytes(settings, *bytes, messages, pageLoaded);
   return true;
 }
 

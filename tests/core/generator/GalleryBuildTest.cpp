@@ -310,7 +310,7 @@ TEST_F(GalleryBuildTest, FailuresNameTheirTab) {
            Case{[](GallerySettings& s) { s.pageSetup.startFileName.clear(); }, O::ValidationFailed,
                 1, 1010, false},
            Case{[](GallerySettings& s) { s.imageLayout.imageRows = "0"; }, O::ValidationFailed, 2,
-                0, false},
+                1006, false},
            Case{[](GallerySettings& s) { s.paths.thumbDir += "/none"; }, O::ImageListFailed, -1, 0,
                 false},
            Case{[](GallerySettings& s) { s.paths.thumbPrefix = "zz"; }, O::ImageListFailed, -1, 0,

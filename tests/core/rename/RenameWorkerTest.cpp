@@ -142,9 +142,9 @@ TEST_F(RenameRun, StopsAtTheFirstFailureAndKeepsWhatWasDone) {
                 newPath + ": File exists");
   EXPECT_EQ(messages.shown[0].caption, "Error");
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-  // No rescan and no completion after a failure; the last pair shown is the failed one.
-  EXPECT_EQ(observer.events.back(), "failed");
-  EXPECT_EQ(observer.events[observer.events.size() - 2], "show x.jpg trip3.jpg");
+  // No completion after a failure, but a rescan; the last pair shown is the failed one.
+  const std::vector<std::string> end(observer.events.end() - 3, observer.events.end());
+  EXPECT_EQ(end, (std::vector<std::string>{"show x.jpg trip3.jpg", "failed", "refresh"}));
 }
 
 TEST_F(RenameRun, NeverReplacesAFileOfTheBatchThatHoldsTheNewName) {
