@@ -296,8 +296,11 @@ void MainDialog::Options() {
     return;
   const ProgramPaths paths{dialog.editorPath(), dialog.creatorPath()};
   // The new paths hold for this run even when they could not be kept for the next.
-  if (!WriteOptions(iniPath_, paths)) {
-    messages_.Show("Couldn't write the options to " + iniPath_ + ".", "Error", MessageIcon::Error);
+  std::string error;
+  if (!WriteOptions(iniPath_, paths, &error)) {
+    messages_.Show(
+        WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_, error),
+        "Error", MessageIcon::Error);
   }
   imageEditorPath_ = paths.imageEditorPath;
   thumbnailCreatorPath_ = paths.thumbnailCreatorPath;

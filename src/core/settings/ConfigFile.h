@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/platform/Messages.h"
 #include "core/settings/Settings.h"
@@ -37,6 +38,14 @@ using PageLoaded = std::function<void(SettingsPage)>;
 // and column counts untouched).
 void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record, Messages& messages,
                          const PageLoaded& pageLoaded = {});
+
+// The bytes of the config file for the settings; nullopt after a message when a text does not
+// fit its field.
+std::optional<std::string> ConfigFileBytes(const GallerySettings& settings, Messages& messages);
+// Sets the settings from the bytes of a config file as a load does: at most the first 4652
+// bytes, a short file zero-filled.
+void SetFromConfigFileBytes(GallerySettings& settings, std::string_view bytes, Messages& messages,
+                            const PageLoaded& pageLoaded = {});
 
 // The save procedure: writes the record safely (temporary file, then rename). False after a
 // message when nothing was written.
