@@ -53,7 +53,12 @@ bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string&
     messages.Show("Error opening " + path + ".");
     return false;
   }
-  const std::vector<std::string_view> lines = SplitLines(*content);
+  return ReadThumbnailsText(messages, desktop, path, *content, directory, entries);
+}
+
+bool ReadThumbnailsText(Messages& messages, Desktop& desktop, const std::string& path,
+                        std::string_view content, std::string& directory, ImageEntries& entries) {
+  const std::vector<std::string_view> lines = SplitLines(content);
 
   const std::string_view signature = kThumbnailsSignature;
   if (lines.empty() || lines[0].substr(0, signature.size()) != signature) {
@@ -85,8 +90,7 @@ bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string&
   return true;
 }
 
-bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std::string& directory,
-                         const ImageEntries& entries) {
+std::string ThumbnailsText(const std::string& directory, const ImageEntries& entries) {
   std::string text = kThumbnailsSignature;
   text += '\n';
   text += OneLine(directory);
@@ -97,8 +101,13 @@ bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std:
     text += OneLine(entry.description);
     text += '\n';
   }
+  return ToCrLf(text);
+}
+
+bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std::string& directory,
+                         const ImageEntries& entries) {
   // The old file is replaced only once the new one is complete.
-  if (!SaveFileSafely(path, ToCrLf(text))) {
+  if (!SaveFileSafely(path, ThumbnailsText(directory, entries))) {
     messages.Show("Error opening " + path);
     return false;
   }
