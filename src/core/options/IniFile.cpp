@@ -108,8 +108,9 @@ std::optional<size_t> FindKey(const std::vector<Line>& lines, const SectionRange
   return std::nullopt;
 }
 
-// A value in quotes keeps blanks at its ends; a value that is itself quoted is written with a
-// second pair. Only one pair is taken off, and only when both ends hold the same mark.
+// Quotes around a value let it keep blanks at its ends; a value that itself begins and ends
+// with the same quote mark needs a second pair. One pair is taken off, and only when both ends
+// hold the same mark.
 std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
