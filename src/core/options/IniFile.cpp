@@ -204,7 +204,15 @@ bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
   if (!content && PathExists(iniPath))
     return false;
   const std::optional<std::string> updated = UpdateOptions(content.value_or(""), paths);
-  return updated && SaveFileSafely(iniPath, *updated);
+  if (!updated)
+    return false;
+  // The first write into the user's configuration directory makes orv/ there (and the
+  // configuration directory itself on a fresh account).
+  if (const size_t slash = iniPath.rfind('/');
+      slash != std::string::npos && slash > 0 && !MakeDirectories(iniPath.substr(0, slash))) {
+    return false;
+  }
+  return SaveFileSafely(iniPath, *updated);
 }
 
 }  // namespace orv

@@ -27,8 +27,8 @@ std::optional<std::string> UpdateOptions(std::string_view content, const Program
 
 // ParseOptions of the file; a missing or unreadable file gives empty paths.
 ProgramPaths ReadOptions(const std::string& iniPath);
-// UpdateOptions of the file (or of an empty text when there is none), saved safely. False when
-// the file could not be written.
+// UpdateOptions of the file (or of an empty text when there is none), saved safely, its
+// directory made when missing. False when the file could not be written.
 bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths);
 
 }  // namespace orv

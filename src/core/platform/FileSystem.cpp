@@ -29,22 +29,6 @@ void SetError(std::string* error, int err) {
     *error = std::strerror(err);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 int64_t CreationTime(int dirFd, const char* name, struct stat* st) {
   struct statx sx {};
   if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) == 0) {
@@ -161,6 +145,22 @@ void ApplyOrder(std::vector<T>& items, std::vector<SortKey>& order) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool PathExists(const std::string& path) {
   return !HasNul(path) && ::access(path.c_str(), F_OK) == 0;
@@ -353,6 +353,20 @@ std::string CurrentDirectory() {
   }
   buf.resize(std::strlen(buf.c_str()));
   return buf;
+}
+
+bool MakeDirectories(const std::string& path, unsigned mode) {
+  if (path.empty() || HasNul(path))
+    return false;
+  if (IsDirectory(path))
+    return true;
+  // The parent first: everything before the last name, trailing slashes aside.
+  const size_t end = path.find_last_not_of('/');
+  const size_t slash = end == std::string::npos ? std::string::npos : path.rfind('/', end);
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash), mode))
+    return false;
+  // Another process may make it at the same moment: what counts is that it is there.
+  return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 || IsDirectory(path);
 }
 
 }  // namespace orv

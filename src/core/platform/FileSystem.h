@@ -44,6 +44,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to, std::string
 // byte was written and flushed. On failure the old file is untouched.
 bool SaveFileSafely(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Writes every byte to `fd`, going on after short writes and interruptions; false (errno
+// set) when the system refuses.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Creates or empties `path` and writes `bytes` in one go; false when the file cannot be opened.
 // `writeFailed` is set when it opened but not every byte could be written.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed = nullptr);
@@ -54,5 +58,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit);
 
 std::string CurrentDirectory();
+
+// Makes a directory and every missing directory above it, each new one with `mode` (less the
+// umask). True when `path` is a directory afterwards, also when it already was one.
+bool MakeDirectories(const std::string& path, unsigned mode = 0700);
 
 }  // namespace orv
