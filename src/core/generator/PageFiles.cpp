@@ -14,12 +14,13 @@ FileOutcome WriteFile(const std::string& path, const std::string& page, std::str
   diskBytes.clear();
   AppendCrLf(diskBytes, page);
   bool writeFailed = false;
-  if (!WriteWholeFile(path, diskBytes, &writeFailed)) {
-    messages.Show("Error opening " + path + ".");
+  std::string error;
+  if (!WriteWholeFile(path, diskBytes, &writeFailed, &error)) {
+    messages.Show(WithSystemReason("Error opening " + path + ".", path, error));
     return FileOutcome::OpenFailed;
   }
   if (writeFailed) {
-    messages.Show("Error writing " + path + ".");
+    messages.Show(WithSystemReason("Error writing " + path + ".", path, error));
     return FileOutcome::WriteFailed;
   }
   return FileOutcome::Written;

@@ -1,5 +1,6 @@
 #include "core/options/IniFile.h"
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -198,11 +199,15 @@ ProgramPaths ReadOptions(const std::string& iniPath) {
   return content ? ParseOptions(*content) : ProgramPaths{};
 }
 
-bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
-  const std::optional<std::string> content = ReadWholeFile(iniPath);
-  // It is there but cannot be read: writing a fresh file would lose what it holds.
-  if (!content && PathExists(iniPath))
+bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths, std::string* error) {
+  std::string readError;
+  const std::optional<std::string> content = ReadWholeFile(iniPath, &readError);
+  if (!content && PathExists(iniPath)) {
+    if (error != nullptr)
+      *error = readError;
+    // It is there but cannot be read: writing a fresh file would lose what it holds.
     return false;
+  }
   const std::optional<std::string> updated = UpdateOptions(content.value_or(""), paths);
   if (!updated)
     return false;
@@ -210,9 +215,11 @@ bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
   // configuration directory itself on a fresh account).
   if (const size_t slash = iniPath.rfind('/');
       slash != std::string::npos && slash > 0 && !MakeDirectories(iniPath.substr(0, slash))) {
+    if (error != nullptr)
+      *error = SystemReason(errno);
     return false;
   }
-  return SaveFileSafely(iniPath, *updated);
+  return SaveFileSafely(iniPath, *updated, error);
 }
 
 }  // namespace orv

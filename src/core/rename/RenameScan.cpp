@@ -9,17 +9,23 @@ namespace orv {
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
                    std::vector<RenameEntry>& scannedFiles) {
   scannedFiles.clear();
-  const auto listing = ListDirectory(batchDir, true);
-  if (listing) {
-    for (const DirectoryEntry& e : *listing) {
-      if (e.isDirectory)
-        continue;
-      RenameEntry entry = SplitFileName(e.name);
-      entry.createdTime = e.createdTime;
-      entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);
-      entry.sizeHigh = static_cast<uint32_t>(e.size >> 32);
-      scannedFiles.push_back(std::move(entry));
-    }
+  std::string error;
+  const auto listing = ListDirectory(batchDir, true, &error);
+  if (!listing) {
+    // "No files found!" would send the user looking for files in a folder that isn't there.
+    messages.Show(
+        WithSystemReason("Couldn't read the directory.", batchDir.empty() ? "." : batchDir, error),
+        "Error");
+    return false;
+  }
+  for (const DirectoryEntry& e : *listing) {
+    if (e.isDirectory)
+      continue;
+    RenameEntry entry = SplitFileName(e.name);
+    entry.createdTime = e.createdTime;
+    entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);
+    entry.sizeHigh = static_cast<uint32_t>(e.size >> 32);
+    scannedFiles.push_back(std::move(entry));
   }
   if (scannedFiles.empty()) {
     messages.Show("No files found!", "Error");

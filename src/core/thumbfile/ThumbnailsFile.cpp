@@ -48,9 +48,10 @@ std::string OneLine(std::string_view value) {
 
 bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string& path,
                         std::string& directory, ImageEntries& entries) {
-  const std::optional<std::string> content = ReadWholeFile(path);
+  std::string error;
+  const std::optional<std::string> content = ReadWholeFile(path, &error);
   if (!content) {
-    messages.Show("Error opening " + path + ".");
+    messages.Show(WithSystemReason("Error opening " + path + ".", path, error));
     return false;
   }
   return ReadThumbnailsText(messages, desktop, path, *content, directory, entries);
@@ -107,8 +108,9 @@ std::string ThumbnailsText(const std::string& directory, const ImageEntries& ent
 bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std::string& directory,
                          const ImageEntries& entries) {
   // The old file is replaced only once the new one is complete.
-  if (!SaveFileSafely(path, ThumbnailsText(directory, entries))) {
-    messages.Show("Error opening " + path);
+  std::string error;
+  if (!SaveFileSafely(path, ThumbnailsText(directory, entries), &error)) {
+    messages.Show(WithSystemReason("Error opening " + path, path, error));
     return false;
   }
   messages.Show("A total of " + std::to_string(entries.size()) +
