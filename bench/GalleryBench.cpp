@@ -2,6 +2,7 @@
 // work at all), and the thumbnails scan against a bare listing and sort.
 //   orv_bench            the benchmarks
 //   orv_bench --memory   one 100,000-image build, then its peak resident size
+//   orv_bench --thumbs   thumbnails from photos (ThumbsBench.cpp)
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ThumbsBench.h"
 #include "core/generator/GalleryBuild.h"
 #include "core/generator/ImageList.h"
 #include "core/platform/FileSystem.h"
@@ -217,6 +219,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--memory") == 0)
       return PeakMemory();
+    if (std::strcmp(argv[i], "--thumbs") == 0)
+      return RunThumbsBench(argc, argv);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
