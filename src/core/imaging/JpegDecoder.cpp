@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -18,6 +19,9 @@ namespace {
 // Large enough that libjpeg's fast Huffman path, which wants some kilobytes ahead of it, runs
 // for all but the end of each block.
 constexpr size_t kReadBlock = size_t{256} << 10;
+
+// The most the scaled pixels may take; a larger decode is left to a reader that streams.
+constexpr size_t kMostPixelBytes = size_t{16} << 20;
 
 struct Source {
   jpeg_source_mgr manager;
@@ -78,10 +82,8 @@ struct Errors {
 void OutputMessage(j_common_ptr) {}
 
 // Only plain data crosses the setjmp: nothing here has a destructor for longjmp to skip.
-// `rows` holds room for one scaled row of up to three bands; `out->pixels` is sized here
-// before any row is read.
-JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale, unsigned char* row,
-                        size_t rowCapacity, ScaledJpeg* out) {
+// `out->pixels` is sized before any row is read.
+JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJpeg* out) {
   if (setjmp(errors->back) != 0)
     return JpegDecodeStatus::Failed;
   jpeg_read_header(info, TRUE);
@@ -97,24 +99,25 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
   info->scale_denom = static_cast<unsigned>(scale);
   jpeg_calc_output_dimensions(info);
   const int bands = info->output_components;
-  const size_t decodedRow = static_cast<size_t>(info->output_width) * static_cast<size_t>(bands);
-  if (decodedRow > rowCapacity)
-    return JpegDecodeStatus::Unsupported;
   out->width = std::max(1, static_cast<int>(info->image_width) / scale);
   out->height = std::max(1, static_cast<int>(info->image_height) / scale);
   out->width = std::min(out->width, static_cast<int>(info->output_width));
   out->height = std::min(out->height, static_cast<int>(info->output_height));
   out->bands = bands;
   const size_t keptRow = static_cast<size_t>(out->width) * static_cast<size_t>(bands);
+  if (keptRow * static_cast<size_t>(out->height) > kMostPixelBytes)
+    return JpegDecodeStatus::Unsupported;
   out->pixels.resize(keptRow * static_cast<size_t>(out->height));
   jpeg_start_decompress(info);
-  JSAMPROW rows[1] = {row};
+  // One row, from libjpeg's own pool: freed with the decompressor, also after a failure.
+  JSAMPARRAY rows = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                               info->output_width * info->output_components, 1);
   while (info->output_scanline < info->output_height) {
     const JDIMENSION y = info->output_scanline;
     if (jpeg_read_scanlines(info, rows, 1) != 1)
       return JpegDecodeStatus::Failed;
     if (y < static_cast<JDIMENSION>(out->height))
-      std::memcpy(out->pixels.data() + keptRow * y, row, keptRow);
+      std::memcpy(out->pixels.data() + keptRow * y, rows[0], keptRow);
   }
   jpeg_finish_decompress(info);
   return JpegDecodeStatus::Decoded;
@@ -124,8 +127,7 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
 
 JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason) {
   // JPEG's own limit on a side is 65535 pixels.
-  std::vector<unsigned char> row(size_t{65535} * 3);
-  std::vector<unsigned char> buffer(kReadBlock);
+  const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
   Errors errors{};
   info.err = jpeg_std_error(&errors.manager);
@@ -139,9 +141,9 @@ JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::strin
   source.manager.resync_to_restart = jpeg_resync_to_restart;
   source.manager.term_source = TermSource;
   source.fd = fd;
-  source.buffer = buffer.data();
+  source.buffer = buffer.get();
   info.src = &source.manager;
-  const JpegDecodeStatus status = Decode(&info, &errors, scale, row.data(), row.size(), &out);
+  const JpegDecodeStatus status = Decode(&info, &errors, scale, &out);
   jpeg_destroy_decompress(&info);
   if (status == JpegDecodeStatus::Failed)
     reason = errors.message[0] != '\0' ? errors.message : "the image could not be decoded";

@@ -17,12 +17,14 @@ struct ScaledJpeg {
 
 enum class JpegDecodeStatus {
   Decoded,
-  Unsupported,  // neither grey nor RGB (CMYK, for instance): to be decoded another way
+  Unsupported,  // neither grey nor RGB (CMYK, for instance), or too large scaled: to be
+                // decoded another way
   Failed,       // the data is damaged; `reason` says how
 };
 
 // Decodes the JPEG read from `fd` (from where its offset stands) scaled by 1 / `scale` (1, 2, 4
-// or 8). The size kept is the full size divided by `scale`, rounded down, at least 1.
+// or 8). The size kept is the full size divided by `scale`, rounded down, at least 1; more
+// than 16 MB of pixels is Unsupported.
 JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason);
 
 }  // namespace orv
