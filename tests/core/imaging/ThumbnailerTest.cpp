@@ -78,5 +78,29 @@ TEST(ThumbnailerTest, ScaledJpegDecodeMatchesLibvipsThumbnailByteForByte) {
   }
 }
 
+TEST(ThumbnailerTest, DamageFoundWhileDecodingFailsThePhoto) {
+  test::TempDir dir;
+  const std::string good = dir.path() + "/good.jpg";
+  test::WritePhoto(good, {2000, 1500});
+  std::string bytes = test::TempDir::Read(good);
+  // The first Huffman table claims three codes one bit long, which no table can hold: the
+  // header still reads, the decoding cannot start.
+  const size_t table = bytes.find("\xFF\xC4");
+  ASSERT_NE(table, std::string::npos);
+  const size_t counts = table + 5;
+  size_t longest = counts + 15;
+  while (bytes[longest] < 3)
+    --longest;
+  bytes[longest] = static_cast<char>(bytes[longest] - 3);
+  bytes[counts] = static_cast<char>(bytes[counts] + 3);
+  const std::string broken = dir.Write("broken.jpg", bytes);
+
+  const ThumbnailBytes made = MakeThumbnail(broken, {120, 120}, 85, ThumbnailFormat::Jpeg);
+  EXPECT_TRUE(made.bytes.empty());
+  EXPECT_NE(made.reason, "");
+  // The one before it leaves nothing behind that spoils the next photo.
+  EXPECT_NE(MakeThumbnail(good, {120, 120}, 85, ThumbnailFormat::Jpeg).bytes, "");
+}
+
 }  // namespace
 }  // namespace orv
