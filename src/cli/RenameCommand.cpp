@@ -96,13 +96,16 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   params.firstNumber = FirstNumber(given.start);
   params.announceEnd = false;
 
+  // Times and sizes are read only for the order that uses them.
+  const SortKey sortKey = SortKeyFromText(given.sort);
+  const bool sortByDetails = given.files.empty() && sortKey != SortKey::Name;
   std::vector<RenameEntry> scannedFiles;
-  if (!ScanDirectory(params.batchDir, messages, scannedFiles))
+  if (!ScanDirectory(params.batchDir, messages, scannedFiles, sortByDetails))
     return kExitFailed;
 
   RenameListModel list;
   if (given.files.empty()) {
-    ResortFiles(scannedFiles, SortKeyFromText(given.sort), list);
+    ResortFiles(scannedFiles, sortKey, list);
     list.SelectAll();
   } else {
     std::set<std::string> present;

@@ -45,14 +45,17 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+int64_t CreationTime(const struct statx& sx) {
+  if ((sx.stx_mask & STATX_BTIME) != 0) {
+    return static_cast<int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+  }
+  return static_cast<int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
+}
+
 int64_t CreationTime(int dirFd, const char* name, struct stat* st) {
   struct statx sx {};
-  if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) == 0) {
-    if ((sx.stx_mask & STATX_BTIME) != 0) {
-      return static_cast<int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
-    }
-    return static_cast<int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
-  }
+  if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) == 0)
+    return CreationTime(sx);
   return static_cast<int64_t>(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec;
 }
 
@@ -193,20 +196,29 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
   const bool read = ReadDirectory(path, [&](int fd, const struct dirent64* e) {
     DirectoryEntry& entry = entries.emplace_back();
     entry.name = e->d_name;
-    const bool needStat = withDetails || e->d_type == DT_UNKNOWN || e->d_type == DT_LNK;
-    if (needStat) {
-      struct stat st {};
-      // Links count as what they point at, as Windows shortcuts to folders are not followed
-      // but symbolic links are resolved by the file system there too.
-      if (::fstatat(fd, e->d_name, &st, 0) == 0 ||
-          ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        entry.isDirectory = S_ISDIR(st.st_mode);
-        entry.size = static_cast<uint64_t>(st.st_size);
-        if (withDetails)
-          entry.createdTime = CreationTime(fd, e->d_name, &st);
-      }
-    } else {
+    const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
+    if (typeKnown) {
       entry.isDirectory = e->d_type == DT_DIR;
+      if (!withDetails)
+        return;
+      // Not a link: one call gives the size and the times.
+      struct statx sx {};
+      if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME,
+                &sx) == 0) {
+        entry.size = static_cast<uint64_t>(sx.stx_size);
+        entry.createdTime = CreationTime(sx);
+        return;
+      }
+    }
+    struct stat st {};
+    // Links count as what they point at, as Windows shortcuts to folders are not followed
+    // but symbolic links are resolved by the file system there too.
+    if (::fstatat(fd, e->d_name, &st, 0) == 0 ||
+        ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.size = static_cast<uint64_t>(st.st_size);
+      if (withDetails)
+        entry.createdTime = CreationTime(fd, e->d_name, &st);
     }
   });
   if (!read)

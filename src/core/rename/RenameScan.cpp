@@ -7,9 +7,9 @@
 namespace orv {
 
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
-                   std::vector<RenameEntry>& scannedFiles) {
+                   std::vector<RenameEntry>& scannedFiles, bool withDetails) {
   scannedFiles.clear();
-  const auto listing = ListDirectory(batchDir, true);
+  const auto listing = ListDirectory(batchDir, withDetails);
   if (listing) {
     for (const DirectoryEntry& e : *listing) {
       if (e.isDirectory)

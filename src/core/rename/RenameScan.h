@@ -14,9 +14,10 @@ enum class SortKey { Name, Date, Size };
 
 // Replaces `scannedFiles` with the files of `batchDir` (subdirectories left out, hidden files
 // kept), in the order the directory lists them. "No files found!" and false when the directory
-// cannot be read or holds no file; `scannedFiles` is then empty.
+// cannot be read or holds no file; `scannedFiles` is then empty. Without `withDetails` the
+// entries carry no creation time and no size: enough for a list kept in name order.
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
-                   std::vector<RenameEntry>& scannedFiles);
+                   std::vector<RenameEntry>& scannedFiles, bool withDetails = true);
 
 // Sorts `scannedFiles` by `key` and refills the list from it, nothing selected. An empty
 // `scannedFiles` leaves both untouched.
