@@ -8,11 +8,12 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev help2man bash-completion)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
-# metadata validators and packaging tools, and the thumbnail tools the benchmark compares.
+# metadata validators and packaging tools, the thumbnail tools the benchmark compares, and
+# ccache for developers who build several trees.
 packages+=(clang-format libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
   chromium python3 python3-websocket desktop-file-utils appstream lintian mandoc
   shared-mime-info dpkg-dev file fakeroot libvips-tools graphicsmagick libjpeg-turbo-progs
-  libimage-exiftool-perl)
+  libimage-exiftool-perl ccache)
 for arg in "$@"; do
   case "$arg" in
   --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
