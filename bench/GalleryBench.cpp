@@ -7,8 +7,10 @@
 // Job and floor run in pairs, interleaved (the order flips from round to round), on the same
 // file system; the table gives each side's median and the median of the pairs' ratios.
 //
-//   orv_bench [--dir DIR] [--rounds N]   the table; DIR (default /tmp) holds every file, so
-//                                        --dir /dev/shm measures on tmpfs
+//   orv_bench [--dir DIR] [--rounds N] [--only TEXT]
+//                                        the table; DIR (default /tmp) holds every file, so
+//                                        --dir /dev/shm measures on tmpfs; --only keeps the
+//                                        rows whose job holds TEXT
 //   orv_bench --memory [--dir DIR]       peak resident size of a 100,000-image build, and of
 //                                        one page with a 100 MB snippet of each kind
 #include <dirent.h>
@@ -198,9 +200,18 @@ struct Goal {
 
 // Runs job and floor `rounds` times, alternating which goes first unless `jobFirst`;
 // `afterJob` (untimed) runs after each job.
+// The rows to run: those whose job holds this text (every row when empty).
+std::string onlyJobs;
+
+bool Wanted(const char* job) {
+  return std::string(job).find(onlyJobs) != std::string::npos;
+}
+
 void Pair(const Goal& goal, int rounds, const std::function<void()>& job,
           const std::function<void()>& floor, const std::function<void()>& afterJob = nullptr,
           bool jobFirst = false) {
+  if (!Wanted(goal.job))
+    return;
   std::vector<double> jobTimes, floorTimes, ratios;
   const auto runJob = [&] {
     jobTimes.push_back(Seconds(job));
@@ -226,6 +237,8 @@ void Pair(const Goal& goal, int rounds, const std::function<void()>& job,
 }
 
 void BuildPair(const Tree& tree, const Goal& goal, int count, bool galleryView, int rounds) {
+  if (!Wanted(goal.job))
+    return;
   const std::string thumbs = tree.Dir("thumbs" + std::to_string(count));
   if (!std::filesystem::exists(thumbs + "/tn_photo 000000.jpg"))
     MakeThumbnails(thumbs, count);
@@ -243,13 +256,16 @@ void BuildPair(const Tree& tree, const Goal& goal, int count, bool galleryView, 
 }
 
 void ScanPair(const Tree& tree, int rounds) {
+  const Goal goal{"scan of 100,000 names", "readdir + case-insensitive sort", 1.1};
+  if (!Wanted(goal.job))
+    return;
   const std::string thumbs = tree.Dir("thumbs100000");
   if (!std::filesystem::exists(thumbs + "/tn_photo 000000.jpg"))
     MakeThumbnails(thumbs, 100000);
   const orv::GallerySettings settings = BuildSettings(thumbs, tree.root, true);
   NoMessages messages;
   Pair(
-      {"scan of 100,000 names", "readdir + case-insensitive sort", 1.1}, rounds,
+      goal, rounds,
       [&] {
         orv::ImageList list(settings.paths);
         if (!list.ScanThumbnailsDirectory(messages))
@@ -259,6 +275,10 @@ void ScanPair(const Tree& tree, int rounds) {
 }
 
 void RenamePairs(const Tree& tree, int rounds) {
+  const Goal renameGoal{"rename of 10,000 files", "renameat2 loop", 1.1};
+  const Goal dryGoal{"rename --dry-run of 10,000 files", "readdir + sort", 1.5};
+  if (!Wanted(renameGoal.job) && !Wanted(dryGoal.job))
+    return;
   constexpr int kFiles = 10000;
   const std::string dir = tree.Dir("rename");
   char name[64];
@@ -287,7 +307,7 @@ void RenamePairs(const Tree& tree, int rounds) {
   const std::vector<std::string> renameArgs = {"rename", dir, "--new-name", "trip"};
   // The floor renames the files back, so each side leaves the folder as the other needs it.
   Pair(
-      {"rename of 10,000 files", "renameat2 loop", 1.1}, rounds * 3,
+      renameGoal, rounds * 3,
       [&] {
         if (RunCli(renameArgs) != 0)
           Fail("rename failed");
@@ -296,7 +316,7 @@ void RenamePairs(const Tree& tree, int rounds) {
   std::vector<std::string> dryArgs = renameArgs;
   dryArgs.push_back("--dry-run");
   Pair(
-      {"rename --dry-run of 10,000 files", "readdir + sort", 1.5}, rounds * 3,
+      dryGoal, rounds * 3,
       [&] {
         if (RunCli(dryArgs) != 0)
           Fail("dry run failed");
@@ -389,10 +409,12 @@ int main(int argc, char** argv) {
       memory = true;
     } else if (arg == "--dir" && i + 1 < argc) {
       dir = argv[++i];
+    } else if (arg == "--only" && i + 1 < argc) {
+      onlyJobs = argv[++i];
     } else if (arg == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: orv_bench [--dir DIR] [--rounds N] [--memory]\n");
+      std::fprintf(stderr, "usage: orv_bench [--dir DIR] [--rounds N] [--only TEXT] [--memory]\n");
       return 2;
     }
   }

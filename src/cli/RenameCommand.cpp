@@ -29,6 +29,11 @@ struct RenameOptionsGiven {
   bool dryRun = false;
 };
 
+// "OLD -> NEW" and a line break, appended to `line`.
+void AppendRenameLine(std::string& line, const std::string& oldPath, const std::string& newPath) {
+  line.append(oldPath).append(" -> ").append(newPath).push_back('\n');
+}
+
 // Prints each file as soon as it has its new name, so that the output names every file that
 // was renamed even when a later one fails.
 class PrintingObserver : public RenameObserver {
@@ -36,16 +41,17 @@ class PrintingObserver : public RenameObserver {
   PrintingObserver(std::ostream& out, RenameOptions options) : out_(out), options_(options) {}
   RenameOptions CurrentOptions() override { return options_; }
   void ShowCurrent(const std::string& oldPath, const std::string& newPath) override {
-    current_ = {oldPath, newPath};
+    line_.clear();
+    AppendRenameLine(line_, oldPath, newPath);
   }
   void FileDone(size_t, size_t) override {
-    out_ << current_.oldPath << " -> " << current_.newPath << "\n";
+    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
   }
 
  private:
   std::ostream& out_;
   RenameOptions options_;
-  PlannedRename current_;
+  std::string line_;  // the line of the file being renamed
 };
 
 int UsageError(CliContext& context, const std::string& text) {
@@ -103,11 +109,12 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   if (!ScanDirectory(params.batchDir, messages, scannedFiles, sortByDetails))
     return kExitFailed;
 
-  RenameListModel list;
   if (given.files.empty()) {
-    ResortFiles(scannedFiles, sortKey, list);
-    list.SelectAll();
+    // Every file in the chosen order: the sorted scan is the work list as it stands.
+    SortFiles(scannedFiles, sortKey);
+    params.workFiles = std::move(scannedFiles);
   } else {
+    RenameListModel list;
     std::set<std::string> present;
     for (const RenameEntry& entry : scannedFiles)
       present.insert(entry.FileName());
@@ -122,14 +129,23 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
       list.Append(file);
       list.SetSelected(list.Count() - 1, true);
     }
+    if (!BuildWorkList(list, params.workFiles, messages))
+      return kExitFailed;
   }
-  if (!BuildWorkList(list, params.workFiles, messages))
-    return kExitFailed;
 
   if (given.dryRun) {
+    // The plan goes out in large pieces, not line by line.
+    constexpr size_t kPiece = 64 * 1024;
+    std::string text;
+    text.reserve(kPiece + 8192);
+    PlannedRename paths;
     for (size_t k = 0; k < params.workFiles.size(); ++k) {
-      const PlannedRename paths = PlanFile(params, k, options);
-      context.out << paths.oldPath << " -> " << paths.newPath << "\n";
+      PlanFile(params, k, options, paths);
+      AppendRenameLine(text, paths.oldPath, paths.newPath);
+      if (text.size() >= kPiece || k + 1 == params.workFiles.size()) {
+        context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+      }
     }
     return kExitOk;
   }

@@ -11,6 +11,7 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
   scannedFiles.clear();
   const auto listing = ListDirectory(batchDir, withDetails);
   if (listing) {
+    scannedFiles.reserve(listing->size());
     for (const DirectoryEntry& e : *listing) {
       if (e.isDirectory)
         continue;
@@ -28,24 +29,32 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
   return true;
 }
 
-void ResortFiles(std::vector<RenameEntry>& scannedFiles, SortKey key, RenameListModel& list) {
-  if (scannedFiles.empty())
-    return;
+void SortFiles(std::vector<RenameEntry>& files, SortKey key) {
   int (*compare)(const RenameEntry&, const RenameEntry&) = CompareByName;
   if (key == SortKey::Date) {
     compare = CompareByDate;
   } else if (key == SortKey::Size) {
     compare = CompareBySize;
   }
-  // Equal keys keep the listing's order, so a resort always gives the same list.
-  std::stable_sort(
-      scannedFiles.begin(), scannedFiles.end(),
-      [compare](const RenameEntry& a, const RenameEntry& b) { return compare(a, b) < 0; });
+  const auto less = [compare](const RenameEntry& a, const RenameEntry& b) {
+    return compare(a, b) < 0;
+  };
+  // Equal keys keep the listing's order, so a resort always gives the same list. The listing
+  // is mostly in name order already, and a list in order needs no sort.
+  if (!std::is_sorted(files.begin(), files.end(), less))
+    std::stable_sort(files.begin(), files.end(), less);
+}
+
+void ResortFiles(std::vector<RenameEntry>& scannedFiles, SortKey key, RenameListModel& list) {
+  if (scannedFiles.empty())
+    return;
+  SortFiles(scannedFiles, key);
   FillList(scannedFiles, list);
 }
 
 void FillList(const std::vector<RenameEntry>& files, RenameListModel& list) {
   list.Clear();
+  list.Reserve(files.size());
   for (const RenameEntry& entry : files)
     list.Append(entry.FileName());
 }

@@ -19,6 +19,9 @@ enum class SortKey { Name, Date, Size };
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
                    std::vector<RenameEntry>& scannedFiles, bool withDetails = true);
 
+// Sorts `files` by `key`; equal keys keep their order.
+void SortFiles(std::vector<RenameEntry>& files, SortKey key);
+
 // Sorts `scannedFiles` by `key` and refills the list from it, nothing selected. An empty
 // `scannedFiles` leaves both untouched.
 void ResortFiles(std::vector<RenameEntry>& scannedFiles, SortKey key, RenameListModel& list);

@@ -15,13 +15,14 @@ std::string RenameFailedText(const std::string& oldPath, const std::string& newP
       oldPath, newPath, newPath);
 }
 
-PlannedRename PlanFile(const RenameParams& params, size_t index, const RenameOptions& options) {
+void PlanFile(const RenameParams& params, size_t index, const RenameOptions& options,
+              PlannedRename& paths) {
   const RenameEntry& entry = params.workFiles[index];
   const size_t width = NumberWidth(params.firstNumber, params.workFiles.size());
   const std::string number =
       NumberText(static_cast<int64_t>(params.firstNumber) + static_cast<int64_t>(index), width);
-  return {MakeOldPath(params.batchDir, entry),
-          MakeNewPath(params.batchDir, entry, params.newName, number, options)};
+  PutOldPath(paths.oldPath, params.batchDir, entry);
+  PutNewPath(paths.newPath, params.batchDir, entry, params.newName, number, options);
 }
 
 RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Messages& messages,
@@ -29,12 +30,13 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   RenameResult result;
   const size_t count = params.workFiles.size();
   observer.RunStarted(count);
+  PlannedRename paths;
   for (size_t k = 0; k < count; ++k) {
     if (stopRequested.load()) {
       result.outcome = RenameOutcome::Stopped;
       break;
     }
-    const PlannedRename paths = PlanFile(params, k, observer.CurrentOptions());
+    PlanFile(params, k, observer.CurrentOptions(), paths);
     if (params.pause.count() > 0)
       std::this_thread::sleep_for(params.pause);
     observer.ShowCurrent(paths.oldPath, paths.newPath);
