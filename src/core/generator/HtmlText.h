@@ -7,9 +7,11 @@
 
 namespace orv {
 
-// Appends `name` with % # " < > : \ | ? * and the bytes 0x01-0x1F percent-encoded.
+// Appends `name` with % # & " < > : \ | ? *, the bytes 0x01-0x1F and 0x7F, and every byte that is
+// not part of a valid UTF-8 sequence percent-encoded.
 void AppendAddressPart(std::string& out, std::string_view name);
-// Appends `name` with " < > & written as character references.
+// Appends `name` with " < > & written as character references and every byte that is not part
+// of a valid UTF-8 sequence as U+FFFD.
 void AppendTextPart(std::string& out, std::string_view name);
 
 // Appends `text` with every "\n" written as "\r\n".

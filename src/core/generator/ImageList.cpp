@@ -49,6 +49,12 @@ ImageEntry MakeEntry(const PathsSettings& paths, std::string fileName, std::stri
 void AddScannedImage(ImageEntry& entry, const PathsSettings& paths, std::string fileName) {
   const size_t cut = std::min(paths.thumbPrefix.size(), fileName.size());
   const std::string_view name = fileName;
+  if (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+    // The prefix ends inside a UTF-8 sequence: the bytes after the cut are valid in the
+    // thumbnail's name but stray in the full-size name, so each name is encoded on its own.
+    entry = MakeEntry(paths, std::move(fileName), std::string());
+    return;
+  }
   std::string& thumbUrl = entry.thumbUrl;
   thumbUrl.reserve(paths.thumbWebPath.size() + 1 + name.size());
   if (!paths.thumbWebPath.empty()) {

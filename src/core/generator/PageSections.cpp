@@ -281,17 +281,17 @@ void WritePageHeading(std::string& page, const ImageLayoutSettings& layout, int 
   page += layout.imageBorder;
   page += "\" width=\"";
   page += layout.cellWidth;
-  page += "\" bordercolorlight=\"#";
-  page += layout.imageBorderLight.text();
-  page += "\" bordercolordark=\"#";
-  page += layout.imageBorderDark.text();
-  page += "\"cellspacing=\"";
+  page += "\" ";
+  // An empty colour is left out: bgcolor="#" would paint the heading black.
+  AppendIfSet(page, "bordercolorlight=\"#", layout.imageBorderLight, "\" ");
+  AppendIfSet(page, "bordercolordark=\"#", layout.imageBorderDark, "\"");
+  page += "cellspacing=\"";
   page += layout.imageSpacing;
   page += "\" cellpadding=\"";
   page += layout.imagePadding;
-  page += "\" bgcolor=\"#";
-  page += layout.imageTableBgColour.text();
-  page += "\"><tr><td width=\"100%\" align=\"center\">Page ";
+  page += '"';
+  AppendIfSet(page, " bgcolor=\"#", layout.imageTableBgColour, "\"");
+  page += "><tr><td width=\"100%\" align=\"center\">Page ";
   AppendInt(page, static_cast<long long>(pageIndex) + 1);
   page += "\n</td>\n</tr>\n</table>";
 }

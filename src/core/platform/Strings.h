@@ -2,6 +2,7 @@
 // case-insensitive comparison, atoi, and the windows-1252 text of files written on Windows.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ bool WindowsNameLess(std::string_view a, std::string_view b);
 // C atoi: leading white space, optional sign, leading digits; saturates at the int32 limits.
 int Atoi(std::string_view text);
 
+// The length of the valid UTF-8 sequence that starts at text[at] (1 for ASCII), or 0 when the
+// byte there does not start one: overlong forms, surrogates and code points beyond Unicode are
+// not UTF-8.
+size_t Utf8SequenceLength(std::string_view text, size_t at);
 bool IsValidUtf8(std::string_view text);
 std::string Windows1252ToUtf8(std::string_view text);
 // Text from a file written on Windows: kept when it is valid UTF-8, else converted.

@@ -196,8 +196,8 @@ TEST_F(GalleryBuildTest, FrameViewPageAndBannerBytes) {
   // The heading counts the pages of the run from 1, whatever the file number.
   EXPECT_EQ(Out("photos5.htm"),
             head +
-                "<table border=\"0\" width=\"120\" bordercolorlight=\"#\" bordercolordark=\"#\""
-                "cellspacing=\"0\" cellpadding=\"0\" bgcolor=\"#\"><tr><td width=\"100%\" "
+                "<table border=\"0\" width=\"120\" "
+                "cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100%\" "
                 "align=\"center\">Page 2\r\n</td>\r\n</tr>\r\n</table>"
                 "<div>\r\n<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>\r\n" +
                 cell + "</tr>\r\n</table></center></div></body></html>");

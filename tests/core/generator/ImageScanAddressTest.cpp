@@ -22,7 +22,9 @@ TEST(ScanAddresses, MatchThoseOfAddImage) {
   for (const Case& c : cases) {
     test::TempDir dir;
     const std::string prefix = c.prefix.empty() ? "" : "t#_";
-    std::vector<std::string> names = {"a.jpg", "%b%.jpg", "#.jpg", "say \"hi\".jpg", "\x01.jpg"};
+    std::vector<std::string> names = {"a.jpg",          "%b%.jpg",  "#.jpg",
+                                      "say \"hi\".jpg", "\x01.jpg", "&copy;\xe9.jpg",
+                                      "caf\xc3\xa9.jpg"};
     for (std::string& name : names) {
       name = (c.prefix == "x:" ? "X:" : prefix) + name;
       dir.Write(name, "");
@@ -42,6 +44,25 @@ TEST(ScanAddresses, MatchThoseOfAddImage) {
     EXPECT_EQ(scanned.size(), names.size()) << c.prefix;
     EXPECT_EQ(scanned.entries(), added.entries()) << c.prefix;
   }
+}
+
+// A prefix that ends inside a UTF-8 letter leaves a stray byte at the start of the full-size
+// name, though the thumbnail's name is valid.
+TEST(ScanAddresses, PrefixEndingInsideALetter) {
+  test::TempDir dir;
+  dir.Write("\xc3\xa9t\xc3\xa9.jpg", "");
+  PathsSettings paths;
+  paths.typeJpg = true;
+  paths.thumbPrefix = "\xc3";
+  paths.thumbWebPath = "t";
+  paths.fullSizeWebPath = "f";
+  paths.thumbDir = dir.path();
+  ImageList scanned(paths);
+  test::RecordingMessages messages;
+  ASSERT_TRUE(scanned.ScanThumbnailsDirectory(messages));
+  ASSERT_EQ(scanned.size(), 1u);
+  EXPECT_EQ(scanned.entries()[0].thumbUrl, "t/\xc3\xa9t\xc3\xa9.jpg");
+  EXPECT_EQ(scanned.entries()[0].fullSizeUrl, "f/%A9t\xc3\xa9.jpg");
 }
 
 }  // namespace

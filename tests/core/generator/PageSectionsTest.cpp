@@ -256,29 +256,33 @@ INSTANTIATE_TEST_SUITE_P(
                                       "<br>" + Links(18, 20, 20, false)}),
     [](const testing::TestParamInfo<PageLinksCase>& info) { return info.param.name; });
 
-TEST(PageHeading, AllAttributesAlwaysPresent) {
-  GallerySettings settings;
-  std::string page;
-  WritePageHeading(page, settings.imageLayout, 0);
-  EXPECT_EQ(page,
-            "<table border=\"0\" width=\"120\" bordercolorlight=\"#\" bordercolordark=\"#\""
-            "cellspacing=\"0\" cellpadding=\"0\" bgcolor=\"#\"><tr><td width=\"100%\" "
-            "align=\"center\">Page 1\n</td>\n</tr>\n</table>");
-  ImageLayoutSettings& l = settings.imageLayout;
-  l.imageBorder = "1";
-  l.cellWidth = "90";
-  l.imageBorderLight.SetText("111111");
-  l.imageBorderDark.SetText("222222");
-  l.imageSpacing = "3";
-  l.imagePadding = "4";
-  l.imageTableBgColour.SetText("333333");
-  page.clear();
-  WritePageHeading(page, l, 4);
-  EXPECT_EQ(page,
-            "<table border=\"1\" width=\"90\" bordercolorlight=\"#111111\" "
-            "bordercolordark=\"#222222\"cellspacing=\"3\" cellpadding=\"4\" "
-            "bgcolor=\"#333333\"><tr><td width=\"100%\" align=\"center\">Page 5\n</td>\n</tr>\n"
-            "</table>");
+TEST(PageHeading, LeavesOutEachEmptyColour) {
+  struct Case {
+    std::string light, dark, bg, attributes;
+  };
+  const Case cases[] = {
+      {"", "", "", "cellspacing=\"3\" cellpadding=\"4\""},
+      {"111111", "222222", "333333",
+       "bordercolorlight=\"#111111\" bordercolordark=\"#222222\"cellspacing=\"3\" "
+       "cellpadding=\"4\" bgcolor=\"#333333\""},
+      {"111111", "", "", "bordercolorlight=\"#111111\" cellspacing=\"3\" cellpadding=\"4\""},
+      {"", "222222", "", "bordercolordark=\"#222222\"cellspacing=\"3\" cellpadding=\"4\""},
+      {"", "", "333333", "cellspacing=\"3\" cellpadding=\"4\" bgcolor=\"#333333\""},
+  };
+  for (const Case& c : cases) {
+    ImageLayoutSettings l;
+    l.imageBorder = "1";
+    l.cellWidth = "90";
+    l.imageBorderLight.SetText(c.light);
+    l.imageBorderDark.SetText(c.dark);
+    l.imageSpacing = "3";
+    l.imagePadding = "4";
+    l.imageTableBgColour.SetText(c.bg);
+    std::string page;
+    WritePageHeading(page, l, 4);
+    EXPECT_EQ(page, "<table border=\"1\" width=\"90\" " + c.attributes +
+                        "><tr><td width=\"100%\" align=\"center\">Page 5\n</td>\n</tr>\n</table>");
+  }
 }
 
 }  // namespace
