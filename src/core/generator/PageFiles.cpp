@@ -9,12 +9,12 @@ namespace orv {
 
 namespace {
 
-FileOutcome WriteFile(const std::string& path, const std::string& page, std::string& diskBytes,
-                      Messages& messages) {
-  diskBytes.clear();
-  AppendCrLf(diskBytes, page);
+// `pieces` only lends its room from one file to the next.
+FileOutcome WriteFile(const std::string& path, const PageText& page,
+                      std::vector<std::string_view>& pieces, Messages& messages) {
+  page.Pieces(pieces);
   bool writeFailed = false;
-  if (!WriteWholeFile(path, diskBytes, &writeFailed)) {
+  if (!WriteWholeFile(path, pieces, &writeFailed)) {
     messages.Show("Error opening " + path + ".");
     return FileOutcome::OpenFailed;
   }
@@ -51,7 +51,7 @@ std::string FramesetPath(const GallerySettings& settings) {
 
 FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& state, int startNumber,
                             Messages& messages) {
-  std::string page;
+  PageText page;
   WriteDocumentHead(page, settings);
   WriteBodyTag(page, settings);
   if (!settings.linksScripts.bodySectionFile.empty()) {
@@ -63,8 +63,8 @@ FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& sta
     WriteLinksTable(page, settings);
   WritePageLinks(page, state, settings.pageSetup.startFileName, startNumber, -1);
   page += kPageClose;
-  std::string diskBytes;
-  return WriteFile(InOutputDir(settings, state.bannerFileName), page, diskBytes, messages);
+  std::vector<std::string_view> pieces;
+  return WriteFile(InOutputDir(settings, state.bannerFileName), page, pieces, messages);
 }
 
 FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state, int startNumber,
@@ -72,7 +72,7 @@ FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state
   const ImageLayoutSettings& layout = settings.imageLayout;
   const std::string firstPage =
       settings.pageSetup.startFileName + std::to_string(startNumber) + ".htm";
-  std::string page;
+  PageText page;
   WriteDocumentHead(page, settings);
   std::string banner =
       "<frameset rows=\"180,*\">\n<frame name=\"banner\" target=\"contents\" src=\"";
@@ -93,8 +93,8 @@ FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state
       "</frameset>\n<noframes>\n<body>\n"
       "<p>This page uses frames, but your browser doesn't support them.</p>\n"
       "</body>\n</noframes>\n</frameset>\n</html>";
-  std::string diskBytes;
-  return WriteFile(FramesetPath(settings), page, diskBytes, messages);
+  std::vector<std::string_view> pieces;
+  return WriteFile(FramesetPath(settings), page, pieces, messages);
 }
 
 FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEntries& images,
@@ -128,10 +128,13 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
   const PageSetupSettings& setup = settings.pageSetup;
   const LinksScriptsSettings& linksScripts = settings.linksScripts;
   const PageLinksBlock pageLinks(state, setup.startFileName, startNumber);
-  std::string page;
-  std::string diskBytes;
+  const ImageTable imageTable(settings, state.frameView, imagesHref);
+  // The table holds what it needs of the snippet.
+  std::string().swap(imagesHref);
+  PageText page;
+  std::vector<std::string_view> pieces;
   for (int i = 0; i < state.pageCount && !state.allImagesPlaced; ++i) {
-    page.clear();
+    page.Clear();
     WriteDocumentHead(page, settings);
     WriteBodyTag(page, settings);
     if (!linksScripts.bodySectionFile.empty()) {
@@ -155,7 +158,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
         }
       }
     }
-    WriteImageTable(page, state, settings, images, imagesHref);
+    imageTable.AppendTo(page, state, images);
     page += kPageClose;
     // The lower links follow the page close.
     if (!state.frameView && setup.pageLinksBelow) {
@@ -166,7 +169,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
         WriteHorizontalRule(page, setup);
     }
     const std::string path = NumberedPagePath(settings, static_cast<long long>(startNumber) + i);
-    const FileOutcome outcome = WriteFile(path, page, diskBytes, messages);
+    const FileOutcome outcome = WriteFile(path, page, pieces, messages);
     if (outcome != FileOutcome::Written)
       return outcome;
   }

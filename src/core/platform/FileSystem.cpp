@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,8 +205,8 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
         return;
       // Not a link: one call gives the size and the times.
       struct statx sx {};
-      if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME,
-                &sx) == 0) {
+      if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME, &sx) ==
+          0) {
         entry.size = static_cast<uint64_t>(sx.stx_size);
         entry.createdTime = CreationTime(sx);
         return;
@@ -320,19 +322,92 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* write
   return true;
 }
 
-std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit) {
+bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>& pieces,
+                    bool* writeFailed) {
+  if (writeFailed != nullptr)
+    *writeFailed = false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return false;
+  bool written = true;
+  // The system takes at most IOV_MAX pieces a call, and may write fewer bytes than asked.
+  std::vector<struct iovec> iov;
+  iov.reserve(std::min<size_t>(pieces.size(), IOV_MAX));
+  size_t next = 0;
+  size_t offset = 0;  // bytes of pieces[next] already written
+  while (written && next < pieces.size()) {
+    iov.clear();
+    for (size_t k = next; k < pieces.size() && iov.size() < IOV_MAX; ++k) {
+      const size_t skip = k == next ? offset : 0;
+      if (pieces[k].size() > skip) {
+        iov.push_back({const_cast<char*>(pieces[k].data()) + skip, pieces[k].size() - skip});
+      }
+    }
+    if (iov.empty())
+      break;
+    const ssize_t n = ::writev(fd, iov.data(), static_cast<int>(iov.size()));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      written = false;
+      break;
+    }
+    // Step past what was written.
+    auto left = static_cast<size_t>(n);
+    while (next < pieces.size() && left >= pieces[next].size() - offset) {
+      left -= pieces[next].size() - offset;
+      offset = 0;
+      ++next;
+    }
+    offset += left;
+  }
+  const bool closed = ::close(fd) == 0;
+  if ((!written || !closed) && writeFailed != nullptr)
+    *writeFailed = true;
+  return true;
+}
+
+namespace {
+
+// Opens `path` for reading when it is a regular file: a FIFO would block ORV and a device such
+// as /dev/zero would never end. O_NONBLOCK keeps the open itself from waiting on a FIFO.
+int OpenRegularFile(const std::string& path) {
   if (HasNul(path))
-    return std::nullopt;
-  // Only regular files are read: a FIFO would block ORV and a device such as /dev/zero would
-  // never end. O_NONBLOCK keeps the open itself from waiting on a FIFO.
+    return -1;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
-    return std::nullopt;
+    return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return std::nullopt;
+    return -1;
   }
+  return fd;
+}
+
+}  // namespace
+
+bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0)
+    return false;
+  const FdCloser closer{fd};
+  constexpr size_t kBlock = 256 * 1024;
+  const std::unique_ptr<char[]> block(new char[kBlock]);
+  for (;;) {
+    const ssize_t n = ::read(fd, block.get(), kBlock);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return n == 0;
+    piece(std::string_view(block.get(), static_cast<size_t>(n)));
+  }
+}
+
+std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0)
+    return std::nullopt;
   std::string out;
   char buf[65536];
   while (out.size() < limit) {

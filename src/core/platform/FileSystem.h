@@ -48,10 +48,17 @@ bool SaveFileSafely(const std::string& path, std::string_view bytes, std::string
 // `writeFailed` is set when it opened but not every byte could be written.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed = nullptr);
 
+// The same for bytes given in consecutive pieces, written together with gather writes.
+bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>& pieces,
+                    bool* writeFailed = nullptr);
+
 // The whole content of a file, or nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // At most `limit` bytes from the start of a file.
 std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit);
+// Passes the content of a file to `piece` in blocks, for files too large to hold twice. False
+// when it cannot be opened or reading fails part way (some pieces may have been passed).
+bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece);
 
 std::string CurrentDirectory();
 
