@@ -102,7 +102,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
   state = RunState();
   std::string imagesHref;
   if (!settings.linksScripts.imagesHrefFile.empty()) {
-    imagesHref = ReadSnippetFile(settings.linksScripts.imagesHrefFile);
+    imagesHref = ImagesHrefInDiskForm(settings.linksScripts.imagesHrefFile);
   }
   ImageLayoutSettings& layout = settings.imageLayout;
   if (!layout.galleryView) {
@@ -128,9 +128,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
   const PageSetupSettings& setup = settings.pageSetup;
   const LinksScriptsSettings& linksScripts = settings.linksScripts;
   const PageLinksBlock pageLinks(state, setup.startFileName, startNumber);
-  const ImageTable imageTable(settings, state.frameView, imagesHref);
-  // The table holds what it needs of the snippet.
-  std::string().swap(imagesHref);
+  const ImageTable imageTable(settings, state.frameView, std::move(imagesHref));
   PageText page;
   std::vector<std::string_view> pieces;
   for (int i = 0; i < state.pageCount && !state.allImagesPlaced; ++i) {

@@ -1,5 +1,7 @@
 #include "core/generator/PageSections.h"
 
+#include <cstdint>
+
 #include "core/generator/HtmlText.h"
 #include "core/generator/LinksTable.h"
 #include "core/platform/FileSystem.h"
@@ -20,6 +22,13 @@ void AppendIfSet(PageText& page, std::string_view before, const ColourSetting& c
   page += before;
   page += colour.text();
   page += after;
+}
+
+// The room a text file of `size` bytes takes in a page, its line breaks as CR LF: most files
+// have a line break every few dozen bytes at the most.
+size_t ReserveFor(uint64_t size) {
+  const uint64_t room = size + size / 32 + 64;
+  return room > SIZE_MAX / 2 ? 0 : static_cast<size_t>(room);
 }
 
 }  // namespace
@@ -60,7 +69,9 @@ void AppendSnippetFile(PageText& page, const std::string& path) {
   const size_t before = page.size();
   page += "\n\n";
   TextFileCopy copy(page);
-  if (!ReadFileInPieces(path, [&copy](std::string_view piece) { copy.Add(piece); })) {
+  if (!ReadFileInPieces(
+          path, [&copy](std::string_view piece) { copy.Add(piece); },
+          [&page](uint64_t size) { page.Reserve(ReserveFor(size)); })) {
     page.Truncate(before);
     return;
   }
@@ -214,8 +225,20 @@ void PageLinksBlock::AppendTo(PageText& page, int pageIndex) const {
   page.AppendShared(row.substr(end));
 }
 
-ImageTable::ImageTable(const GallerySettings& settings, bool frameView, std::string_view imagesHref)
-    : settings_(settings) {
+std::string ImagesHrefInDiskForm(const std::string& path) {
+  PageText text;
+  TextFileCopy copy(text);
+  if (!ReadFileInPieces(
+          path, [&copy](std::string_view piece) { copy.Add(piece); },
+          [&text](uint64_t size) { text.Reserve(ReserveFor(size)); })) {
+    return std::string();
+  }
+  copy.Finish();
+  return std::move(text).Release();
+}
+
+ImageTable::ImageTable(const GallerySettings& settings, bool frameView, std::string imagesHref)
+    : settings_(settings), imagesHref_(std::move(imagesHref)) {
   const ImageLayoutSettings& layout = settings.imageLayout;
   PageText opening;
   opening +=
@@ -247,16 +270,13 @@ ImageTable::ImageTable(const GallerySettings& settings, bool frameView, std::str
   }
   cellStart_ = cellStart.Bytes();
 
-  PageText linkEnd;
   if (frameView)
-    linkEnd += " target = \"main\"";
-  if (!imagesHref.empty()) {
-    linkEnd += ' ';
-    linkEnd += imagesHref;
-    linkEnd += ' ';
+    linkTarget_ = " target = \"main\"";
+  if (!imagesHref_.empty()) {
+    linkTarget_ += ' ';
+    linkClose_ = ' ';
   }
-  linkEnd += settings.pageSetup.openImageInNewWindow ? " target=\"_blank\">\n" : ">\n";
-  linkEnd_ = linkEnd.Bytes();
+  linkClose_ += settings.pageSetup.openImageInNewWindow ? " target=\"_blank\">\r\n" : ">\r\n";
 }
 
 void ImageTable::AppendTo(PageText& page, RunState& state, const ImageEntries& images) const {
@@ -274,8 +294,10 @@ void ImageTable::AppendTo(PageText& page, RunState& state, const ImageEntries& i
       page.AppendDiskBytes("<a href=\"");
       page += e.fullSizeUrl;
       page += '"';
+      page.AppendDiskBytes(linkTarget_);
       // The images-href snippet may be long: every link refers to the one copy.
-      page.AppendShared(linkEnd_);
+      page.AppendShared(imagesHref_);
+      page.AppendDiskBytes(linkClose_);
       page.AppendDiskBytes("<img border=\"0\" src=\"");
       page += e.thumbUrl;
       if (settings_.paths.useThumbsFile) {
@@ -304,8 +326,10 @@ void ImageTable::AppendTo(PageText& page, RunState& state, const ImageEntries& i
 
 void WriteImageTable(PageText& page, RunState& state, const GallerySettings& settings,
                      const ImageEntries& images, const std::string& imagesHref) {
+  std::string href;
+  AppendCrLf(href, imagesHref);
   PageText table;
-  ImageTable(settings, state.frameView, imagesHref).AppendTo(table, state, images);
+  ImageTable(settings, state.frameView, std::move(href)).AppendTo(table, state, images);
   page.AppendDiskBytes(table.Bytes());
 }
 

@@ -53,7 +53,8 @@ class PageLinksBlock {
 // disk form. Pages refer to them, so the table must outlive the pages written.
 class ImageTable {
  public:
-  ImageTable(const GallerySettings& settings, bool frameView, std::string_view imagesHref);
+  // `imagesHref`: the images-href snippet in disk form (see ImagesHrefInDiskForm).
+  ImageTable(const GallerySettings& settings, bool frameView, std::string imagesHref);
   // The thumbnails of one page, from state.imageCursor on; advances the cursor.
   void AppendTo(PageText& page, RunState& state, const ImageEntries& images) const;
 
@@ -61,8 +62,14 @@ class ImageTable {
   const GallerySettings& settings_;
   std::string opening_;
   std::string cellStart_;
-  std::string linkEnd_;
+  // Each link ends with these three, the snippet in the middle held once however long.
+  std::string linkTarget_;
+  std::string imagesHref_;
+  std::string linkClose_;
 };
+// The images-href snippet file as a page holds it, read once for a run; "" when it cannot be
+// read.
+std::string ImagesHrefInDiskForm(const std::string& path);
 // One page's table from an ImageTable of its own.
 void WriteImageTable(PageText& page, RunState& state, const GallerySettings& settings,
                      const ImageEntries& images, const std::string& imagesHref);

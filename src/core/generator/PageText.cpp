@@ -81,6 +81,12 @@ std::string PageText::Bytes() const {
   return bytes;
 }
 
+std::string PageText::Release() && {
+  if (!shared_.empty())
+    return Bytes();
+  return std::move(own_);
+}
+
 void TextFileCopy::Add(std::string_view bytes) {
   size_t i = 0;
   if (pendingCr_ && !bytes.empty()) {

@@ -25,12 +25,16 @@ class PageText {
   // Drops what was put in after the page had `size` bytes; nothing shared may follow that point.
   void Truncate(size_t size);
   void Clear();
+  // Room for `bytes` more, so that a long piece does not make the page move in memory.
+  void Reserve(size_t bytes) { own_.reserve(own_.size() + bytes); }
 
   // The page's bytes as consecutive pieces, in place of what `pieces` held. Valid until the
   // page changes.
   void Pieces(std::vector<std::string_view>& pieces) const;
   // The whole page in one string.
   std::string Bytes() const;
+  // The same, taken out of a page that shares nothing (without a copy).
+  std::string Release() &&;
 
  private:
   struct Shared {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -371,7 +372,7 @@ namespace {
 
 // Opens `path` for reading when it is a regular file: a FIFO would block ORV and a device such
 // as /dev/zero would never end. O_NONBLOCK keeps the open itself from waiting on a FIFO.
-int OpenRegularFile(const std::string& path) {
+int OpenRegularFile(const std::string& path, uint64_t* size = nullptr) {
   if (HasNul(path))
     return -1;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -382,16 +383,22 @@ int OpenRegularFile(const std::string& path) {
     ::close(fd);
     return -1;
   }
+  if (size != nullptr)
+    *size = static_cast<uint64_t>(st.st_size);
   return fd;
 }
 
 }  // namespace
 
-bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
-  const int fd = OpenRegularFile(path);
+bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece,
+                      const std::function<void(uint64_t)>& size) {
+  uint64_t fileSize = 0;
+  const int fd = OpenRegularFile(path, &fileSize);
   if (fd < 0)
     return false;
   const FdCloser closer{fd};
+  if (size)
+    size(fileSize);
   constexpr size_t kBlock = 256 * 1024;
   const std::unique_ptr<char[]> block(new char[kBlock]);
   for (;;) {

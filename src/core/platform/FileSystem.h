@@ -56,9 +56,11 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // At most `limit` bytes from the start of a file.
 std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit);
-// Passes the content of a file to `piece` in blocks, for files too large to hold twice. False
-// when it cannot be opened or reading fails part way (some pieces may have been passed).
-bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece);
+// Passes the content of a file to `piece` in blocks, for files too large to hold twice; `size`
+// (when given) first learns how large the file is. False when it cannot be opened or reading
+// fails part way (some pieces may have been passed).
+bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece,
+                      const std::function<void(uint64_t)>& size = nullptr);
 
 std::string CurrentDirectory();
 
