@@ -268,15 +268,21 @@ ImageTable::ImageTable(const GallerySettings& settings, bool frameView, std::str
     cellStart += layout.imageCellBgColour.text();
     cellStart += "\">\n";
   }
+  cellStart += "<a href=\"";
   cellStart_ = cellStart.Bytes();
 
-  if (frameView)
-    linkTarget_ = " target = \"main\"";
+  // From the end of the full-size address to the start of the thumbnail's, around the snippet.
+  linkTarget_ = frameView ? "\" target = \"main\"" : "\"";
   if (!imagesHref_.empty()) {
     linkTarget_ += ' ';
     linkClose_ = ' ';
   }
   linkClose_ += settings.pageSetup.openImageInNewWindow ? " target=\"_blank\">\r\n" : ">\r\n";
+  linkClose_ += "<img border=\"0\" src=\"";
+  if (imagesHref_.empty()) {
+    linkTarget_ += linkClose_;
+    linkClose_.clear();
+  }
 }
 
 void ImageTable::AppendTo(PageText& page, RunState& state, const ImageEntries& images) const {
@@ -291,14 +297,13 @@ void ImageTable::AppendTo(PageText& page, RunState& state, const ImageEntries& i
     for (int col = 0; col < layout.colCount; ++col) {
       const ImageEntry& e = images[static_cast<size_t>(state.imageCursor)];
       page.AppendDiskBytes(cellStart_);
-      page.AppendDiskBytes("<a href=\"");
       page += e.fullSizeUrl;
-      page += '"';
       page.AppendDiskBytes(linkTarget_);
-      // The images-href snippet may be long: every link refers to the one copy.
-      page.AppendShared(imagesHref_);
-      page.AppendDiskBytes(linkClose_);
-      page.AppendDiskBytes("<img border=\"0\" src=\"");
+      if (!imagesHref_.empty()) {
+        // The images-href snippet may be long: every link refers to the one copy.
+        page.AppendShared(imagesHref_);
+        page.AppendDiskBytes(linkClose_);
+      }
       page += e.thumbUrl;
       if (settings_.paths.useThumbsFile) {
         page.AppendDiskBytes("\" ");

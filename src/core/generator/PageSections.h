@@ -62,7 +62,8 @@ class ImageTable {
   const GallerySettings& settings_;
   std::string opening_;
   std::string cellStart_;
-  // Each link ends with these three, the snippet in the middle held once however long.
+  // Between the two addresses of a cell: these three, the snippet in the middle held once
+  // however long (the first holds all when there is no snippet).
   std::string linkTarget_;
   std::string imagesHref_;
   std::string linkClose_;

@@ -22,9 +22,18 @@ namespace orv {
 
 namespace {
 
+// ASCII letters folded to lower case, every other byte as it is: one lookup per byte.
+struct FoldTable {
+  unsigned char folded[256] = {};
+  constexpr FoldTable() {
+    for (int c = 0; c < 256; ++c)
+      folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+};
+constexpr FoldTable kFoldTable;
+
 unsigned char FoldAscii(char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  return kFoldTable.folded[static_cast<unsigned char>(ch)];
 }
 
 void SetError(std::string* error, int err) {
@@ -123,7 +132,7 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
     const std::string& name = nameAt(k);
     const size_t n = std::min(shared, name.size());
     size_t i = 0;
-    while (i < n && FoldAscii(name[i]) == FoldAscii(first[i]))
+    while (i < n && (name[i] == first[i] || FoldAscii(name[i]) == FoldAscii(first[i])))
       ++i;
     shared = i;
   }
@@ -331,22 +340,24 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>
   if (fd < 0)
     return false;
   bool written = true;
-  // The system takes at most IOV_MAX pieces a call, and may write fewer bytes than asked.
-  std::vector<struct iovec> iov;
-  iov.reserve(std::min<size_t>(pieces.size(), IOV_MAX));
+  // A page has a few pieces: they go in calls of up to kBatch (the system takes at most
+  // IOV_MAX), and a call may write fewer bytes than asked.
+  constexpr size_t kBatch = 64;
+  static_assert(kBatch <= IOV_MAX);
+  struct iovec iov[kBatch];
   size_t next = 0;
   size_t offset = 0;  // bytes of pieces[next] already written
   while (written && next < pieces.size()) {
-    iov.clear();
-    for (size_t k = next; k < pieces.size() && iov.size() < IOV_MAX; ++k) {
+    int count = 0;
+    for (size_t k = next; k < pieces.size() && count < static_cast<int>(kBatch); ++k) {
       const size_t skip = k == next ? offset : 0;
       if (pieces[k].size() > skip) {
-        iov.push_back({const_cast<char*>(pieces[k].data()) + skip, pieces[k].size() - skip});
+        iov[count++] = {const_cast<char*>(pieces[k].data()) + skip, pieces[k].size() - skip};
       }
     }
-    if (iov.empty())
+    if (count == 0)
       break;
-    const ssize_t n = ::writev(fd, iov.data(), static_cast<int>(iov.size()));
+    const ssize_t n = ::writev(fd, iov, count);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0) {
