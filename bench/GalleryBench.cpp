@@ -2,7 +2,8 @@
 //   build of 100,000 and of 10,000 thumbnails (4 x 4), and Frame View of 10,000, against
 //     writing the same number of bytes into the same number of files, one write per file;
 //   the thumbnails scan of 100,000 names against readdir and a case-insensitive sort;
-//   `orv-cli rename` of 10,000 files against a bare renameat2 loop;
+//   `orv-cli rename` of 10,000 files against a bare renameat2 loop that keeps the same undo
+//     journal (a write ahead of each rename, a sync every 256 files);
 //   `orv-cli rename --dry-run` of 10,000 files against readdir and a sort.
 // Job and floor run in pairs, interleaved (the order flips from round to round), on the same
 // file system; the table gives each side's median and the median of the pairs' ratios.
@@ -16,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -275,7 +277,7 @@ void ScanPair(const Tree& tree, int rounds) {
 }
 
 void RenamePairs(const Tree& tree, int rounds) {
-  const Goal renameGoal{"rename of 10,000 files", "renameat2 loop", 1.1};
+  const Goal renameGoal{"rename of 10,000 files", "renameat2 loop, journal write ahead", 1.1};
   const Goal dryGoal{"rename --dry-run of 10,000 files", "readdir + sort", 1.5};
   if (!Wanted(renameGoal.job) && !Wanted(dryGoal.job))
     return;
@@ -286,16 +288,42 @@ void RenamePairs(const Tree& tree, int rounds) {
     std::snprintf(name, sizeof name, "/IMG_%05d.jpg", (i * 7919) % kFiles);
     MakeEmptyFile(dir + name);
   }
+  // The run's undo journal goes into the tree, on the same file system as the files.
+  const std::string stateHome = tree.Dir("state");
+  ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+  const std::string floorJournal = tree.Dir("floor-journal") + "/run.journal";
   const std::vector<std::string> original = ListAndSort(dir);
   // The ORV run numbers the files in name order, so the k-th name after it is the k-th before.
   std::vector<std::string> from, to;
   for (const std::string& n : original)
     to.push_back(dir + "/" + n);
+  // The least a run with an undo journal does: the journal made and synced with its folder,
+  // then for each file its identity and both names written ahead of the rename, the journal
+  // synced every 256 files and at the end.
   const auto renameBack = [&] {
+    const int journal =
+        ::open(floorJournal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string journalDir = floorJournal.substr(0, floorJournal.rfind('/'));
+    const int folder = ::open(journalDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (journal < 0 || folder < 0 || ::fsync(journal) != 0 || ::fsync(folder) != 0)
+      Fail("floor journal failed");
+    ::close(folder);
+    std::string record;
     for (size_t k = 0; k < from.size(); ++k) {
+      struct stat st {};
+      ::lstat(from[k].c_str(), &st);
+      record.assign(reinterpret_cast<const char*>(&st.st_dev), sizeof st.st_dev);
+      record.append(reinterpret_cast<const char*>(&st.st_ino), sizeof st.st_ino);
+      record.append(from[k], from[k].rfind('/') + 1).append(to[k], to[k].rfind('/') + 1);
+      if (::write(journal, record.data(), record.size()) != static_cast<ssize_t>(record.size()) ||
+          ((k + 1) % 256 == 0 && ::fdatasync(journal) != 0))
+        Fail("floor journal write failed");
       if (::renameat2(AT_FDCWD, from[k].c_str(), AT_FDCWD, to[k].c_str(), RENAME_NOREPLACE) != 0)
         Fail("rename back failed");
     }
+    if (::fsync(journal) != 0)
+      Fail("floor journal sync failed");
+    ::close(journal);
   };
   const auto planBack = [&] {
     from.clear();

@@ -1,16 +1,22 @@
 // orv-cli rename DIR [FILE...]: renames files of a directory into a numbered series, exactly as
-// the Batch Rename dialog names them, with the same run loop and the same no-replace rename.
+// the Batch Rename dialog names them, with the same run loop and the same no-replace rename;
+// --undo takes a run back from its journal, --list-journals shows the runs that can be.
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 
 #include "cli/Cli.h"
 #include "cli/StreamMessages.h"
+#include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
+#include "core/rename/RenameJournal.h"
 #include "core/rename/RenameListModel.h"
+#include "core/rename/RenamePreflight.h"
 #include "core/rename/RenameScan.h"
+#include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
 
 namespace orv::cli {
@@ -27,6 +33,9 @@ struct RenameOptionsGiven {
   std::string at = "end";
   std::string sort = "name";
   bool dryRun = false;
+  bool undoGiven = false;
+  std::string undo;  // "last" (or empty) or a journal
+  bool listJournals = false;
 };
 
 // "OLD -> NEW" and a line break, appended to `line`.
@@ -71,14 +80,86 @@ SortKey SortKeyFromText(const std::string& text) {
   return SortKey::Name;
 }
 
+const char* JournalState(const JournalContents& contents) {
+  if (contents.undone)
+    return "undone";
+  switch (contents.end) {
+    case JournalEnd::Completed:
+      return "completed";
+    case JournalEnd::Stopped:
+      return "stopped";
+    case JournalEnd::Failed:
+      return "failed";
+    case JournalEnd::CutShort:
+      break;
+  }
+  return "cut short";
+}
+
+// JOURNAL<TAB>STATE<TAB>N files<TAB>FOLDER for each run, newest first; with DIR, its runs only.
+int ListJournalsCommand(const RenameOptionsGiven& given, CliContext& context) {
+  const std::string folder = given.dir.empty() ? std::string() : AbsoluteFolder(given.dir);
+  for (const std::string& path : ListJournals(RenameJournalDirectory())) {
+    const auto contents = ReadJournal(path);
+    if (!contents || (!folder.empty() && contents->folder != folder))
+      continue;
+    context.out << path << "\t" << JournalState(*contents) << "\t" << contents->renamed
+                << (contents->renamed == 1 ? " file\t" : " files\t") << contents->folder << "\n";
+  }
+  return kExitOk;
+}
+
+int UndoCommand(const RenameOptionsGiven& given, CliContext& context) {
+  const std::string journalDir = RenameJournalDirectory();
+  std::string path;
+  if (given.undo.empty() || given.undo == "last") {
+    std::optional<std::string> last;
+    if (!given.dir.empty()) {
+      last = FindLastJournal(journalDir, given.dir);
+    } else if (const auto all = ListJournals(journalDir); !all.empty()) {
+      last = all.front();
+    }
+    if (!last) {
+      context.err << "orv-cli: rename: no run to undo"
+                  << (given.dir.empty() ? std::string() : " in " + given.dir) << "\n";
+      return kExitFailed;
+    }
+    path = *last;
+  } else {
+    path = given.undo;
+    // A journal's bare name, as --list-journals shows it, is looked for among the journals.
+    if (path.find('/') == std::string::npos && !PathExists(path))
+      path = JoinPath(journalDir, path);
+  }
+  const UndoResult result = UndoJournal(path);
+  if (!result.applied) {
+    context.err << "orv-cli: " << result.error << "\n";
+    return kExitFailed;
+  }
+  for (const UndoStep& step : result.restored)
+    context.out << step.newPath << " -> " << step.oldPath << "\n";
+  for (const UndoStep& step : result.skipped)
+    context.err << "orv-cli: skipped " << step.newPath << ": " << step.reason << "\n";
+  if (!result.error.empty())
+    context.err << "orv-cli: " << result.error << "\n";
+  return result.skipped.empty() && result.error.empty() ? kExitOk : kExitFailed;
+}
+
 int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
+  if (given.undoGiven && given.listJournals)
+    return UsageError(context, "give --undo or --list-journals, not both");
+  if (given.listJournals)
+    return ListJournalsCommand(given, context);
+  if (given.undoGiven)
+    return UndoCommand(given, context);
+
   StreamMessages messages(context.err);
   RenameOptions options;
   options.keepName = given.keepName;
   options.atBeginning = given.at == "beginning";
 
   if (given.dir.empty())
-    return UsageError(context, "DIR must not be empty");
+    return UsageError(context, "give DIR, the directory holding the files");
   if (!options.keepName) {
     if (!given.newNameGiven)
       return UsageError(context, "give --new-name NAME or --keep-name");
@@ -101,13 +182,18 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   params.newName = given.newName;
   params.firstNumber = FirstNumber(given.start);
   params.announceEnd = false;
+  params.journalDir = RenameJournalDirectory();
 
   // Times and sizes are read only for the order that uses them.
   const SortKey sortKey = SortKeyFromText(given.sort);
   const bool sortByDetails = given.files.empty() && sortKey != SortKey::Name;
   std::vector<RenameEntry> scannedFiles;
-  if (!ScanDirectory(params.batchDir, messages, scannedFiles, sortByDetails))
+  // A dry run checks its plan against the names of this same listing.
+  std::vector<std::string> folderNames;
+  if (!ScanDirectory(params.batchDir, messages, scannedFiles, sortByDetails,
+                     given.dryRun ? &folderNames : nullptr)) {
     return kExitFailed;
+  }
 
   if (given.files.empty()) {
     // Every file in the chosen order: the sorted scan is the work list as it stands.
@@ -134,10 +220,13 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   }
 
   if (given.dryRun) {
-    // The plan goes out in large pieces, not line by line.
+    // The plan goes out in large pieces, not line by line, and each step is checked against
+    // the names of the same listing as it is planned.
     constexpr size_t kPiece = 64 * 1024;
     std::string text;
     text.reserve(kPiece + 8192);
+    RenamePlanWalk walk(folderNames, params.workFiles.size());
+    std::vector<RenameClash> clashes;
     PlannedRename paths;
     for (size_t k = 0; k < params.workFiles.size(); ++k) {
       PlanFile(params, k, options, paths);
@@ -146,8 +235,12 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
         context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
       }
+      if (!walk.Step(params.workFiles[k], paths))
+        clashes.push_back({k, paths.oldPath, paths.newPath});
     }
-    return kExitOk;
+    for (const RenameClash& clash : clashes)
+      context.err << "orv-cli: " << PreflightClashLine(clash) << "\n";
+    return clashes.empty() ? kExitOk : kExitFailed;
   }
 
   PrintingObserver observer(context.out, options);
@@ -164,7 +257,7 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
       "rename",
       "Rename files of DIR into a numbered series (the named FILEs in the order given, else "
       "every file in --sort order); an existing file is never replaced");
-  rename->add_option("DIR", given->dir, "Directory holding the files")->required();
+  rename->add_option("DIR", given->dir, "Directory holding the files");
   rename->add_option("FILE", given->files, "Bare names of files of DIR, in the order to number");
   CLI::Option* newName =
       rename->add_option("--new-name", given->newName, "New file name before or after the number");
@@ -175,16 +268,32 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
       ->check(CLI::IsMember({"end", "beginning"}));
   rename->add_option("--sort", given->sort, "Order of DIR's files when none is named")
       ->check(CLI::IsMember({"name", "date", "size"}));
-  rename->add_flag("--dry-run", given->dryRun, "Print what would be renamed; rename nothing");
+  rename->add_flag("--dry-run", given->dryRun,
+                   "Print what would be renamed and every new name already taken; rename nothing");
+  CLI::Option* undo =
+      rename
+          ->add_option("--undo", given->undo,
+                       "Take back a run: the last one (of DIR, when given) or the JOURNAL named")
+          ->expected(0, 1)
+          ->type_name("[last|JOURNAL]");
+  rename->add_flag("--list-journals", given->listJournals,
+                   "List the runs that were recorded (those of DIR, when given), newest first");
   rename->footer(
       "Prints OLD -> NEW for every file renamed (planned, with --dry-run). The run stops at the\n"
       "first rename that fails (its message on stderr, exit status 1); the files renamed\n"
       "before it keep their new names. Exit status 2 for a usage error.\n\n"
+      "Every run is recorded, ahead of each rename, in a journal under\n"
+      "$XDG_STATE_HOME/orv/renames (else ~/.local/state/orv/renames), so that --undo can\n"
+      "take it back even after a crash: newest file first, never replacing a file; a file\n"
+      "moved since, or whose old name is taken, is skipped (on stderr, exit status 1).\n"
+      "--dry-run reports each new name that already exists (on stderr, exit status 1).\n\n"
       "Examples:\n"
       "  orv-cli rename ~/photos --new-name trip --dry-run\n"
-      "  orv-cli rename ~/photos --keep-name --at beginning --start 10 b.jpg a.jpg");
-  rename->callback([given, newName, &context] {
+      "  orv-cli rename ~/photos --keep-name --at beginning --start 10 b.jpg a.jpg\n"
+      "  orv-cli rename ~/photos --undo");
+  rename->callback([given, newName, undo, &context] {
     given->newNameGiven = newName->count() > 0;
+    given->undoGiven = undo->count() > 0;
     context.exitCode = RunRenameCommand(*given, context);
   });
 }

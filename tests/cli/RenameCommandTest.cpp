@@ -14,6 +14,7 @@
 #include "cli/CliRun.h"
 #include "core/platform/FileSystem.h"
 #include "support/RecordingMessages.h"
+#include "support/StateHome.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -47,6 +48,7 @@ class RenameCommand : public ::testing::Test {
     return dir / from + " -> " + dir / to + "\n";
   }
 
+  test::StateHome state;
   TempDir dir;
 };
 
@@ -98,6 +100,70 @@ TEST_F(RenameCommand, SortsByDateWhenAsked) {
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, Line("c.jpg", "d1.jpg") + Line("notes", "d2") + Line("A.png", "d3.png") +
                          Line("b.jpg", "d4.jpg"));
+}
+
+TEST_F(RenameCommand, ADryRunReportsEveryNameAlreadyTaken) {
+  dir.Write("trip2.jpg", "in the way");
+  dir.Write("trip4", "in the way too");
+  const CliRun run = Run({"--new-name", "trip", "--dry-run"});
+  EXPECT_EQ(run.code, 1);
+  // The plan is printed whole; the run itself would stop at the first clash.
+  EXPECT_EQ(run.out, Line("A.png", "trip1.png") + Line("b.jpg", "trip2.jpg") +
+                         Line("c.jpg", "trip3.jpg") + Line("notes", "trip4") +
+                         Line("trip2.jpg", "trip5.jpg") + Line("trip4", "trip6"));
+  EXPECT_EQ(run.err, "orv-cli: " + dir / "trip2.jpg" +
+                         " already exists: the run would stop here\n"
+                         "orv-cli: " +
+                         dir / "trip4" + " already exists: the run would stop here\n");
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"A.png", "b.jpg", "c.jpg", "notes", "trip2.jpg", "trip4"}));
+}
+
+TEST_F(RenameCommand, UndoTakesTheLastRunBackOnceAndListsItsJournal) {
+  ASSERT_EQ(Run({"--new-name", "trip"}).code, 0);
+  CliRun list = test::RunCliCaptured({"rename", "--list-journals"});
+  ASSERT_EQ(list.code, 0);
+  const std::string journal = list.out.substr(0, list.out.find('\t'));
+  EXPECT_EQ(list.out, journal + "\tcompleted\t4 files\t" + dir.path() + "\n");
+  EXPECT_EQ(journal.rfind(state.JournalDir() + "/", 0), 0u);
+
+  const CliRun undo = test::RunCliCaptured({"rename", "--undo"});
+  EXPECT_EQ(undo.code, 0) << undo.err;
+  EXPECT_EQ(undo.out, Line("trip4", "notes") + Line("trip3.jpg", "c.jpg") +
+                          Line("trip2.jpg", "b.jpg") + Line("trip1.png", "A.png"));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "c.jpg", "notes"}));
+  EXPECT_EQ(TempDir::Read(dir / "A.png"), "A.png");
+
+  const CliRun again = test::RunCliCaptured({"rename", "--undo", "last"});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_NE(again.err.find("already undone"), std::string::npos) << again.err;
+  list = test::RunCliCaptured({"rename", dir.path(), "--list-journals"});
+  EXPECT_EQ(list.out, journal + "\tundone\t4 files\t" + dir.path() + "\n");
+}
+
+TEST_F(RenameCommand, UndoOfANamedJournalSkipsATakenNameAndSaysSo) {
+  ASSERT_EQ(Run({"--new-name", "trip", "b.jpg", "c.jpg"}).code, 0);
+  TempDir other;
+  other.Write("x", "x");
+  ASSERT_EQ(test::RunCliCaptured({"rename", other.path(), "--keep-name"}).code, 0);
+  dir.Write("c.jpg", "a new c");
+
+  // The last run of DIR, not the last run of all; by the bare name the listing shows.
+  const CliRun list = test::RunCliCaptured({"rename", dir.path(), "--list-journals"});
+  const std::string journal = list.out.substr(0, list.out.find('\t'));
+  const CliRun undo =
+      test::RunCliCaptured({"rename", "--undo", journal.substr(journal.rfind('/') + 1)});
+  EXPECT_EQ(undo.code, 1);
+  EXPECT_EQ(undo.out, Line("trip1.jpg", "b.jpg"));
+  EXPECT_EQ(undo.err, "orv-cli: skipped " + dir / "trip2.jpg" + ": its old name is taken\n");
+  EXPECT_EQ(TempDir::Read(dir / "c.jpg"), "a new c");
+  EXPECT_EQ(TempDir::Read(other / "x1"), "x");
+
+  EXPECT_EQ(test::RunCliCaptured({"rename", "--undo", dir / "nothing.journal"}).code, 1);
+  TempDir empty;
+  const CliRun none = test::RunCliCaptured({"rename", empty.path(), "--undo"});
+  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(none.err, "orv-cli: rename: no run to undo in " + empty.path() + "\n");
 }
 
 TEST_F(RenameCommand, AFailedRenameStopsWithTheMessageAndKeepsTheEarlierNames) {

@@ -18,6 +18,7 @@
 #include "gui/support/FakeChoosers.h"
 #include "gui/support/ListRows.h"
 #include "support/RecordingMessages.h"
+#include "support/StateHome.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -105,6 +106,7 @@ class BatchRenameDialogTest : public ::testing::Test {
     return names;
   }
 
+  test::StateHome state;
   TempDir dir;
   std::string folder;
   HookedMessages messages;
@@ -375,6 +377,73 @@ TEST_F(BatchRenameDialogTest, ARunKeepsItsDirectoryWhenAnotherIsChosenMeanwhile)
   EXPECT_EQ(Files(folder), (std::vector<std::string>{"trip1.jpg", "trip2.png", "trip3.jpg"}));
   EXPECT_EQ(Files(other), std::vector<std::string>{"x.txt"});
   EXPECT_EQ(Rows(List()), Strings({"x.txt"}));
+}
+
+TEST_F(BatchRenameDialogTest, AClashFoundBeforeTheRunIsAskedAboutAndNoStartsNothing) {
+  Choose(folder);
+  dir.Write("pics/trip2.png", "in the way");
+  dir.Write("pics/trip3.jpg", "in the way too");
+  Button("1112")->click();
+  Edit("1066")->setText(QStringLiteral("trip"));
+  messages.answers = {MessageAnswer::Yes, MessageAnswer::No};
+  Button("1")->click();
+  const Message& question = messages.shown.back();
+  EXPECT_EQ(question.text, "2 of the new names already exist. The run would stop at " + folder +
+                               "/trip2.png (the first of them) after renaming 1 files. Rename "
+                               "those 1 files anyway?");
+  EXPECT_EQ(question.caption, "Question");
+  EXPECT_EQ(question.icon, MessageIcon::Question);
+  EXPECT_EQ(question.buttons, MessageButtons::YesNo);
+  EXPECT_TRUE(question.defaultNo);
+  EXPECT_FALSE(dialog->IsRunning());
+  EXPECT_EQ(Files(folder),
+            (std::vector<std::string>{"a.jpg", "b.png", "c.jpg", "trip2.png", "trip3.jpg"}));
+
+  // Yes runs as before: up to the first clash.
+  RunToTheEnd();
+  EXPECT_EQ(messages.shown.back().icon, MessageIcon::Error);
+  EXPECT_EQ(Files(folder),
+            (std::vector<std::string>{"b.png", "c.jpg", "trip1.jpg", "trip2.png", "trip3.jpg"}));
+}
+
+TEST_F(BatchRenameDialogTest, UndoLastRunAsksAndRestoresTheLastRunOfThisFolder) {
+  QPushButton* undo = Button("1125");
+  EXPECT_EQ(undo->text(), QStringLiteral("Undo Last Run"));
+  EXPECT_FALSE(undo->isEnabled());
+  Choose(folder);
+  EXPECT_FALSE(undo->isEnabled());  // no run here yet
+  Button("1112")->click();
+  Edit("1066")->setText(QStringLiteral("trip"));
+  RunToTheEnd();
+  EXPECT_TRUE(undo->isEnabled());
+
+  // A dialog opened later finds the run again; No keeps everything as it is.
+  Open();
+  undo = Button("1125");
+  Choose(folder);
+  ASSERT_TRUE(undo->isEnabled());
+  messages.answers = {MessageAnswer::No};
+  undo->click();
+  const Message question = messages.shown.back();
+  EXPECT_EQ(question.text, "Do you really want to undo the last run in\n" + folder +
+                               "?\nThe 3 files it renamed get their old names back.");
+  EXPECT_EQ(question.caption, "Question");
+  EXPECT_TRUE(question.defaultNo);
+  EXPECT_EQ(Files(folder), (std::vector<std::string>{"trip1.jpg", "trip2.png", "trip3.jpg"}));
+
+  dir.Write("pics/c.jpg", "a new c");
+  undo->click();
+  const Message& report = messages.shown.back();
+  EXPECT_EQ(report.text, "Restored the old names of 2 files in\n" + folder +
+                             ".\n\nSkipped 1 file:\ntrip3.jpg (its old name is taken)");
+  EXPECT_EQ(report.caption, "ORV");
+  EXPECT_EQ(report.icon, MessageIcon::Warning);
+  EXPECT_EQ(TempDir::Read(folder + "/a.jpg"), "a.jpg");
+  EXPECT_EQ(TempDir::Read(folder + "/b.png"), "b.png");
+  EXPECT_EQ(TempDir::Read(folder + "/c.jpg"), "a new c");
+  EXPECT_EQ(Rows(List()), Strings({"a.jpg", "b.png", "c.jpg", "trip3.jpg"}));
+  // A run is undone once.
+  EXPECT_FALSE(undo->isEnabled());
 }
 
 TEST_F(BatchRenameDialogTest, TheExplorerButtonOpensTheChosenDirectoryOnly) {

@@ -180,6 +180,7 @@ TEST_F(MainDialogTest, EveryToolWindowShowsItsOwnTexts) {
                          {1111, "bot"},
                          {1112, "Select All"},
                          {1113, "Clear All"},
+                         {1125, "Undo Last Run"},
                          {1, "Rename"},
                          {1072, "Close"},
                          {2, "Cancel"}},

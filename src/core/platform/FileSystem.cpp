@@ -41,22 +41,6 @@ void SetError(std::string* error, int err) {
     *error = std::strerror(err);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 int64_t CreationTime(const struct statx& sx) {
   if ((sx.stx_mask & STATX_BTIME) != 0) {
     return static_cast<int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
@@ -176,6 +160,22 @@ void ApplyOrder(std::vector<T>& items, std::vector<SortKey>& order) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool PathExists(const std::string& path) {
   return !HasNul(path) && ::access(path.c_str(), F_OK) == 0;

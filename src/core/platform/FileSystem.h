@@ -44,6 +44,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to, std::string
 // byte was written and flushed. On failure the old file is untouched.
 bool SaveFileSafely(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Writes every byte to `fd`, going on after short writes and interruptions; false (errno
+// set) when the system refuses.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Creates or empties `path` and writes `bytes` in one go; false when the file cannot be opened.
 // `writeFailed` is set when it opened but not every byte could be written.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed = nullptr);

@@ -18,6 +18,8 @@ struct Message {
   std::string caption = kAppName;
   MessageIcon icon = MessageIcon::None;
   MessageButtons buttons = MessageButtons::Ok;
+  // A question whose cautious answer, No, is the default button.
+  bool defaultNo = false;
 };
 
 class Messages {

@@ -7,14 +7,24 @@
 namespace orv {
 
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
-                   std::vector<RenameEntry>& scannedFiles, bool withDetails) {
+                   std::vector<RenameEntry>& scannedFiles, bool withDetails,
+                   std::vector<std::string>* folderNames) {
   scannedFiles.clear();
-  const auto listing = ListDirectory(batchDir, withDetails);
+  if (folderNames != nullptr)
+    folderNames->clear();
+  auto listing = ListDirectory(batchDir, withDetails);
   if (listing) {
     scannedFiles.reserve(listing->size());
-    for (const DirectoryEntry& e : *listing) {
-      if (e.isDirectory)
+    if (folderNames != nullptr)
+      folderNames->reserve(listing->size());
+    for (DirectoryEntry& e : *listing) {
+      if (e.isDirectory) {
+        if (folderNames != nullptr)
+          folderNames->push_back(std::move(e.name));
         continue;
+      }
+      if (folderNames != nullptr)
+        folderNames->push_back(e.name);
       RenameEntry entry = SplitFileName(e.name);
       entry.createdTime = e.createdTime;
       entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);

@@ -16,8 +16,10 @@ enum class SortKey { Name, Date, Size };
 // kept), in the order the directory lists them. "No files found!" and false when the directory
 // cannot be read or holds no file; `scannedFiles` is then empty. Without `withDetails` the
 // entries carry no creation time and no size: enough for a list kept in name order.
+// `folderNames` (when given) receives every name of the listing, directories too.
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
-                   std::vector<RenameEntry>& scannedFiles, bool withDetails = true);
+                   std::vector<RenameEntry>& scannedFiles, bool withDetails = true,
+                   std::vector<std::string>* folderNames = nullptr);
 
 // Sorts `files` by `key`; equal keys keep their order.
 void SortFiles(std::vector<RenameEntry>& files, SortKey key);

@@ -2,17 +2,50 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <thread>
 
 #include "core/platform/FileSystem.h"
+#include "core/rename/RenameJournal.h"
 
 namespace orv {
+
+namespace {
+
+JournalEnd JournalEndOf(RenameOutcome outcome) {
+  switch (outcome) {
+    case RenameOutcome::Stopped:
+      return JournalEnd::Stopped;
+    case RenameOutcome::Failed:
+      return JournalEnd::Failed;
+    case RenameOutcome::Completed:
+      break;
+  }
+  return JournalEnd::Completed;
+}
+
+}  // namespace
 
 std::string RenameFailedText(const std::string& oldPath, const std::string& newPath) {
   return fmt::format(
       "Couldn't rename {} to {}.\nThe file {} might already exist.\nTry renaming all your files "
       "to something else first\nand then try to rename them back to the name you want.",
       oldPath, newPath, newPath);
+}
+
+std::string JournalStartFailedText(const std::string& journalDir, const std::string& reason) {
+  return fmt::format(
+      "Couldn't start the undo journal in\n{}:\n{}\nNothing was renamed: a run is only made "
+      "when it can be undone.",
+      journalDir, reason);
+}
+
+std::string JournalWriteFailedText(const std::string& journalPath, const std::string& reason,
+                                   const std::string& oldPath) {
+  return fmt::format(
+      "Couldn't write the undo journal\n{}:\n{}\nThe run stopped before renaming {}, so that "
+      "no file is renamed without a record. The files renamed before it can be undone.",
+      journalPath, reason, oldPath);
 }
 
 void PlanFile(const RenameParams& params, size_t index, const RenameOptions& options,
@@ -30,6 +63,29 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   RenameResult result;
   const size_t count = params.workFiles.size();
   observer.RunStarted(count);
+
+  std::unique_ptr<RenameJournal> journal;
+  if (!params.journalDir.empty()) {
+    std::string why;
+    journal = RenameJournal::Begin(params.journalDir, params.batchDir, &why);
+    if (!journal) {
+      result.outcome = RenameOutcome::Failed;
+      result.journalFailed = true;
+      messages.Show(JournalStartFailedText(params.journalDir, why), "Error", MessageIcon::Error);
+      observer.RunFailed();
+      return result;
+    }
+  }
+  // Records how the run ended; a run that renamed nothing leaves no journal behind.
+  auto finishJournal = [&] {
+    if (!journal)
+      return;
+    std::string why;
+    journal->Finish(JournalEndOf(result.outcome), result.renamed, &why);
+    if (result.renamed > 0)
+      result.journalPath = journal->path();
+    journal.reset();
+  };
   PlannedRename paths;
   for (size_t k = 0; k < count; ++k) {
     if (stopRequested.load()) {
@@ -40,10 +96,24 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     if (params.pause.count() > 0)
       std::this_thread::sleep_for(params.pause);
     observer.ShowCurrent(paths.oldPath, paths.newPath);
+    std::string why;
+    if (journal && !journal->RecordIntent(paths.oldPath, paths.newPath, &why)) {
+      result.outcome = RenameOutcome::Failed;
+      result.journalFailed = true;
+      result.failedOldPath = paths.oldPath;
+      result.failedNewPath = paths.newPath;
+      const std::string journalPath = journal->path();
+      finishJournal();
+      messages.Show(JournalWriteFailedText(journalPath, why, paths.oldPath), "Error",
+                    MessageIcon::Error);
+      observer.RunFailed();
+      return result;
+    }
     if (!RenameNoReplace(paths.oldPath, paths.newPath)) {
       result.outcome = RenameOutcome::Failed;
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;
+      finishJournal();
       messages.Show(RenameFailedText(paths.oldPath, paths.newPath), "Error", MessageIcon::Error);
       observer.RunFailed();
       return result;
@@ -51,6 +121,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     ++result.renamed;
     observer.FileDone(result.renamed, count);
   }
+  finishJournal();
   observer.RunEnded();
   observer.Refresh();
   if (params.announceEnd)

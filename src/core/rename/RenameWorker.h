@@ -24,6 +24,9 @@ struct RenameParams {
   std::chrono::milliseconds pause{0};
   // Whether the normal end shows "Rename Complete!".
   bool announceEnd = true;
+  // Where the run keeps its undo journal (RenameJournalDirectory() for a user's run); empty:
+  // no journal is kept.
+  std::string journalDir;
 };
 
 enum class RenameOutcome { Completed, Stopped, Failed };
@@ -33,6 +36,10 @@ struct RenameResult {
   size_t renamed = 0;  // files renamed before the run ended
   std::string failedOldPath;
   std::string failedNewPath;
+  // The run's undo journal; empty when none was kept or nothing was renamed.
+  std::string journalPath;
+  // Set when the journal could not be written: the run stopped before the next rename.
+  bool journalFailed = false;
 };
 
 // Every call is complete before the run goes on.
@@ -56,6 +63,9 @@ class RenameObserver {
 };
 
 std::string RenameFailedText(const std::string& oldPath, const std::string& newPath);
+std::string JournalStartFailedText(const std::string& journalDir, const std::string& reason);
+std::string JournalWriteFailedText(const std::string& journalPath, const std::string& reason,
+                                   const std::string& oldPath);
 inline constexpr const char* kRenameCompleteText = "Rename Complete!";
 
 // The old and new path of the file at `index` of the run, under `options`, put in `paths`

@@ -47,6 +47,8 @@ MessageAnswer QtMessages::Show(const Message& message) {
                   QString::fromStdString(message.text), BoxButtons(message.buttons),
                   OwnerWindow(owner_));
   box.setTextFormat(Qt::PlainText);
+  if (message.defaultNo)
+    box.setDefaultButton(QMessageBox::No);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return MessageAnswer::Yes;

@@ -17,6 +17,9 @@
 #include <QVBoxLayout>
 
 #include "core/platform/Strings.h"
+#include "core/rename/RenameJournal.h"
+#include "core/rename/RenamePreflight.h"
+#include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
 
 namespace orv::gui {
@@ -252,7 +255,10 @@ void BatchRenameDialog::BuildLayout() {
   closeButton_ = button("Close", kClose);
   cancelButton_ = button("Cancel", kCancel);
   cancelButton_->setEnabled(false);
+  undoButton_ = button("Undo Last Run", kUndoLastRun);
+  undoButton_->setEnabled(false);
   auto* commands = new QHBoxLayout;
+  commands->addWidget(undoButton_);
   commands->addStretch();
   commands->addWidget(renameButton_);
   commands->addWidget(closeButton_);
@@ -284,6 +290,7 @@ void BatchRenameDialog::BuildLayout() {
   connect(renameButton_, &QPushButton::clicked, this, &BatchRenameDialog::StartRename);
   connect(closeButton_, &QPushButton::clicked, this, &BatchRenameDialog::CloseDialog);
   connect(cancelButton_, &QPushButton::clicked, this, &BatchRenameDialog::CancelRename);
+  connect(undoButton_, &QPushButton::clicked, this, &BatchRenameDialog::UndoLastRun);
 }
 
 void BatchRenameDialog::TakeValues() {
@@ -346,6 +353,7 @@ void BatchRenameDialog::ChooseRenameDirectory() {
     batchDir_.clear();
     ShowValues();
   }
+  UpdateUndoButton();
 }
 
 void BatchRenameDialog::Resort() {
@@ -410,10 +418,22 @@ void BatchRenameDialog::StartRename() {
   params.firstNumber = firstNumber_;
   params.workFiles = workFiles_;
   params.pause = pause_;
+  params.journalDir = RenameJournalDirectory();
+
+  // Every clash the run would meet, before anything is renamed.
+  const auto preflight = CheckRenamePlan(params, {keepName_.load(), atBeginning_.load()});
+  if (preflight && !preflight->clashes.empty()) {
+    Message question{PreflightQuestionText(*preflight), "Question", MessageIcon::Question,
+                     MessageButtons::YesNo};
+    question.defaultNo = true;
+    if (messages_.Show(question) != MessageAnswer::Yes)
+      return;
+  }
   runDir_ = batchDir_;
   running_ = true;
   closeWhenDone_ = false;
   workerDone_ = false;
+  undoButton_->setEnabled(false);
   worker_ = std::thread([this, params = std::move(params)] {
     RunBridge bridge(*this);
     RunRename(params, bridge, bridge, stopRequested_);
@@ -472,16 +492,59 @@ void BatchRenameDialog::RefreshAfterRun() {
   // The user may have chosen another directory meanwhile; its list is left as it is.
   if (RunDirectory(batchDir_) != runDir_)
     return;
-  ScanDirectory(runDir_, messages_, scannedFiles_);
+  RescanList(runDir_);
+}
+
+void BatchRenameDialog::RescanList(const std::string& dir) {
+  ScanDirectory(dir, messages_, scannedFiles_);
   ResortFiles(scannedFiles_, CheckedSortKey(), list_);
   ShowList();
+}
+
+void BatchRenameDialog::UpdateUndoButton() {
+  bool canUndo = false;
+  if (!running_ && !batchDir_.empty()) {
+    const auto last = FindLastJournal(RenameJournalDirectory(), RunDirectory(batchDir_));
+    canUndo = last && CanUndo(*last);
+  }
+  undoButton_->setEnabled(canUndo);
+}
+
+void BatchRenameDialog::UndoLastRun() {
+  if (running_ || batchDir_.empty())
+    return;
+  const std::string dir = RunDirectory(batchDir_);
+  const auto last = FindLastJournal(RenameJournalDirectory(), dir);
+  const auto contents = last ? ReadJournal(*last) : std::nullopt;
+  if (!contents || contents->undone || contents->renamed == 0) {
+    UpdateUndoButton();
+    return;
+  }
+  Message question{UndoQuestionText(dir, contents->renamed), "Question", MessageIcon::Question,
+                   MessageButtons::YesNo};
+  question.defaultNo = true;
+  if (messages_.Show(question) != MessageAnswer::Yes)
+    return;
+  const UndoResult result = UndoJournal(*last);
+  if (!result.applied) {
+    messages_.Show(UndoReportText(result), "Error", MessageIcon::Error);
+  } else {
+    const bool clean = result.skipped.empty() && result.error.empty();
+    messages_.Show(UndoReportText(result), kAppName,
+                   clean ? MessageIcon::Information : MessageIcon::Warning);
+  }
+  RescanList(dir);
+  UpdateUndoButton();
 }
 
 void BatchRenameDialog::WorkerFinished() {
   if (worker_.joinable())
     worker_.join();
   running_ = false;
-  if (closeWhenDone_ && !tearingDown_)
+  if (tearingDown_)
+    return;
+  UpdateUndoButton();
+  if (closeWhenDone_)
     accept();
 }
 

@@ -77,6 +77,7 @@ class BatchRenameDialog : public QDialog {
     kClearAll = 1113,
     kResort = 1114,
     kExplorer = 1124,
+    kUndoLastRun = 1125,
     kRename = 1,
     kCancel = 2,
   };
@@ -98,6 +99,13 @@ class BatchRenameDialog : public QDialog {
   void StartRename();
   void CancelRename();
   void CloseDialog();
+  // Takes back the last run in batchDir_ from its journal, after asking.
+  void UndoLastRun();
+  // "Undo Last Run" is enabled while no run goes on and the last run in batchDir_ can be
+  // undone.
+  void UpdateUndoButton();
+  // Shows the directory's files as they now are, in the order of the checked sort key.
+  void RescanList(const std::string& dir);
 
   // The worker's side: each runs `work` on the user-interface thread and returns when it is
   // done. Called only from the worker thread.
@@ -155,6 +163,7 @@ class BatchRenameDialog : public QDialog {
   QPushButton* renameButton_ = nullptr;
   QPushButton* closeButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
+  QPushButton* undoButton_ = nullptr;
 };
 
 }  // namespace orv::gui

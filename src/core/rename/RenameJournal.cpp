@@ -1,0 +1,431 @@
+#include "core/rename/RenameJournal.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "core/platform/FileSystem.h"
+#include "core/platform/Strings.h"
+#include "core/rename/RenameNaming.h"
+
+namespace orv {
+
+namespace {
+
+// The file starts with these bytes; then come records, each
+//   type (1 byte), payload length (4 bytes), payload, CRC-32 of the three before (4 bytes),
+// numbers little-endian, byte strings as a 4-byte length and the raw bytes.
+constexpr std::string_view kMagic{"ORVRJ01\n"};
+constexpr std::string_view kExtension{".journal"};
+constexpr char kHeader = 'H';  // started (ns), process id, folder
+constexpr char kIntent = 'R';  // device, inode, old name, new name
+constexpr char kEnd = 'E';     // how the run ended, files renamed
+constexpr char kUndone = 'U';  // files restored, files skipped, when (ns)
+constexpr size_t kRecordOverhead = 1 + 4 + 4;
+// No record comes near this; a larger length is damage, not a record.
+constexpr uint32_t kMaxPayload = 1u << 20;
+// Intents written between two syncs of a run's journal.
+constexpr size_t kSyncEvery = 256;
+
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k)
+      c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+
+uint32_t Crc32(std::string_view bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (const char ch : bytes)
+    c = kCrcTable[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void PutNumber(std::string& out, uint64_t value, int bytes) {
+  for (int k = 0; k < bytes; ++k)
+    out.push_back(static_cast<char>((value >> (8 * k)) & 0xFFu));
+}
+
+void PutBytes(std::string& out, std::string_view bytes) {
+  PutNumber(out, bytes.size(), 4);
+  out.append(bytes);
+}
+
+// Starts a record of `type` in `out`; FinishRecord fills in its length and checksum.
+size_t StartRecord(std::string& out, char type) {
+  const size_t start = out.size();
+  out.push_back(type);
+  PutNumber(out, 0, 4);
+  return start;
+}
+
+void FinishRecord(std::string& out, size_t start) {
+  const uint64_t length = out.size() - start - 5;
+  for (int k = 0; k < 4; ++k)
+    out[start + 1 + k] = static_cast<char>((length >> (8 * k)) & 0xFFu);
+  PutNumber(out, Crc32(std::string_view(out).substr(start)), 4);
+}
+
+// Reads numbers and byte strings off a record's payload; any read past its end fails.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+  bool Number(uint64_t& value, int width) {
+    if (bytes_.size() - at_ < static_cast<size_t>(width))
+      return false;
+    value = 0;
+    for (int k = 0; k < width; ++k)
+      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes_[at_ + k])) << (8 * k);
+    at_ += width;
+    return true;
+  }
+  bool Bytes(std::string& value) {
+    uint64_t length = 0;
+    if (!Number(length, 4) || bytes_.size() - at_ < length)
+      return false;
+    value.assign(bytes_.substr(at_, length));
+    at_ += length;
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+  size_t at_ = 0;
+};
+
+void SetError(std::string* error, const std::string& text) {
+  if (error != nullptr)
+    *error = text;
+}
+
+int64_t NowNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool SyncFolder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Creates `path` and every missing folder above it, readable by the user alone. A folder made
+// here is synced into its parent, so that the first journal does not vanish in a power cut.
+bool MakeFolders(const std::string& path) {
+  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string part = path.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) == 0) {
+      SyncFolder(part.substr(0, std::max<size_t>(part.rfind('/'), 1)));
+    } else if (errno != EEXIST) {
+      return false;
+    }
+    if (at == std::string::npos)
+      break;
+  }
+  if (!IsDirectory(path)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+// A name that sorts by the run's start: the UTC time to the nanosecond, then the process.
+std::string JournalName(int64_t startedNs, int attempt) {
+  const time_t seconds = static_cast<time_t>(startedNs / 1000000000);
+  tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+  std::string name = stamp;
+  const std::string nanos = std::to_string(startedNs % 1000000000);
+  name += "." + std::string(9 - nanos.size(), '0') + nanos + "Z-" + std::to_string(::getpid());
+  if (attempt > 0)
+    name += "-" + std::to_string(attempt);
+  return name + std::string(kExtension);
+}
+
+// Parses the bytes of a journal; with `headerOnly`, stops after the first record.
+std::optional<JournalContents> ParseJournal(std::string_view bytes, bool headerOnly,
+                                            std::string* error) {
+  if (bytes.substr(0, kMagic.size()) != kMagic) {
+    SetError(error, "it is not an undo journal");
+    return std::nullopt;
+  }
+  JournalContents contents;
+  bool headerSeen = false;
+  bool ended = false;
+  size_t at = kMagic.size();
+  contents.validBytes = at;
+  while (at < bytes.size()) {
+    const std::string_view rest = bytes.substr(at);
+    uint64_t length = 0;
+    Cursor lengthCursor(rest.substr(1));
+    if (rest.size() < kRecordOverhead || !lengthCursor.Number(length, 4) || length > kMaxPayload ||
+        rest.size() < kRecordOverhead + length) {
+      contents.damagedTail = true;
+      break;
+    }
+    const std::string_view record = rest.substr(0, 5 + length);
+    uint64_t crc = 0;
+    Cursor crcCursor(rest.substr(5 + length));
+    crcCursor.Number(crc, 4);
+    if (crc != Crc32(record)) {
+      contents.damagedTail = true;
+      break;
+    }
+    Cursor payload(record.substr(5));
+    bool sound = true;
+    const char type = record[0];
+    if (!headerSeen && type != kHeader) {
+      sound = false;
+    } else if (type == kHeader) {
+      uint64_t started = 0, pid = 0;
+      sound = !headerSeen && payload.Number(started, 8) && payload.Number(pid, 4) &&
+              payload.Bytes(contents.folder);
+      contents.startedNs = static_cast<int64_t>(started);
+      headerSeen = true;
+    } else if (type == kIntent) {
+      JournalEntry entry;
+      sound = payload.Number(entry.device, 8) && payload.Number(entry.inode, 8) &&
+              payload.Bytes(entry.oldName) && payload.Bytes(entry.newName);
+      if (sound)
+        contents.entries.push_back(std::move(entry));
+    } else if (type == kEnd) {
+      uint64_t end = 0;
+      sound = payload.Number(end, 1) && payload.Number(contents.renamed, 8) && end >= 1 && end <= 3;
+      contents.end = static_cast<JournalEnd>(end);
+      ended = sound;
+    } else if (type == kUndone) {
+      contents.undone = true;
+    }
+    // Records of other types are skipped: a later version may add some.
+    if (!sound) {
+      contents.damagedTail = true;
+      break;
+    }
+    at += record.size() + 4;
+    contents.validBytes = at;
+    if (headerOnly)
+      break;
+  }
+  if (!headerSeen) {
+    SetError(error, "it is not an undo journal");
+    return std::nullopt;
+  }
+  if (!ended) {
+    contents.end = JournalEnd::CutShort;
+    contents.renamed = contents.entries.size();
+  }
+  return contents;
+}
+
+std::optional<JournalContents> ReadJournalHeader(const std::string& path) {
+  // The header is the first record: a number, a process id and one folder path.
+  auto bytes = ReadFilePrefix(path, kMagic.size() + kRecordOverhead + 12 + 4 + 64 * 1024);
+  if (!bytes)
+    return std::nullopt;
+  return ParseJournal(*bytes, true, nullptr);
+}
+
+}  // namespace
+
+std::string RenameJournalDirectory() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/')
+    return JoinPath(state, "orv/renames");
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] == '\0')
+    return {};
+  return JoinPath(home, ".local/state/orv/renames");
+}
+
+std::string AbsoluteFolder(const std::string& folder) {
+  if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
+  }
+  if (!folder.empty() && folder[0] == '/')
+    return folder;
+  return JoinPath(CurrentDirectory(), folder);
+}
+
+std::unique_ptr<RenameJournal> RenameJournal::Begin(const std::string& journalDir,
+                                                    const std::string& folder, std::string* error) {
+  if (journalDir.empty()) {
+    SetError(error, "No home folder is known to keep it in.");
+    return nullptr;
+  }
+  if (!MakeFolders(journalDir)) {
+    SetError(error, std::strerror(errno));
+    return nullptr;
+  }
+  const int64_t started = NowNs();
+  int fd = -1;
+  std::string path;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    path = JoinPath(journalDir, JournalName(started, attempt));
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
+      break;
+  }
+  if (fd < 0) {
+    SetError(error, std::strerror(errno));
+    return nullptr;
+  }
+  ::flock(fd, LOCK_EX);
+  std::unique_ptr<RenameJournal> journal(new RenameJournal(fd, path));
+
+  std::string bytes(kMagic);
+  const size_t start = StartRecord(bytes, kHeader);
+  PutNumber(bytes, static_cast<uint64_t>(started), 8);
+  PutNumber(bytes, static_cast<uint64_t>(::getpid()), 4);
+  PutBytes(bytes, AbsoluteFolder(folder));
+  FinishRecord(bytes, start);
+  // The journal's own name must survive a power cut too, or its records are lost with it.
+  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0 || !SyncFolder(journalDir)) {
+    SetError(error, std::strerror(errno));
+    ::unlink(path.c_str());
+    return nullptr;
+  }
+  PruneJournals(journalDir, 50, started - int64_t{30} * 24 * 3600 * 1000000000);
+  return journal;
+}
+
+RenameJournal::~RenameJournal() {
+  if (fd_ >= 0)
+    ::close(fd_);
+}
+
+bool RenameJournal::RecordIntent(const std::string& oldPath, const std::string& newPath,
+                                 std::string* error) {
+  struct stat st {};
+  if (::lstat(oldPath.c_str(), &st) != 0) {
+    st.st_dev = 0;
+    st.st_ino = 0;
+  }
+  record_.clear();
+  const size_t start = StartRecord(record_, kIntent);
+  PutNumber(record_, static_cast<uint64_t>(st.st_dev), 8);
+  PutNumber(record_, static_cast<uint64_t>(st.st_ino), 8);
+  PutBytes(record_, FileNamePart(oldPath));
+  PutBytes(record_, FileNamePart(newPath));
+  FinishRecord(record_, start);
+  // One write per file: the record is with the system before the rename, whatever becomes of
+  // this process.
+  bool ok = WriteAll(fd_, record_);
+  if (ok && ++sinceSync_ >= kSyncEvery) {
+    ok = ::fdatasync(fd_) == 0;
+    sinceSync_ = 0;
+  }
+  if (!ok)
+    SetError(error, std::strerror(errno));
+  return ok;
+}
+
+bool RenameJournal::Finish(JournalEnd end, uint64_t renamed, std::string* error) {
+  if (renamed == 0) {
+    ::unlink(path_.c_str());
+    return true;
+  }
+  record_.clear();
+  const size_t start = StartRecord(record_, kEnd);
+  PutNumber(record_, static_cast<uint64_t>(end), 1);
+  PutNumber(record_, renamed, 8);
+  FinishRecord(record_, start);
+  if (!WriteAll(fd_, record_) || ::fsync(fd_) != 0) {
+    SetError(error, std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+std::optional<JournalContents> ReadJournal(const std::string& path, std::string* error) {
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) {
+    SetError(error, errno != 0 ? std::strerror(errno) : "it cannot be read");
+    return std::nullopt;
+  }
+  return ParseJournal(*bytes, false, error);
+}
+
+std::vector<std::string> ListJournals(const std::string& journalDir) {
+  std::vector<std::string> paths;
+  const auto names = ListDirectoryNames(
+      journalDir, [](const std::string& name) { return EndsWith(name, kExtension); });
+  if (!names)
+    return paths;
+  for (auto it = names->rbegin(); it != names->rend(); ++it)
+    paths.push_back(JoinPath(journalDir, *it));
+  return paths;
+}
+
+std::optional<std::string> FindLastJournal(const std::string& journalDir,
+                                           const std::string& folder) {
+  const std::string absolute = AbsoluteFolder(folder);
+  for (const std::string& path : ListJournals(journalDir)) {
+    const auto header = ReadJournalHeader(path);
+    if (header && header->folder == absolute)
+      return path;
+  }
+  return std::nullopt;
+}
+
+void PruneJournals(const std::string& journalDir, size_t keep, int64_t oldestNs) {
+  const std::vector<std::string> paths = ListJournals(journalDir);
+  for (size_t k = 0; k < paths.size(); ++k) {
+    struct stat st {};
+    if (::lstat(paths[k].c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    const int64_t written =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (k < keep && written >= oldestNs)
+      continue;
+    const int fd = ::open(paths[k].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+      continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(paths[k].c_str());
+    ::close(fd);
+  }
+}
+
+bool MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored, uint64_t skipped,
+                       std::string* error) {
+  std::string bytes;
+  const size_t start = StartRecord(bytes, kUndone);
+  PutNumber(bytes, restored, 8);
+  PutNumber(bytes, skipped, 8);
+  PutNumber(bytes, static_cast<uint64_t>(NowNs()), 8);
+  FinishRecord(bytes, start);
+  // A torn tail is cut off first: a record behind it would never be read.
+  const bool ok = ::ftruncate(fd, static_cast<off_t>(contents.validBytes)) == 0 &&
+                  ::lseek(fd, 0, SEEK_END) >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (!ok)
+    SetError(error, std::strerror(errno));
+  return ok;
+}
+
+}  // namespace orv

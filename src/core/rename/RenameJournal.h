@@ -1,0 +1,101 @@
+// The undo journal of a Batch Rename run: one file per run that records, ahead of each rename,
+// which file is about to get which name, so that any run (finished, stopped, failed or cut
+// short by a crash) can be taken back. Names are stored as raw bytes, so any file name
+// round-trips, and every record carries a checksum, so a tail torn by a crash is recognised
+// and left out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// One file of a run: its names before and after, and the file itself (device and inode as
+// they were just before the rename), so that an undo can tell whether the new name still
+// holds it.
+struct JournalEntry {
+  std::string oldName;
+  std::string newName;
+  uint64_t device = 0;
+  uint64_t inode = 0;  // 0: the old name held no file when the run came to it
+};
+
+// How the run ended, as its last record says; CutShort when it never said (killed, crashed).
+enum class JournalEnd { CutShort, Completed, Stopped, Failed };
+
+struct JournalContents {
+  std::string folder;  // absolute, as the run found it
+  int64_t startedNs = 0;
+  std::vector<JournalEntry> entries;  // in the order of the run
+  JournalEnd end = JournalEnd::CutShort;
+  uint64_t renamed = 0;  // files renamed, from the end record; every entry when cut short
+  bool undone = false;
+  // A record at the end was incomplete or damaged and was left out.
+  bool damagedTail = false;
+  uint64_t validBytes = 0;  // the journal up to its last sound record
+};
+
+// $XDG_STATE_HOME/orv/renames (an absolute $XDG_STATE_HOME only), else
+// ~/.local/state/orv/renames; empty when no home folder is known.
+std::string RenameJournalDirectory();
+
+// The journal of a run as it goes: created at its start, each intent written straight to the
+// file with one write before its rename, synced at the start, every few hundred files and at
+// the end. It holds a lock on the file for the whole run, so that no undo or clean-up touches
+// a journal that is still being written.
+class RenameJournal {
+ public:
+  // Creates `journalDir` if needed and a new journal in it for a run in `folder`, and removes
+  // journals older than 30 days or beyond the newest 50. nullptr and `error` when the journal
+  // cannot be created and synced.
+  static std::unique_ptr<RenameJournal> Begin(const std::string& journalDir,
+                                              const std::string& folder, std::string* error);
+  ~RenameJournal();
+  RenameJournal(const RenameJournal&) = delete;
+  RenameJournal& operator=(const RenameJournal&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Records that the file at `oldPath` is about to be renamed to `newPath` (both in the run's
+  // folder). False, with `error`, when the record did not reach the file: the rename must not
+  // happen then.
+  bool RecordIntent(const std::string& oldPath, const std::string& newPath, std::string* error);
+
+  // Writes how the run ended and syncs. A run that renamed nothing has nothing to undo, and its
+  // journal is removed instead, so that it does not hide the run before it.
+  bool Finish(JournalEnd end, uint64_t renamed, std::string* error);
+
+ private:
+  RenameJournal(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+  int fd_;
+  std::string path_;
+  size_t sinceSync_ = 0;
+  std::string record_;
+};
+
+// Reads a journal. nullopt, with `error`, when the file cannot be read or is no journal.
+std::optional<JournalContents> ReadJournal(const std::string& path, std::string* error = nullptr);
+
+// The journals of `journalDir`, newest first (full paths).
+std::vector<std::string> ListJournals(const std::string& journalDir);
+
+// The newest journal of a run in `folder` (compared as an absolute path), if any.
+std::optional<std::string> FindLastJournal(const std::string& journalDir,
+                                           const std::string& folder);
+
+// Removes the journals beyond the newest `keep` and those last written before `oldestNs`,
+// leaving alone any that a run still holds.
+void PruneJournals(const std::string& journalDir, size_t keep, int64_t oldestNs);
+
+// `folder` as an absolute path with links resolved; as given when it cannot be resolved.
+std::string AbsoluteFolder(const std::string& folder);
+
+// Marks the journal open on `fd` undone, after its last sound record.
+bool MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored, uint64_t skipped,
+                       std::string* error);
+
+}  // namespace orv

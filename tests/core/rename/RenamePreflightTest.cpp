@@ -1,0 +1,99 @@
+#include "core/rename/RenamePreflight.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "core/platform/Strings.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+RenameParams Plan(const std::vector<std::string>& workFiles, const std::string& newName = "trip") {
+  RenameParams params;
+  params.batchDir = "/d";
+  params.newName = newName;
+  for (const std::string& name : workFiles)
+    params.workFiles.push_back(SplitFileName(name));
+  return params;
+}
+
+struct PreflightCase {
+  const char* what;
+  std::vector<std::string> folder;
+  std::vector<std::string> work;
+  RenameOptions options;
+  std::vector<size_t> clashAt;
+};
+
+class PreflightCases : public ::testing::TestWithParam<PreflightCase> {};
+
+TEST_P(PreflightCases, FindsEveryStepWhoseNewNameIsTakenAtThatMoment) {
+  const PreflightCase& c = GetParam();
+  const RenamePreflight result = CheckRenamePlan(Plan(c.work), c.options, c.folder);
+  std::vector<size_t> at;
+  for (const RenameClash& clash : result.clashes)
+    at.push_back(clash.index);
+  EXPECT_EQ(at, c.clashAt) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, PreflightCases,
+    ::testing::Values(
+        PreflightCase{"no clash", {"a.jpg", "b.jpg", "x.txt"}, {"a.jpg", "b.jpg"}, {}, {}},
+        // trip2.jpg moves away (to trip1.jpg) before a.jpg wants its name.
+        PreflightCase{"a chain that frees the name first",
+                      {"trip2.jpg", "a.jpg"},
+                      {"trip2.jpg", "a.jpg"},
+                      {},
+                      {}},
+        // trip1.jpg still holds its name when trip2.jpg wants it.
+        PreflightCase{"a file of the run not yet moved",
+                      {"trip1.jpg", "trip2.jpg"},
+                      {"trip2.jpg", "trip1.jpg"},
+                      {},
+                      {0, 1}},
+        PreflightCase{"a file outside the run",
+                      {"a.jpg", "b.jpg", "c.jpg", "trip2.jpg", "trip3.jpg"},
+                      {"a.jpg", "b.jpg", "c.jpg"},
+                      {},
+                      {1, 2}},
+        // trip2.jpg cannot go to trip1.jpg, so it still holds its name when b.jpg wants it.
+        PreflightCase{"a file that clashes keeps its old name",
+                      {"trip1.jpg", "trip2.jpg", "b.jpg"},
+                      {"trip2.jpg", "b.jpg"},
+                      {},
+                      {0, 1}},
+        PreflightCase{
+            "a name given to itself", {"trip1.jpg", "z.jpg"}, {"trip1.jpg", "z.jpg"}, {}, {0}}));
+
+TEST(Preflight, QuestionAndClashLineNameTheFirstClash) {
+  RenamePreflight preflight;
+  preflight.clashes = {{2, "/d/c.jpg", "/d/trip3.jpg"}, {4, "/d/e.jpg", "/d/trip5.jpg"}};
+  EXPECT_EQ(PreflightQuestionText(preflight),
+            "2 of the new names already exist. The run would stop at /d/trip3.jpg (the first of "
+            "them) after renaming 2 files. Rename those 2 files anyway?");
+  EXPECT_EQ(PreflightClashLine(preflight.clashes[1]),
+            "/d/trip5.jpg already exists: the run would stop here");
+}
+
+TEST(Preflight, ReadsTheFolderAsItIsNow) {
+  test::TempDir dir;
+  dir.Write("a.jpg", "a");
+  dir.Write("trip1.jpg", "someone else's");
+  RenameParams params = Plan({"a.jpg"});
+  params.batchDir = dir.path();
+  const auto result = CheckRenamePlan(params, {});
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->clashes.size(), 1u);
+  EXPECT_EQ(result->clashes[0].newPath, dir / "trip1.jpg");
+
+  params.batchDir = dir / "gone";
+  EXPECT_FALSE(CheckRenamePlan(params, {}).has_value());
+}
+
+}  // namespace
+}  // namespace orv

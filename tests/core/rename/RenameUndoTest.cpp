@@ -1,0 +1,406 @@
+#include "core/rename/RenameUndo.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/platform/FileSystem.h"
+#include "core/platform/Strings.h"
+#include "core/rename/RenameJournal.h"
+#include "core/rename/RenameWorker.h"
+#include "support/RecordingMessages.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+using Snapshot = std::map<std::string, std::string>;
+
+// Writes `bytes` at the full path `path`, making the folders above it.
+void Put(const std::string& path, std::string_view bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every name in `dir` with the bytes it holds.
+Snapshot Take(const std::string& dir) {
+  Snapshot files;
+  const auto names = ListDirectoryNames(dir);
+  for (const std::string& name : names.value())
+    files[name] = test::TempDir::Read(JoinPath(dir, name));
+  return files;
+}
+
+// Follows a run and can stop it after a number of files, or hand the file count to a callback.
+class Observer : public RenameObserver {
+ public:
+  explicit Observer(std::atomic<bool>& stop) : stop_(stop) {}
+  RenameOptions CurrentOptions() override { return {}; }
+  void FileDone(size_t done, size_t) override {
+    if (done == stopAfter)
+      stop_ = true;
+    if (onFileDone)
+      onFileDone(done);
+  }
+  size_t stopAfter = 0;
+  std::function<void(size_t)> onFileDone;
+
+ private:
+  std::atomic<bool>& stop_;
+};
+
+class RenameUndo : public ::testing::Test {
+ protected:
+  RenameUndo() { folder = dirs.MakeDir("photos"); }
+
+  // The files of the run, each with bytes of its own, and the params that rename them to
+  // tripN in this order.
+  RenameParams Params(const std::vector<std::string>& names) {
+    RenameParams params;
+    params.batchDir = folder;
+    params.newName = "trip";
+    params.announceEnd = false;
+    params.journalDir = journalDir;
+    for (const std::string& name : names) {
+      if (!PathExists(JoinPath(folder, name)))
+        Put(JoinPath(folder, name), "bytes of " + name);
+      params.workFiles.push_back(SplitFileName(name));
+    }
+    return params;
+  }
+
+  RenameResult Run(const RenameParams& params) {
+    return RunRename(params, observer, messages, stop);
+  }
+
+  test::TempDir dirs;
+  std::string folder;
+  std::string journalDir = dirs / "state/orv/renames";
+  test::RecordingMessages messages;
+  std::atomic<bool> stop{false};
+  Observer observer{stop};
+};
+
+TEST_F(RenameUndo, JournalKeepsAnyNameBytesAndLeavesOutATornTail) {
+  const std::string odd = std::string("new\nline \xE9\xFF.jpg");
+  Put(JoinPath(folder, odd), "odd");
+  auto journal = RenameJournal::Begin(journalDir, folder, nullptr);
+  ASSERT_TRUE(journal);
+  ASSERT_TRUE(journal->RecordIntent(JoinPath(folder, odd), JoinPath(folder, "a\n"), nullptr));
+  ASSERT_TRUE(journal->RecordIntent(JoinPath(folder, "gone"), JoinPath(folder, "b"), nullptr));
+  ASSERT_TRUE(journal->Finish(JournalEnd::Stopped, 1, nullptr));
+  const std::string path = journal->path();
+  journal.reset();
+
+  auto contents = ReadJournal(path);
+  ASSERT_TRUE(contents.has_value());
+  EXPECT_EQ(contents->folder, std::filesystem::canonical(folder).string());
+  ASSERT_EQ(contents->entries.size(), 2u);
+  EXPECT_EQ(contents->entries[0].oldName, odd);
+  EXPECT_EQ(contents->entries[0].newName, "a\n");
+  EXPECT_NE(contents->entries[0].inode, 0u);
+  EXPECT_EQ(contents->entries[1].inode, 0u);  // no file held that name
+  EXPECT_EQ(contents->end, JournalEnd::Stopped);
+  EXPECT_EQ(contents->renamed, 1u);
+  EXPECT_FALSE(contents->damagedTail);
+
+  // A record cut off half way, and one with a wrong checksum, end the journal where they start.
+  const std::string whole = test::TempDir::Read(path);
+  for (size_t cut : {size_t{3}, size_t{11}}) {
+    std::string torn = whole;
+    if (cut == 3) {
+      torn.resize(whole.size() - cut);
+    } else {
+      torn[torn.size() - cut] ^= 0x40;
+    }
+    Put(path, torn);
+    contents = ReadJournal(path);
+    ASSERT_TRUE(contents.has_value());
+    EXPECT_TRUE(contents->damagedTail);
+    EXPECT_EQ(contents->entries.size(), 2u);
+    EXPECT_EQ(contents->end, JournalEnd::CutShort);
+  }
+
+  Put(path, "not a journal");
+  std::string why;
+  EXPECT_FALSE(ReadJournal(path, &why).has_value());
+  EXPECT_FALSE(why.empty());
+}
+
+struct EndCase {
+  const char* what;
+  size_t stopAfter;      // 0: not stopped
+  const char* inTheWay;  // a file outside the run that holds a new name, or ""
+  RenameOutcome outcome;
+  size_t renamed;
+  JournalEnd end;
+};
+
+class RunEnds : public RenameUndo, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(RunEnds, UndoRestoresEveryNameAndByte) {
+  const EndCase& c = GetParam();
+  if (c.inTheWay[0] != '\0')
+    Put(JoinPath(folder, c.inTheWay), "someone else's");
+  // c.jpg gets trip3.jpg, which the first file frees: a chain inside the run.
+  const RenameParams params = Params({"trip3.jpg", "b.png", "c.jpg", "d", "e.JPG"});
+  const Snapshot before = Take(folder);
+  observer.stopAfter = c.stopAfter;
+
+  const RenameResult result = Run(params);
+  ASSERT_EQ(result.outcome, c.outcome) << c.what;
+  ASSERT_EQ(result.renamed, c.renamed);
+  ASSERT_FALSE(result.journalPath.empty());
+  ASSERT_NE(Take(folder), before);
+  EXPECT_EQ(ReadJournal(result.journalPath)->end, c.end);
+  EXPECT_EQ(FindLastJournal(journalDir, folder + "/"), result.journalPath);
+  EXPECT_TRUE(CanUndo(result.journalPath));
+
+  const UndoResult undo = UndoJournal(result.journalPath);
+  EXPECT_TRUE(undo.applied) << undo.error;
+  EXPECT_TRUE(undo.error.empty()) << undo.error;
+  EXPECT_EQ(undo.restored.size(), c.renamed);
+  EXPECT_TRUE(undo.skipped.empty());
+  EXPECT_EQ(Take(folder), before);
+
+  // Marked undone: never applied twice.
+  EXPECT_FALSE(CanUndo(result.journalPath));
+  const UndoResult again = UndoJournal(result.journalPath);
+  EXPECT_FALSE(again.applied);
+  EXPECT_NE(again.error.find("already undone"), std::string::npos);
+  EXPECT_EQ(Take(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunEnds,
+    ::testing::Values(EndCase{"finished", 0, "", RenameOutcome::Completed, 5,
+                              JournalEnd::Completed},
+                      EndCase{"stopped", 2, "", RenameOutcome::Stopped, 2, JournalEnd::Stopped},
+                      EndCase{"failed", 0, "trip4", RenameOutcome::Failed, 3, JournalEnd::Failed}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.what); });
+
+TEST_F(RenameUndo, ARunThatRenamedNothingLeavesNoJournal) {
+  RenameParams params = Params({"trip2.jpg", "trip1.jpg"});  // fails at the first file
+  const RenameResult result = Run(params);
+  EXPECT_EQ(result.outcome, RenameOutcome::Failed);
+  EXPECT_TRUE(result.journalPath.empty());
+  EXPECT_TRUE(ListJournals(journalDir).empty());
+  EXPECT_FALSE(FindLastJournal(journalDir, folder).has_value());
+}
+
+TEST_F(RenameUndo, ARunKilledMidWayIsUndoneCompletely) {
+  const RenameParams params = Params({"a.jpg", "trip3.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"});
+  const Snapshot before = Take(folder);
+  constexpr size_t kKilledAfter = 3;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The run goes on in this process until it is killed.
+    observer.onFileDone = [&](size_t done) {
+      if (done == kKilledAfter) {
+        (void)!::write(ready[1], "k", 1);
+        for (;;)
+          ::pause();
+      }
+    };
+    Run(params);
+    ::_exit(3);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  const std::vector<std::string> journals = ListJournals(journalDir);
+  ASSERT_EQ(journals.size(), 1u);
+  const auto contents = ReadJournal(journals[0]);
+  EXPECT_EQ(contents->end, JournalEnd::CutShort);
+  EXPECT_EQ(Take(folder).count("trip3.jpg"), 1u);
+  const UndoResult undo = UndoJournal(journals[0]);
+  EXPECT_TRUE(undo.applied) << undo.error;
+  EXPECT_EQ(undo.restored.size(), kKilledAfter);
+  EXPECT_TRUE(undo.skipped.empty());
+  EXPECT_EQ(Take(folder), before);
+}
+
+TEST_F(RenameUndo, AnIntentWithoutItsRenameIsLeftAlone) {
+  // What a process killed between a record and its rename leaves behind.
+  Params({"a.jpg", "b.jpg"});
+  const Snapshot before = Take(folder);
+  auto journal = RenameJournal::Begin(journalDir, folder, nullptr);
+  ASSERT_TRUE(journal);
+  ASSERT_TRUE(journal->RecordIntent(folder + "/a.jpg", folder + "/trip1.jpg", nullptr));
+  ASSERT_TRUE(RenameNoReplace(folder + "/a.jpg", folder + "/trip1.jpg"));
+  ASSERT_TRUE(journal->RecordIntent(folder + "/b.jpg", folder + "/trip2.jpg", nullptr));
+  const std::string path = journal->path();
+  // A journal still held by its run is not touched.
+  EXPECT_FALSE(UndoJournal(path).applied);
+  journal.reset();
+
+  const UndoResult undo = UndoJournal(path);
+  ASSERT_EQ(undo.restored.size(), 1u);
+  EXPECT_EQ(undo.restored[0].oldPath, std::filesystem::canonical(folder).string() + "/a.jpg");
+  EXPECT_TRUE(undo.skipped.empty());
+  EXPECT_EQ(Take(folder), before);
+}
+
+TEST_F(RenameUndo, SkipsAMovedFileAndATakenOldNameAndForcesNothing) {
+  const RenameResult result = Run(Params({"a.jpg", "b.jpg", "c.jpg"}));
+  ASSERT_EQ(result.renamed, 3u);
+  // trip1.jpg was moved away and another file now holds its name; b.jpg's name was taken again.
+  ASSERT_TRUE(RenameNoReplace(folder + "/trip1.jpg", folder + "/moved.jpg"));
+  Put(folder + "/trip1.jpg", "a newcomer");
+  Put(folder + "/b.jpg", "a new b");
+
+  const UndoResult undo = UndoJournal(result.journalPath);
+  EXPECT_TRUE(undo.applied);
+  ASSERT_EQ(undo.restored.size(), 1u);
+  EXPECT_EQ(FileNamePart(undo.restored[0].oldPath), "c.jpg");
+  ASSERT_EQ(undo.skipped.size(), 2u);
+  EXPECT_EQ(FileNamePart(undo.skipped[0].newPath), "trip2.jpg");
+  EXPECT_EQ(undo.skipped[0].reason, "its old name is taken");
+  EXPECT_EQ(FileNamePart(undo.skipped[1].newPath), "trip1.jpg");
+  EXPECT_EQ(undo.skipped[1].reason, "it no longer holds the file the run renamed");
+  EXPECT_EQ(Take(folder), (Snapshot{{"b.jpg", "a new b"},
+                                    {"c.jpg", "bytes of c.jpg"},
+                                    {"moved.jpg", "bytes of a.jpg"},
+                                    {"trip1.jpg", "a newcomer"},
+                                    {"trip2.jpg", "bytes of b.jpg"}}));
+  EXPECT_EQ(UndoReportText(undo),
+            "Restored the old names of 1 file in\n" + std::filesystem::canonical(folder).string() +
+                ".\n\nSkipped 2 files:\ntrip2.jpg (its old name is taken)\ntrip1.jpg (it no "
+                "longer holds the file the run renamed)");
+  EXPECT_FALSE(CanUndo(result.journalPath));
+}
+
+TEST_F(RenameUndo, AJournalThatCannotBeStartedRenamesNothing) {
+  // The state folder cannot be made: a file stands where it would go (a read-only folder does
+  // not stop the superuser, so this is the case every test account can build).
+  Put(dirs / "state/orv", "in the way");
+  const RenameParams params = Params({"a.jpg", "b.jpg"});
+  const Snapshot before = Take(folder);
+  const RenameResult result = Run(params);
+  EXPECT_EQ(result.outcome, RenameOutcome::Failed);
+  EXPECT_TRUE(result.journalFailed);
+  EXPECT_EQ(result.renamed, 0u);
+  EXPECT_EQ(Take(folder), before);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].caption, "Error");
+  EXPECT_EQ(messages.shown[0].text.rfind("Couldn't start the undo journal in\n" + journalDir, 0),
+            0u);
+
+  if (::geteuid() != 0) {
+    std::filesystem::remove(dirs / "state/orv");
+    std::filesystem::create_directories(journalDir);
+    ::chmod(journalDir.c_str(), 0500);
+    EXPECT_TRUE(Run(params).journalFailed);
+    EXPECT_EQ(Take(folder), before);
+    ::chmod(journalDir.c_str(), 0700);
+  }
+}
+
+TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
+  const RenameParams params = Params({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+  const Snapshot before = Take(folder);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // After two files the journal may not grow any more: its next write fails.
+    observer.onFileDone = [&](size_t done) {
+      if (done != 2)
+        return;
+      struct stat st {};
+      ::stat(ListJournals(journalDir).at(0).c_str(), &st);
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(st.st_size), static_cast<rlim_t>(st.st_size)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const RenameResult result = Run(params);
+    const bool told =
+        messages.shown.size() == 1 &&
+        messages.shown[0].text.rfind("Couldn't write the undo journal\n", 0) == 0 &&
+        messages.shown[0].text.find("before renaming " + folder + "/c.jpg") != std::string::npos;
+    ::_exit(result.journalFailed && result.renamed == 2 && told ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const Snapshot after = Take(folder);
+  EXPECT_EQ(after.count("c.jpg"), 1u);
+  EXPECT_EQ(after.count("d.jpg"), 1u);
+  EXPECT_EQ(after.count("trip2.jpg"), 1u);
+
+  const UndoResult undo = UndoJournal(ListJournals(journalDir).at(0));
+  EXPECT_EQ(undo.restored.size(), 2u);
+  EXPECT_EQ(Take(folder), before);
+}
+
+TEST(RenameJournalDirectory, IsTheStateHomeWhenAbsoluteElseUnderHome) {
+  // Only ever read here; every variable is put back as it was.
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"XDG_STATE_HOME", {}}, {"HOME", {}}};
+  for (Saved& s : saved) {
+    if (const char* v = std::getenv(s.name))
+      s.value = v;
+  }
+  ::setenv("HOME", "/home/u", 1);
+  ::setenv("XDG_STATE_HOME", "/st", 1);
+  EXPECT_EQ(RenameJournalDirectory(), "/st/orv/renames");
+  ::setenv("XDG_STATE_HOME", "relative/state", 1);
+  EXPECT_EQ(RenameJournalDirectory(), "/home/u/.local/state/orv/renames");
+  ::unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(RenameJournalDirectory(), "/home/u/.local/state/orv/renames");
+  for (const Saved& s : saved) {
+    if (s.value)
+      ::setenv(s.name, s.value->c_str(), 1);
+    else
+      ::unsetenv(s.name);
+  }
+}
+
+TEST_F(RenameUndo, ANewRunPrunesOldJournalsAndThoseBeyondTheNewestFifty) {
+  std::filesystem::create_directories(journalDir);
+  std::vector<std::string> fakes;
+  for (int k = 10; k < 65; ++k) {
+    fakes.push_back(journalDir + "/20000101T0000" + std::to_string(k) + ".000000000Z-1.journal");
+    Put(fakes.back(), "old");
+  }
+  Put(journalDir + "/notes.txt", "kept");
+  // The newest fake was last written 31 days ago.
+  const timespec monthAgo{::time(nullptr) - 31 * 24 * 3600, 0};
+  const timespec times[2] = {monthAgo, monthAgo};
+  ASSERT_EQ(::utimensat(AT_FDCWD, fakes.back().c_str(), times, 0), 0);
+
+  const RenameResult result = Run(Params({"a.jpg"}));
+  const std::vector<std::string> kept = ListJournals(journalDir);
+  ASSERT_EQ(kept.size(), 49u);
+  EXPECT_EQ(kept[0], result.journalPath);
+  // The 49 newest fakes but the month-old one: 16 to 63.
+  EXPECT_EQ(kept[1], fakes[fakes.size() - 2]);
+  EXPECT_EQ(kept.back(), fakes[6]);
+  EXPECT_TRUE(PathExists(journalDir + "/notes.txt"));
+}
+
+}  // namespace
+}  // namespace orv
