@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -22,13 +23,19 @@ class RenamePlanWalk::TakenNames {
       size *= 2;
     slots_.resize(size);
   }
-  static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+  // FNV-1a: names are short, and a light hash over their few bytes is all a table needs.
+  static size_t Hash(std::string_view name) {
+    uint64_t hash = 14695981039346656037u;
+    for (const char c : name)
+      hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+  }
   bool Contains(std::string_view name, size_t hash) const {
     for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
       const Slot& slot = slots_[at];
       if (slot.state == kEmpty)
         return false;
-      if (slot.state == kTaken && slot.name == name)
+      if (slot.state == kTaken && slot.Is(name))
         return true;
     }
   }
@@ -37,14 +44,14 @@ class RenamePlanWalk::TakenNames {
     size_t at = hash & Mask();
     while (slots_[at].state == kTaken)
       at = (at + 1) & Mask();
-    slots_[at] = {name, kTaken};
+    slots_[at] = {name.data(), static_cast<uint32_t>(name.size()), kTaken};
   }
   void Erase(std::string_view name, size_t hash) {
     for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
       Slot& slot = slots_[at];
       if (slot.state == kEmpty)
         return;
-      if (slot.state == kTaken && slot.name == name) {
+      if (slot.state == kTaken && slot.Is(name)) {
         slot.state = kFreed;
         return;
       }
@@ -54,9 +61,15 @@ class RenamePlanWalk::TakenNames {
  private:
   // A freed slot keeps the probe chains through it intact.
   enum State : unsigned char { kEmpty, kTaken, kFreed };
+  // Sixteen bytes, so that a large table stays close in the caches. A name longer than 4 GiB
+  // is no file name.
   struct Slot {
-    std::string_view name;
+    const char* data = nullptr;
+    uint32_t size = 0;
     State state = kEmpty;
+    bool Is(std::string_view name) const {
+      return name.size() == size && std::memcmp(name.data(), data, size) == 0;
+    }
   };
   size_t Mask() const { return slots_.size() - 1; }
 
