@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Cli.h"
@@ -276,6 +279,24 @@ void ScanPair(const Tree& tree, int rounds) {
       [&] { ListAndSort(thumbs); });
 }
 
+// CRC-32 (the IEEE polynomial), table-driven: the checksum a journal record carries.
+uint32_t Crc32(std::string_view bytes) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (const char ch : bytes)
+    c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
 void RenamePairs(const Tree& tree, int rounds) {
   const Goal renameGoal{"rename of 10,000 files", "renameat2 loop, journal write ahead", 1.1};
   const Goal dryGoal{"rename --dry-run of 10,000 files", "readdir + sort", 1.5};
@@ -298,8 +319,8 @@ void RenamePairs(const Tree& tree, int rounds) {
   for (const std::string& n : original)
     to.push_back(dir + "/" + n);
   // The least a run with an undo journal does: the journal made and synced with its folder,
-  // then for each file its identity and both names written ahead of the rename, the journal
-  // synced every 256 files and at the end.
+  // then for each file a checksummed record of its identity and both names written ahead of
+  // the rename, the journal synced every 256 files and at the end.
   const auto renameBack = [&] {
     const int journal =
         ::open(floorJournal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -315,6 +336,8 @@ void RenamePairs(const Tree& tree, int rounds) {
       record.assign(reinterpret_cast<const char*>(&st.st_dev), sizeof st.st_dev);
       record.append(reinterpret_cast<const char*>(&st.st_ino), sizeof st.st_ino);
       record.append(from[k], from[k].rfind('/') + 1).append(to[k], to[k].rfind('/') + 1);
+      const uint32_t crc = Crc32(record);
+      record.append(reinterpret_cast<const char*>(&crc), sizeof crc);
       if (::write(journal, record.data(), record.size()) != static_cast<ssize_t>(record.size()) ||
           ((k + 1) % 256 == 0 && ::fdatasync(journal) != 0))
         Fail("floor journal write failed");
