@@ -129,19 +129,36 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
   const LinksScriptsSettings& linksScripts = settings.linksScripts;
   const PageLinksBlock pageLinks(state, setup.startFileName, startNumber);
   const ImageTable imageTable(settings, state.frameView, std::move(imagesHref));
+  // What every page starts with is made once, up to the first snippet file: a snippet file is
+  // read again for each page.
+  const bool headFixed = linksScripts.headSectionFile.empty();
+  const bool headerFixed = headFixed && linksScripts.bodySectionFile.empty() && !state.frameView;
+  std::string fixedStart;
+  if (headFixed) {
+    PageText start;
+    WriteDocumentHead(start, settings);
+    WriteBodyTag(start, settings);
+    if (headerFixed && !setup.headerText.empty())
+      WriteHeaderBlock(start, setup);
+    fixedStart = start.Bytes();
+  }
   PageText page;
   std::vector<std::string_view> pieces;
   for (int i = 0; i < state.pageCount && !state.allImagesPlaced; ++i) {
     page.Clear();
-    WriteDocumentHead(page, settings);
-    WriteBodyTag(page, settings);
+    if (headFixed) {
+      page.AppendDiskBytes(fixedStart);
+    } else {
+      WriteDocumentHead(page, settings);
+      WriteBodyTag(page, settings);
+    }
     if (!linksScripts.bodySectionFile.empty()) {
       AppendSnippetFile(page, linksScripts.bodySectionFile);
     }
     if (state.frameView) {
       WritePageHeading(page, layout, i);
     } else {
-      if (!setup.headerText.empty())
+      if (!headerFixed && !setup.headerText.empty())
         WriteHeaderBlock(page, setup);
       if (!linksScripts.linksFile.empty())
         WriteLinksTable(page, settings);
