@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the example gallery into examples/gallery/ with orv-cli and prints the first page.
+# Builds the example gallery into examples/gallery/ with orv-cli and prints the first page; its
+# settings are saved as examples/example.orv, for `orv examples/example.orv` to open.
 #   examples/build-example.sh [path/to/orv-cli]
 # Without an argument orv-cli is looked for in the build directories of the source tree.
 set -eu
@@ -20,7 +21,7 @@ if [ -z "$cli" ] || [ ! -x "$cli" ]; then
 fi
 
 mkdir -p "$here/gallery"
-"$cli" build \
+set -- \
   --set "outputDir=$here/gallery" \
   --set "thumbDir=$here/thumbs" \
   --set thumbWebPath=../thumbs \
@@ -37,4 +38,6 @@ mkdir -p "$here/gallery"
   --set pageLinksBelow=1 --set hrAboveBottomLinks=1 \
   --set "linksFile=$here/links.txt" \
   --set "bodySectionFile=$here/body.htm"
+"$cli" save "$here/example.orv" "$@" >/dev/null
+"$cli" build "$@"
 echo "$here/gallery/gallery1.htm"

@@ -8,8 +8,9 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev help2man bash-completion)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
-# metadata validators and packaging tools, the thumbnail tools the benchmark compares, and
-# ccache for developers who build several trees.
+# metadata validators and packaging tools, the thumbnail tools the benchmark compares (the
+# browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), and ccache for
+# developers who build several trees.
 packages+=(clang-format libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
   chromium python3 python3-websocket desktop-file-utils appstream lintian mandoc
   shared-mime-info dpkg-dev file fakeroot libvips-tools graphicsmagick libjpeg-turbo-progs
@@ -29,7 +30,14 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "install-deps.sh: these packages are missing: ${missing[*]}" >&2
+      echo "install-deps.sh: run it as root, or install sudo and allow your user to use it" >&2
+      exit 1
+    fi
+    sudo_cmd=(sudo)
+  fi
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds ORV, builds the example gallery, then starts the desktop
-# application from the repository root, where help/ and orv.ini live.
+# application from the repository root (where help/ is found) on the example's settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON
 cmake --build build -j "$(nproc)"
 
 if [ -f examples/build-example.sh ]; then
@@ -17,4 +17,8 @@ if [ -f examples/build-example.sh ]; then
   fi
 fi
 
+# The example's build script saves its settings as examples/example.orv.
+if [ -f examples/example.orv ]; then
+  exec build/src/app/orv examples/example.orv
+fi
 exec build/src/app/orv

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/options/AppLocations.h"
 #include "core/options/IniFile.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
@@ -212,8 +213,17 @@ void MainDialog::SetTitleFromConfig() {
 }
 
 void MainDialog::OpenConfig() {
-  if (shell_.ChooseConfigFile(configPath_, true) &&
-      LoadConfigFile(settings_, configPath_, messages_)) {
+  std::string chosen;
+  if (shell_.ChooseConfigFile(chosen, true)) {
+    OpenConfigFile(chosen);
+    return;
+  }
+  SetTitleFromConfig();
+}
+
+void MainDialog::OpenConfigFile(const std::string& path) {
+  configPath_ = path;
+  if (LoadConfigFile(settings_, configPath_, messages_)) {
     pathsPage_->ShowLoadedSettings();
     pageSetupPage_->ShowLoadedSettings();
     imageLayoutPage_->ShowLoadedSettings();
@@ -280,9 +290,9 @@ void MainDialog::ThumbnailsFileEditorCommand() {
 }
 
 void MainDialog::Help() {
-  // Looked up in the working directory of the moment, where the program was started from.
-  const std::string page = CurrentDirectory() + "/help/contents.htm";
-  if (!PathExists(page) || !desktop_.OpenDocument(page)) {
+  // The working directory of the moment first, then the installed page.
+  const std::string page = HelpPageLocation(CurrentDirectory(), installedHelpPages_);
+  if (page.empty() || !desktop_.OpenDocument(page)) {
     messages_.Show("Error opening help file!", "Error", MessageIcon::Error);
   }
 }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/generator/GalleryBuild.h"
 #include "core/platform/Desktop.h"
@@ -43,7 +45,7 @@ class MainDialog : public QDialog {
   };
   enum PageIndex { kPathsTab = 0, kPageSetupTab = 1, kImageLayoutTab = 2, kLinksScriptsTab = 3 };
 
-  // `iniPath` is the ini file of the working directory at start-up. Tool dialogs run through
+  // `iniPath` is the ini file found at start-up (IniFileLocation). Tool dialogs run through
   // `runDialog` (exec() unless a test passes its own).
   MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers, std::string iniPath,
              QWidget* parent = nullptr, DialogRunner runDialog = ExecDialog);
@@ -57,6 +59,10 @@ class MainDialog : public QDialog {
   // The commands of the button and the menu.
   void CreatePages();
   void OpenConfig();
+  // What "&Open Config" does once a file is chosen: `path` becomes the current config file, its
+  // settings are loaded and shown, and the title names it. A file given on the command line
+  // opens this way.
+  void OpenConfigFile(const std::string& path);
   void SaveConfigAs();
   void SaveConfig();
   void Options();
@@ -65,6 +71,11 @@ class MainDialog : public QDialog {
   void ImageEditor();
   void ThumbnailsFileEditorCommand();
   void Help();
+  // Where Help looks when the working directory holds no help page (InstalledHelpPages);
+  // none until the application says where it is installed.
+  void SetInstalledHelpPages(std::vector<std::string> pages) {
+    installedHelpPages_ = std::move(pages);
+  }
 
   GallerySettings& settings() { return settings_; }
   const RunState& runState() const { return runState_; }
@@ -96,6 +107,7 @@ class MainDialog : public QDialog {
   RunState runState_;
   std::string configPath_;
   std::string iniPath_;
+  std::vector<std::string> installedHelpPages_;
   std::string imageEditorPath_;
   std::string thumbnailCreatorPath_;
 

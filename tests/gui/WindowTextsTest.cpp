@@ -67,7 +67,7 @@ TEST_F(MainDialogTest, EveryPageShowsItsOwnTexts) {
         {1015, "..."},
         {1013, "..."},
         {1115, "Open First Page When Done."}},
-       {"Directory paths: (Example c:\\inetpub)", "HTM OutPut Directory:",
+       {"Directory paths: (Example /var/www/html)", "HTM OutPut Directory:",
         "Thumbnails Directory or File:", "Web Paths (Example: ../images)", "Thumbnails Web Path:",
         "Full Size Images Web Path:", "Background Image Web Path:", "Thumbnail\nprefix:"},
        {1000, 1002, 1004, 1005, 1012, 1089}});
@@ -149,7 +149,7 @@ TEST_F(MainDialogTest, EveryToolWindowShowsItsOwnTexts) {
   EXPECT_EQ(editor.objectName().toStdString(), "136");
   EXPECT_EQ(editor.windowTitle().toStdString(), "Create Thumbnails File");
   ExpectTexts(&editor,
-              {{{1124, "Open This Directory in Explorer"},
+              {{{1124, "Open This Directory in File Manager"},
                 {1108, "top"},
                 {1104, "up"},
                 {1105, "dn"},
@@ -165,7 +165,7 @@ TEST_F(MainDialogTest, EveryToolWindowShowsItsOwnTexts) {
 
   gui::BatchRenameDialog rename(messages, desktop, choosers);
   ExpectTexts(&rename, {{{1065, "..."},
-                         {1124, "Open This Directory in Explorer"},
+                         {1124, "Open This Directory in File Manager"},
                          {1106, "Keep Existing File Name."},
                          {1107, "Rename Using New File Name."},
                          {1109, "Begining of File Name."},

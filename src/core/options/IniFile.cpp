@@ -180,6 +180,12 @@ bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
   std::string out;
   for (const Line& line : lines)
     out += line.text + line.end;
+  // The first write into the user's configuration directory makes orv/ there (and the
+  // configuration directory itself on a fresh account).
+  if (const size_t slash = iniPath.rfind('/');
+      slash != std::string::npos && slash > 0 && !MakeDirectories(iniPath.substr(0, slash))) {
+    return false;
+  }
   return SaveFileSafely(iniPath, out);
 }
 

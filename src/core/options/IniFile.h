@@ -17,7 +17,8 @@ std::string MakeIniPath(const std::string& workingDirectory);
 // Missing file, section or keys give empty paths; values are cut to 259 characters.
 ProgramPaths ReadOptions(const std::string& iniPath);
 // Writes "editor" then "creator", keeping every other section, key and comment of an existing
-// file; saved safely. False when the file could not be written.
+// file; saved safely, its directory made when missing. False when the file could not be
+// written.
 bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths);
 
 }  // namespace orv

@@ -460,4 +460,18 @@ std::string CurrentDirectory() {
   return buf;
 }
 
+bool MakeDirectories(const std::string& path, unsigned mode) {
+  if (path.empty() || HasNul(path))
+    return false;
+  if (IsDirectory(path))
+    return true;
+  // The parent first: everything before the last name, trailing slashes aside.
+  const size_t end = path.find_last_not_of('/');
+  const size_t slash = end == std::string::npos ? std::string::npos : path.rfind('/', end);
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash), mode))
+    return false;
+  // Another process may make it at the same moment: what counts is that it is there.
+  return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 || IsDirectory(path);
+}
+
 }  // namespace orv

@@ -68,4 +68,8 @@ bool ReadFileInPieces(const std::string& path, const std::function<void(std::str
 
 std::string CurrentDirectory();
 
+// Makes a directory and every missing directory above it, each new one with `mode` (less the
+// umask). True when `path` is a directory afterwards, also when it already was one.
+bool MakeDirectories(const std::string& path, unsigned mode = 0700);
+
 }  // namespace orv

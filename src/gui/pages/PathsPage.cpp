@@ -45,7 +45,8 @@ void PathsPage::BuildControls() {
   const DialogUnits du(font());
   setFixedSize(du.Size(352, 222));
 
-  AddGroupBox(this, du, QStringLiteral("Directory paths: (Example c:\\inetpub)"), {4, 4, 344, 70});
+  AddGroupBox(this, du, QStringLiteral("Directory paths: (Example /var/www/html)"),
+              {4, 4, 344, 70});
   AddLabel(this, du, QStringLiteral("HTM OutPut Directory:"), {12, 20, 104, 9});
   outputDir_ = AddEdit(this, du, kOutputDir, {118, 18, 186, 13});
   auto* outputBrowse =

@@ -133,7 +133,7 @@ void BatchRenameDialog::BuildLayout() {
   directoryEdit_->setReadOnly(true);
   QPushButton* browse = button("...", kBrowse);
   browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 24);
-  QPushButton* explorer = button("Open This Directory in Explorer", kExplorer);
+  QPushButton* explorer = button("Open This Directory in File Manager", kExplorer);
   auto* directoryRow = new QGridLayout;
   directoryRow->addWidget(new QLabel(QStringLiteral("Directory:"), this), 0, 0);
   directoryRow->addWidget(directoryEdit_, 0, 1);

@@ -129,8 +129,8 @@ void ThumbnailsFileEditor::BuildLayout() {
   paths->addWidget(directoryField_, 0, 1);
   paths->addWidget(new QLabel(QStringLiteral("Thumbnails File Name:"), this), 1, 0);
   paths->addWidget(fileNameField_, 1, 1);
-  auto* explorer =
-      Named(new QPushButton(QStringLiteral("Open This Directory in Explorer"), this), kExplorer);
+  auto* explorer = Named(
+      new QPushButton(QStringLiteral("Open This Directory in File Manager"), this), kExplorer);
   explorer->setAutoDefault(false);
   connect(explorer, &QPushButton::clicked, this,
           [this] { shell_.OpenInExplorer(model_.thumbnailsDirectory()); });

@@ -108,7 +108,8 @@ TEST(IniFile, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   const std::string path = dir.Write("orv.ini", "[Options]\neditor=/keep\n");
   // A line feed in a value would make a line of its own, such as another key.
   EXPECT_FALSE(WriteOptions(path, {"/x\ncreator=/evil", ""}));
-  EXPECT_FALSE(WriteOptions(dir / "no/such/dir/orv.ini", {"/e", "/c"}));
+  // Its directory cannot be made where a file stands in the way.
+  EXPECT_FALSE(WriteOptions(dir / "orv.ini/orv/orv.ini", {"/e", "/c"}));
   EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
 
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);

@@ -1,0 +1,132 @@
+// How the program starts: its command line, a config file named on it, and where Help looks.
+#include <QCoreApplication>
+#include <filesystem>
+
+#include "core/settings/ConfigFile.h"
+#include "gui/CommandLine.h"
+#include "gui/GalleryApp.h"
+#include "gui/pages/PathsPage.h"
+#include "gui/support/MainDialogFixture.h"
+
+namespace orv::test {
+namespace {
+
+using gui::MainDialog;
+using gui::ParseCommandLine;
+using gui::PathsPage;
+using gui::StartOptions;
+
+constexpr const char* kTitle = "ORV (Version 1.0 beta by Brannoc)";
+
+TEST(CommandLine, TakesOneConfigFileOrAnswersHelpAndVersion) {
+  struct Case {
+    std::vector<std::string> arguments;
+    StartOptions::Action action;
+    std::string configFile;
+  };
+  const Case cases[] = {
+      {{"orv"}, StartOptions::Action::Start, ""},
+      {{"orv", "gallery.orv"}, StartOptions::Action::Start, "gallery.orv"},
+      {{"orv", "/home/me/My Gallery.orv"}, StartOptions::Action::Start, "/home/me/My Gallery.orv"},
+      // Whatever the file is called, it is a file: after "--" even one that looks like an option.
+      {{"orv", "--", "--version"}, StartOptions::Action::Start, "--version"},
+      // A name that is not valid UTF-8 reaches the file system as it was typed.
+      {{"orv", "caf\xe9.orv"}, StartOptions::Action::Start, "caf\xe9.orv"},
+      {{"orv", "--version"}, StartOptions::Action::ShowVersion, ""},
+      {{"orv", "-v", "gallery.orv"}, StartOptions::Action::ShowVersion, ""},
+      {{"orv", "--help"}, StartOptions::Action::ShowHelp, ""},
+      {{"orv", "--version", "-h"}, StartOptions::Action::ShowHelp, ""},
+      {{"orv", "--bogus", "--help"}, StartOptions::Action::ShowHelp, ""},
+      {{"orv", "--bogus"}, StartOptions::Action::Fail, ""},
+      {{"orv", "a.orv", "b.orv"}, StartOptions::Action::Fail, ""},
+  };
+  for (const Case& c : cases) {
+    const StartOptions options = ParseCommandLine(c.arguments);
+    const std::string line = c.arguments.size() > 1 ? c.arguments[1] : "(none)";
+    EXPECT_EQ(options.action, c.action) << line;
+    EXPECT_EQ(options.configFile, c.configFile) << line;
+    EXPECT_EQ(options.action == StartOptions::Action::Start, options.text.empty()) << line;
+  }
+
+  EXPECT_EQ(ParseCommandLine({"orv", "--version"}).text, "orv 1.0.0\n");
+  const std::string help = ParseCommandLine({"orv", "--help"}).text;
+  EXPECT_NE(help.find("Usage: orv [options] [FILE.orv]"), std::string::npos) << help;
+  EXPECT_NE(help.find("--version"), std::string::npos) << help;
+  EXPECT_NE(ParseCommandLine({"orv", "--bogus"}).text.find("bogus"), std::string::npos);
+}
+
+// Runs the test in `directory` and goes back afterwards.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& directory)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+class StartupTest : public MainDialogTest {};
+
+TEST_F(StartupTest, AConfigFileOnTheCommandLineOpensAsOpenConfigOpensIt) {
+  GallerySettings saved;
+  saved.paths.outputDir = "/srv/www/holiday";
+  saved.pageSetup.pageTitle = "Holiday";
+  saved.pageSetup.pageLinksBelow = true;
+  ASSERT_TRUE(SaveConfigFile(saved, dir / "holiday.orv", messages));
+
+  const WorkingDirectory cwd(dir.path());
+  const StartOptions options = ParseCommandLine({"orv", "holiday.orv"});
+  ASSERT_EQ(options.action, StartOptions::Action::Start);
+  gui::OpenConfigAtStart(*dialog, options.configFile);
+  EXPECT_EQ(Title(), kTitle) << "nothing happens before the window is up";
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(Title(), std::string(kTitle) + " (holiday.orv)");
+  EXPECT_EQ(std::filesystem::path(dialog->configPath()),
+            std::filesystem::current_path() / "holiday.orv");
+  EXPECT_EQ(Text(dialog->pathsPage(), PathsPage::kOutputDir), "/srv/www/holiday");
+  EXPECT_EQ(dialog->settings().pageSetup.pageTitle, "Holiday");
+  EXPECT_TRUE(messages.shown.empty());
+
+  // Save Config then writes that file, as after Open Config.
+  Type(dialog->pathsPage(), PathsPage::kOutputDir, "/srv/www/other");
+  Run(MainDialog::kSaveConfig);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].caption, "Saved Settings");
+  GallerySettings reread;
+  ASSERT_TRUE(LoadConfigFile(reread, dir / "holiday.orv", messages));
+  EXPECT_EQ(reread.paths.outputDir, "/srv/www/other");
+}
+
+TEST_F(StartupTest, AMissingConfigFileIsReportedAndChangesNoSetting) {
+  const GallerySettings before = dialog->settings();
+  gui::OpenConfigAtStart(*dialog, dir / "gone.orv");
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].caption, "Error");
+  EXPECT_EQ(dialog->settings(), before);
+  EXPECT_EQ(Title(), std::string(kTitle) + " (gone.orv)");
+}
+
+TEST_F(StartupTest, HelpFallsBackToTheInstalledPage) {
+  TempDir install;
+  TempDir work;
+  const WorkingDirectory cwd(work.path());
+  const std::string installed = install.Write("share/doc/orv/help/contents.htm", "<html>");
+  dialog->SetInstalledHelpPages({install / "missing/help/contents.htm", installed});
+  Run(MainDialog::kHelp);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(desktop.opened, std::vector<std::string>{installed});
+
+  // A page in the working directory still comes first.
+  const std::string local = work.Write("help/contents.htm", "<html>");
+  Run(MainDialog::kHelp);
+  ASSERT_EQ(desktop.opened.size(), 2u);
+  EXPECT_EQ(std::filesystem::canonical(desktop.opened[1]), std::filesystem::canonical(local));
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -1,0 +1,53 @@
+#!/bin/sh
+# Builds the Debian package with CPack, checks its control fields and file list, and runs
+# lintian on it.
+#   check-package.sh BUILD_DIR APP_ID VERSION
+set -eu
+build=$1 id=$2 version=$3
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian fakeroot; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 77; }
+done
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || {
+  cat "$out/cpack.log"
+  exit 1
+}
+deb="$out/orv_${version}_amd64.deb"
+[ -f "$deb" ] || { echo "no $deb:"; ls "$out"; exit 1; }
+
+status=0
+info=$(dpkg-deb -I "$deb")
+printf '%s\n' "$info"
+for field in "Package: orv" "Version: $version" "Architecture: amd64" "Section: graphics"; do
+  printf '%s\n' "$info" | grep -qx " $field" || { echo "control lacks '$field'"; status=1; }
+done
+# dpkg-shlibdeps found the libraries the programs link.
+for library in libc6 libstdc++6 libqt6widgets6; do
+  printf '%s\n' "$info" | grep -q "^ Depends:.*\b$library\b" || {
+    echo "Depends lacks $library"
+    status=1
+  }
+done
+
+list=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
+printf '%s\n' "$list"
+for f in usr/bin/orv usr/bin/orv-cli "usr/share/applications/$id.desktop" \
+  "usr/share/metainfo/$id.metainfo.xml" "usr/share/mime/packages/$id.xml" \
+  "usr/share/icons/hicolor/16x16/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
+  "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/doc/orv/copyright \
+  usr/share/doc/orv/changelog.gz usr/share/doc/orv/LICENSE usr/share/doc/orv/help/contents.htm; do
+  printf '%s\n' "$list" | grep -qx "\./$f" || { echo "package lacks /$f"; status=1; }
+done
+if printf '%s\n' "$list" | grep -v '^\./usr/' | grep -qv '^\./$'; then
+  echo "files outside /usr:"
+  printf '%s\n' "$list" | grep -v '^\./usr/'
+  status=1
+fi
+
+# Errors and warnings fail. The manual pages are made by help2man from the programs' --help;
+# until they are installed, their absence is the one warning let through. lintian also remarks
+# that it runs as root, which says nothing about the package.
+lintian --fail-on error,warning --suppress-tags no-manual-page --tag-display-limit 0 \
+  --display-info "$deb" || status=1
+exit $status
