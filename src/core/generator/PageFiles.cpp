@@ -129,6 +129,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
   const LinksScriptsSettings& linksScripts = settings.linksScripts;
   const PageLinksBlock pageLinks(state, setup.startFileName, startNumber);
   const ImageTable imageTable(settings, state.frameView, std::move(imagesHref));
+  const PageHeading heading(layout);
   // What every page starts with is made once, up to the first snippet file: a snippet file is
   // read again for each page.
   const bool headFixed = linksScripts.headSectionFile.empty();
@@ -144,6 +145,9 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
   }
   PageText page;
   std::vector<std::string_view> pieces;
+  // Each page's path is the same prefix and its number.
+  const std::string pathPrefix = InOutputDir(settings, setup.startFileName);
+  std::string path = pathPrefix;
   for (int i = 0; i < state.pageCount && !state.allImagesPlaced; ++i) {
     page.Clear();
     if (headFixed) {
@@ -156,7 +160,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
       AppendSnippetFile(page, linksScripts.bodySectionFile);
     }
     if (state.frameView) {
-      WritePageHeading(page, layout, i);
+      heading.AppendTo(page, i);
     } else {
       if (!headerFixed && !setup.headerText.empty())
         WriteHeaderBlock(page, setup);
@@ -183,7 +187,9 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
       if (setup.hrBelowBottomLinks)
         WriteHorizontalRule(page, setup);
     }
-    const std::string path = NumberedPagePath(settings, static_cast<long long>(startNumber) + i);
+    path.resize(pathPrefix.size());
+    path += std::to_string(static_cast<long long>(startNumber) + i);
+    path += ".htm";
     const FileOutcome outcome = WriteFile(path, page, pieces, messages);
     if (outcome != FileOutcome::Written)
       return outcome;

@@ -338,24 +338,34 @@ void WriteImageTable(PageText& page, RunState& state, const GallerySettings& set
   page.AppendDiskBytes(table.Bytes());
 }
 
-void WritePageHeading(PageText& page, const ImageLayoutSettings& layout, int pageIndex) {
-  page += "<table border=\"";
-  page += layout.imageBorder;
-  page += "\" width=\"";
-  page += layout.cellWidth;
-  page += "\" ";
+PageHeading::PageHeading(const ImageLayoutSettings& layout) {
+  PageText start;
+  start += "<table border=\"";
+  start += layout.imageBorder;
+  start += "\" width=\"";
+  start += layout.cellWidth;
+  start += "\" ";
   // An empty colour is left out: bgcolor="#" would paint the heading black.
-  AppendIfSet(page, "bordercolorlight=\"#", layout.imageBorderLight, "\" ");
-  AppendIfSet(page, "bordercolordark=\"#", layout.imageBorderDark, "\"");
-  page += "cellspacing=\"";
-  page += layout.imageSpacing;
-  page += "\" cellpadding=\"";
-  page += layout.imagePadding;
-  page += '"';
-  AppendIfSet(page, " bgcolor=\"#", layout.imageTableBgColour, "\"");
-  page += "><tr><td width=\"100%\" align=\"center\">Page ";
+  AppendIfSet(start, "bordercolorlight=\"#", layout.imageBorderLight, "\" ");
+  AppendIfSet(start, "bordercolordark=\"#", layout.imageBorderDark, "\"");
+  start += "cellspacing=\"";
+  start += layout.imageSpacing;
+  start += "\" cellpadding=\"";
+  start += layout.imagePadding;
+  start += '"';
+  AppendIfSet(start, " bgcolor=\"#", layout.imageTableBgColour, "\"");
+  start += "><tr><td width=\"100%\" align=\"center\">Page ";
+  start_ = start.Bytes();
+}
+
+void PageHeading::AppendTo(PageText& page, int pageIndex) const {
+  page.AppendDiskBytes(start_);
   AppendInt(page, static_cast<long long>(pageIndex) + 1);
-  page += "\n</td>\n</tr>\n</table>";
+  page.AppendDiskBytes("\r\n</td>\r\n</tr>\r\n</table>");
+}
+
+void WritePageHeading(PageText& page, const ImageLayoutSettings& layout, int pageIndex) {
+  PageHeading(layout).AppendTo(page, pageIndex);
 }
 
 }  // namespace orv

@@ -76,5 +76,14 @@ void WriteImageTable(PageText& page, RunState& state, const GallerySettings& set
                      const ImageEntries& images, const std::string& imagesHref);
 // The "Page %i" heading of a Frame View page.
 void WritePageHeading(PageText& page, const ImageLayoutSettings& layout, int pageIndex);
+// The same heading with everything but the number made once for a run.
+class PageHeading {
+ public:
+  explicit PageHeading(const ImageLayoutSettings& layout);
+  void AppendTo(PageText& page, int pageIndex) const;
+
+ private:
+  std::string start_;
+};
 
 }  // namespace orv
