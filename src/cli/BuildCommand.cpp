@@ -3,11 +3,13 @@
 #include <memory>
 #include <ostream>
 #include <regex>
+#include <utility>
 
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
 #include "core/generator/GalleryBuild.h"
+#include "core/platform/FileSystem.h"
 
 namespace orv::cli {
 
@@ -33,6 +35,41 @@ class BuildMessages : public Messages {
   StreamMessages errors_;
 };
 
+// The build's shell: a tool without a window starts nothing by itself. Where the desktop
+// program would open a thumbnails file in the text editor, it says what to correct instead.
+class BuildDesktop : public Desktop {
+ public:
+  explicit BuildDesktop(std::ostream& err) : err_(err) {}
+  bool OpenDocument(const std::string&) override { return false; }
+  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+  bool OpenInTextEditor(const std::string& path) override {
+    // Only a thumbnails file whose directory line is wrong is ever opened for correction.
+    err_ << "orv-cli: correct the directory on line 2 of " << path << "\n";
+    return true;
+  }
+
+ private:
+  std::ostream& err_;
+};
+
+// The desktop program leaves out a snippet or links file it cannot read, without a word;
+// here each one gets a warning naming the setting, the file and the reason.
+void WarnOfUnreadableSnippets(const LinksScriptsSettings& linksScripts, std::ostream& err) {
+  const std::pair<const char*, const std::string*> files[] = {
+      {"headSectionFile", &linksScripts.headSectionFile},
+      {"bodySectionFile", &linksScripts.bodySectionFile},
+      {"imagesHrefFile", &linksScripts.imagesHrefFile},
+      {"linksFile", &linksScripts.linksFile},
+  };
+  for (const auto& [setting, path] : files) {
+    std::string reason;
+    if (!path->empty() && !ReadWholeFile(*path, &reason)) {
+      err << "orv-cli: warning: " << setting << ": couldn't read " << *path << ": " << reason
+          << "\n";
+    }
+  }
+}
+
 }  // namespace
 
 void AddBuildCommand(CLI::App& app, CliContext& context) {
@@ -49,7 +86,9 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
   build->footer(
       "Prints \"N pages were created using M images.\" on success; every other message goes\n"
       "to stderr as \"CAPTION: TEXT\". Exit status: 0 pages written, 1 the build stopped,\n"
-      "2 usage error. openFirstPage is ignored here: only --open opens a page.\n\n"
+      "2 usage error. openFirstPage is ignored here: only --open opens a page, and no\n"
+      "other program is started. A snippet or links file that cannot be read is left out of\n"
+      "the pages, as the desktop application leaves it out, with a warning on stderr.\n\n"
       "Examples:\n"
       "  orv-cli build --set outputDir=site --set thumbDir=site/thumbs \\\n"
       "      --set startFileName=gallery --set thumbPrefix=tn_\n"
@@ -59,14 +98,20 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
     if (!ResolveSettings(options->source, settings, context))
       return;
     BuildMessages messages(context.out, context.err);
+    BuildDesktop desktop(context.err);
     RunState state;
-    const BuildResult result = CreatePages(settings, state, messages, context.desktop);
+    const BuildResult result = CreatePages(settings, state, messages, desktop);
+    if (result.ok() || result.outcome == BuildResult::Outcome::WriteFailed)
+      WarnOfUnreadableSnippets(settings.linksScripts, context.err);
     if (!result.ok()) {
       context.exitCode = kExitFailed;
       return;
     }
-    if (options->open)
-      context.desktop.OpenDocument(result.firstPagePath);
+    if (options->open && !context.desktop.OpenDocument(result.firstPagePath)) {
+      context.err << "orv-cli: couldn't open " << result.firstPagePath << "\n";
+      context.exitCode = kExitFailed;
+      return;
+    }
     context.exitCode = kExitOk;
   });
 }

@@ -1,15 +1,101 @@
 #include "cli/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <ostream>
+
+#include "core/Version.h"
 
 namespace orv::cli {
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           Desktop& desktop) {
-  CliContext context{out, err, desktop};
-  CLI::App app{"ORV turns a folder of thumbnails into static HTML gallery pages.", "orv-cli"};
+namespace {
+
+// Edits (insert, delete, replace, swap of neighbours) that turn `a` into `b`.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+bool IsCommand(const CLI::App& app, const std::string& name) {
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    if (sub->get_name() == name)
+      return true;
+  }
+  return false;
+}
+
+int UnknownCommand(const CLI::App& app, const std::string& name, std::ostream& err) {
+  std::string closest;
+  size_t best = 3;  // further than two edits away is no longer a slip of the fingers
+  for (const CLI::App* sub : app.get_subcommands({})) {
+    const std::string& command = sub->get_name();
+    const size_t distance =
+        command.starts_with(name) && !name.empty() ? 1 : EditDistance(name, command);
+    if (distance < best) {
+      best = distance;
+      closest = command;
+    }
+  }
+  err << "orv-cli: unknown command '" << name << "'";
+  if (!closest.empty()) {
+    err << " (did you mean '" << closest << "'?)\n";
+  } else {
+    err << " (orv-cli help lists the commands)\n";
+  }
+  return kExitUsage;
+}
+
+std::string Overview(const CLI::App& app) {
+  // App::help would describe a selected subcommand (help itself) instead of the program.
+  return app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+}
+
+namespace {
+
+// Output that did not reach its file is a failure, however the work went.
+int CheckOutput(int code, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (!out) {
+    const int reason = errno;
+    err << "orv-cli: error writing the output";
+    if (reason != 0)
+      err << ": " << std::strerror(reason);
+    err << "\n";
+    if (code == kExitOk)
+      code = kExitFailed;
+  }
+  err.flush();
+  if (!err && code == kExitOk)
+    code = kExitFailed;
+  return code;
+}
+
+}  // namespace
+
+void DescribeCommands(CLI::App& app, CliContext& context) {
+  app.name("orv-cli");
+  app.description("ORV turns a folder of thumbnails into static HTML gallery pages.");
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("orv-cli ") + kVersion,
+                       "Print the version and exit");
   AddBuildCommand(app, context);
   AddSettingsCommand(app, context);
   AddSaveCommand(app, context);
@@ -17,28 +103,61 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   // Set last: a subcommand takes its parent's footer when it is created.
   app.footer(
       "Settings are named as \"orv-cli settings\" prints them; --set NAME=VALUE\n"
-      "may be given many times and is applied in order, after --config.\n\n"
+      "may be given many times and is applied in order, after --config.\n"
+      "\"-\" as the --config file reads standard input; as the file of save, it\n"
+      "writes standard output.\n\n"
+      "Exit status: 0 done, 1 the work stopped (the reason on stderr) or the\n"
+      "output could not be written, 2 usage error.\n\n"
       "Examples:\n"
       "  orv-cli build --config holiday.orv --set outputDir=/srv/www/holiday --open\n"
       "  orv-cli settings --set imageRows=3 --set imageCols=5\n"
       "  orv-cli save holiday.orv --set headerText=Holiday --set imageRows=3\n"
       "  orv-cli rename ~/photos/holiday --new-name holiday --sort date --dry-run\n"
       "  orv-cli help build");
+}
+
+namespace {
+
+int Run(const std::vector<std::string>& args, CliContext& context) {
+  CLI::App app;
+  DescribeCommands(app, context);
+  if (args.empty()) {
+    context.out << Overview(app);
+    return kExitOk;
+  }
+  if (!args[0].starts_with("-") && !IsCommand(app, args[0]))
+    return UnknownCommand(app, args[0], context.err);
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    out << app.help();
+    context.out << app.help();
     return kExitOk;
   } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
+    context.out << app.help("", CLI::AppFormatMode::All);
+    return kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    context.out << e.what() << "\n";
     return kExitOk;
   } catch (const CLI::ParseError& e) {
-    err << "orv-cli: " << e.what() << "\n";
+    context.err << "orv-cli: " << e.what() << "\n";
     return kExitUsage;
   }
   return context.exitCode;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, Desktop& desktop) {
+  CliContext context{out, err, desktop, kExitOk, &in};
+  return CheckOutput(Run(args, context), out, err);
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           Desktop& desktop) {
+  return RunCli(args, std::cin, out, err, desktop);
 }
 
 }  // namespace orv::cli

@@ -2,7 +2,7 @@
 // to the core; tests call it in-process with their own streams.
 #pragma once
 
-#include <iosfwd>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,8 @@ class App;
 
 namespace orv::cli {
 
-// Exit status: 0 done, 1 the work stopped (a message explains why), 2 usage error.
+// Exit status: 0 done, 1 the work stopped (a message explains why) or the output could not be
+// written, 2 usage error.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
@@ -24,11 +25,27 @@ struct CliContext {
   std::ostream& err;
   Desktop& desktop;
   int exitCode = kExitOk;
+  // Read only where "-" names a file.
+  std::istream* in = &std::cin;
 };
 
-// `args` excludes the program name.
+// `args` excludes the program name. `in` is read only for "-" as a file name; the overload
+// without it reads the process's standard input.
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, Desktop& desktop);
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            Desktop& desktop);
+
+// Sets up `app` as the whole command line: its options, every subcommand and the help texts.
+// The man page and the shell completion are made from the same description.
+void DescribeCommands(CLI::App& app, CliContext& context);
+
+// The program's help: what it does and its subcommands.
+std::string Overview(const CLI::App& app);
+bool IsCommand(const CLI::App& app, const std::string& name);
+// "orv-cli: unknown command 'NAME'" with the closest command when one is close; the usage
+// exit status.
+int UnknownCommand(const CLI::App& app, const std::string& name, std::ostream& err);
 
 // Each subcommand registers itself; its callback sets context.exitCode.
 void AddBuildCommand(CLI::App& app, CliContext& context);

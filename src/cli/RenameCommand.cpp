@@ -9,6 +9,7 @@
 #include <set>
 
 #include "cli/Cli.h"
+#include "cli/ShellQuote.h"
 #include "cli/StreamMessages.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
@@ -33,32 +34,56 @@ struct RenameOptionsGiven {
   std::string at = "end";
   std::string sort = "name";
   bool dryRun = false;
+  bool null = false;
+  bool quiet = false;
   bool undoGiven = false;
   std::string undo;  // "last" (or empty) or a journal
   bool listJournals = false;
 };
 
-// "OLD -> NEW" and a line break, appended to `line`.
-void AppendRenameLine(std::string& line, const std::string& oldPath, const std::string& newPath) {
-  line.append(oldPath).append(" -> ").append(newPath).push_back('\n');
-}
+// How each renamed file is printed: "OLD -> NEW" with each path quoted for the shell where it
+// needs it, "OLD\0NEW\0" for scripts, or nothing.
+struct RenamePrinter {
+  std::ostream& out;
+  bool null = false;
+  bool quiet = false;
+
+  // The file's line, appended to `text`: a long plan goes out in large pieces.
+  void Append(std::string& text, const std::string& oldPath, const std::string& newPath) const {
+    if (quiet)
+      return;
+    if (null) {
+      text.append(oldPath).push_back('\0');
+      text.append(newPath).push_back('\0');
+    } else {
+      text.append(ShellQuote(oldPath)).append(" -> ").append(ShellQuote(newPath)).push_back('\n');
+    }
+  }
+  void Write(const std::string& text) const {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  void Print(const std::string& oldPath, const std::string& newPath) const {
+    std::string text;
+    Append(text, oldPath, newPath);
+    Write(text);
+  }
+};
 
 // Prints each file as soon as it has its new name, so that the output names every file that
 // was renamed even when a later one fails.
 class PrintingObserver : public RenameObserver {
  public:
-  PrintingObserver(std::ostream& out, RenameOptions options) : out_(out), options_(options) {}
+  PrintingObserver(const RenamePrinter& printer, RenameOptions options)
+      : printer_(printer), options_(options) {}
   RenameOptions CurrentOptions() override { return options_; }
   void ShowCurrent(const std::string& oldPath, const std::string& newPath) override {
     line_.clear();
-    AppendRenameLine(line_, oldPath, newPath);
+    printer_.Append(line_, oldPath, newPath);
   }
-  void FileDone(size_t, size_t) override {
-    out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-  }
+  void FileDone(size_t, size_t) override { printer_.Write(line_); }
 
  private:
-  std::ostream& out_;
+  const RenamePrinter& printer_;
   RenameOptions options_;
   std::string line_;  // the line of the file being renamed
 };
@@ -136,8 +161,9 @@ int UndoCommand(const RenameOptionsGiven& given, CliContext& context) {
     context.err << "orv-cli: " << result.error << "\n";
     return kExitFailed;
   }
+  const RenamePrinter printer{context.out, given.null, given.quiet};
   for (const UndoStep& step : result.restored)
-    context.out << step.newPath << " -> " << step.oldPath << "\n";
+    printer.Print(step.newPath, step.oldPath);
   for (const UndoStep& step : result.skipped)
     context.err << "orv-cli: skipped " << step.newPath << ": " << step.reason << "\n";
   if (!result.error.empty())
@@ -219,6 +245,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
       return kExitFailed;
   }
 
+  const RenamePrinter printer{context.out, given.null, given.quiet};
   if (given.dryRun) {
     // The plan goes out in large pieces, not line by line, and each step is checked against
     // the names of the same listing as it is planned.
@@ -230,9 +257,9 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
     PlannedRename paths;
     for (size_t k = 0; k < params.workFiles.size(); ++k) {
       PlanFile(params, k, options, paths);
-      AppendRenameLine(text, paths.oldPath, paths.newPath);
+      printer.Append(text, paths.oldPath, paths.newPath);
       if (text.size() >= kPiece || k + 1 == params.workFiles.size()) {
-        context.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        printer.Write(text);
         text.clear();
       }
       if (!walk.Step(params.workFiles[k], paths))
@@ -243,7 +270,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
     return clashes.empty() ? kExitOk : kExitFailed;
   }
 
-  PrintingObserver observer(context.out, options);
+  PrintingObserver observer(printer, options);
   const std::atomic<bool> neverStop{false};
   const RenameResult result = RunRename(params, observer, messages, neverStop);
   return result.outcome == RenameOutcome::Failed ? kExitFailed : kExitOk;
@@ -260,16 +287,23 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
   rename->add_option("DIR", given->dir, "Directory holding the files");
   rename->add_option("FILE", given->files, "Bare names of files of DIR, in the order to number");
   CLI::Option* newName =
-      rename->add_option("--new-name", given->newName, "New file name before or after the number");
+      rename->add_option("--new-name", given->newName, "New file name before or after the number")
+          ->type_name("NAME");
   CLI::Option* keep = rename->add_flag("--keep-name", given->keepName, "Keep each file's own name");
   newName->excludes(keep);
-  rename->add_option("--start", given->start, "Number of the first file (empty: 1)");
+  rename->add_option("--start", given->start, "Number of the first file (empty: 1)")
+      ->type_name("NUMBER");
   rename->add_option("--at", given->at, "Where the number goes (default end)")
+      ->type_name("WHERE")
       ->check(CLI::IsMember({"end", "beginning"}));
   rename->add_option("--sort", given->sort, "Order of DIR's files when none is named")
+      ->type_name("KEY")
       ->check(CLI::IsMember({"name", "date", "size"}));
   rename->add_flag("--dry-run", given->dryRun,
                    "Print what would be renamed and every new name already taken; rename nothing");
+  rename->add_flag("-0,--null", given->null,
+                   "Print OLD and NEW each followed by a NUL byte, unquoted, for scripts");
+  rename->add_flag("-q,--quiet", given->quiet, "Print nothing but errors");
   CLI::Option* undo =
       rename
           ->add_option("--undo", given->undo,
@@ -279,9 +313,11 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
   rename->add_flag("--list-journals", given->listJournals,
                    "List the runs that were recorded (those of DIR, when given), newest first");
   rename->footer(
-      "Prints OLD -> NEW for every file renamed (planned, with --dry-run). The run stops at the\n"
-      "first rename that fails (its message on stderr, exit status 1); the files renamed\n"
-      "before it keep their new names. Exit status 2 for a usage error.\n\n"
+      "Prints OLD -> NEW for every file renamed (planned, with --dry-run), each path in\n"
+      "quotes where a shell needs them, as ls --quoting-style=shell-escape prints names;\n"
+      "-0 prints OLD and NEW unquoted, each ended by a NUL byte. The run stops at the first\n"
+      "rename that fails (its message on stderr, exit status 1); the files renamed before\n"
+      "it keep their new names. Exit status 2 for a usage error.\n\n"
       "Every run is recorded, ahead of each rename, in a journal under\n"
       "$XDG_STATE_HOME/orv/renames (else ~/.local/state/orv/renames), so that --undo can\n"
       "take it back even after a crash: newest file first, never replacing a file; a file\n"
@@ -290,6 +326,7 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
       "Examples:\n"
       "  orv-cli rename ~/photos --new-name trip --dry-run\n"
       "  orv-cli rename ~/photos --keep-name --at beginning --start 10 b.jpg a.jpg\n"
+      "  orv-cli rename ~/photos --new-name trip -0 | xargs -0 -n 2 echo\n"
       "  orv-cli rename ~/photos --undo");
   rename->callback([given, newName, undo, &context] {
     given->newNameGiven = newName->count() > 0;

@@ -2,6 +2,8 @@
 // application's "Save Config" writes.
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <optional>
+#include <ostream>
 
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
@@ -18,19 +20,28 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<Options>();
   CLI::App* save = app.add_subcommand(
       "save", "Write the settings (defaults, --config, then every --set) to a config file");
-  save->add_option("OUT", options->outFile, "Config file (.orv) to write")->required();
+  save->add_option("OUT", options->outFile, "Config file (.orv) to write; - writes standard output")
+      ->required();
   AddSettingsOptions(*save, options->source);
   save->footer(
       "Writes the record exactly as the desktop application's Save Config does; an existing\n"
       "file is replaced only once the new one is complete. Exit status: 0 written, 1 not\n"
       "written (the reason on stderr), 2 usage error.\n\n"
-      "Example:\n"
-      "  orv-cli save holiday.orv --config old.orv --set pageTitle=Holiday");
+      "Examples:\n"
+      "  orv-cli save holiday.orv --config old.orv --set pageTitle=Holiday\n"
+      "  orv-cli save - --config - --set imageRows=3 < old.orv > new.orv");
   save->callback([options, &context] {
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))
       return;
     StreamMessages messages(context.err);
+    if (options->outFile == "-") {
+      const std::optional<std::string> bytes = ConfigFileBytes(settings, messages);
+      if (bytes)
+        context.out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+      context.exitCode = bytes ? kExitOk : kExitFailed;
+      return;
+    }
     context.exitCode = SaveConfigFile(settings, options->outFile, messages) ? kExitOk : kExitFailed;
   });
 }

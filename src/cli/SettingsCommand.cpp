@@ -14,23 +14,17 @@ namespace {
 void AddHelpCommand(CLI::App& app, CliContext& context) {
   auto name = std::make_shared<std::string>();
   CLI::App* help = app.add_subcommand("help", "Show the help of a subcommand");
-  help->add_option("SUBCOMMAND", *name, "build, settings, save or rename");
+  help->add_option("SUBCOMMAND", *name, "A subcommand; without one, the overview");
   help->callback([name, &app, &context] {
     if (name->empty()) {
-      context.out << app.help();
+      context.out << Overview(app);
       return;
     }
-    CLI::App* sub = nullptr;
-    try {
-      sub = app.get_subcommand(*name);
-    } catch (const CLI::OptionNotFound&) {
-    }
-    if (sub == nullptr || sub->get_name() == "help") {
-      context.err << "orv-cli: no subcommand \"" << *name << "\" (orv-cli --help lists them)\n";
-      context.exitCode = kExitUsage;
+    if (!IsCommand(app, *name)) {
+      context.exitCode = UnknownCommand(app, *name, context.err);
       return;
     }
-    context.out << sub->help(app.get_name());
+    context.out << app.get_subcommand(*name)->help(app.get_name());
   });
 }
 

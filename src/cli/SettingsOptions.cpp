@@ -1,6 +1,8 @@
 #include "cli/SettingsOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <istream>
+#include <iterator>
 #include <ostream>
 
 #include "cli/StreamMessages.h"
@@ -10,11 +12,15 @@
 namespace orv::cli {
 
 void AddSettingsOptions(CLI::App& command, SettingsSource& source) {
-  command.add_option("--config", source.configFile,
-                     "Config file (.orv) to load after the defaults, before any --set");
+  command
+      .add_option("--config", source.configFile,
+                  "Config file (.orv) to load after the defaults, before any --set; - reads "
+                  "standard input")
+      ->type_name("FILE");
   command
       .add_option("--set", source.sets,
                   "NAME=VALUE: set one setting (repeatable, applied in order)")
+      ->type_name("NAME=VALUE")
       ->expected(1)
       ->allow_extra_args(false)
       ->take_all();
@@ -64,7 +70,16 @@ std::string EscapeValue(std::string_view text) {
 
 bool ResolveSettings(const SettingsSource& source, GallerySettings& settings, CliContext& context) {
   settings = GallerySettings();
-  if (!source.configFile.empty()) {
+  if (source.configFile == "-") {
+    const std::string bytes(std::istreambuf_iterator<char>(*context.in), {});
+    if (context.in->bad()) {
+      context.err << "orv-cli: couldn't read the config file from standard input\n";
+      context.exitCode = kExitUsage;
+      return false;
+    }
+    StreamMessages messages(context.err);
+    SetFromConfigFileBytes(settings, bytes, messages);
+  } else if (!source.configFile.empty()) {
     StreamMessages messages(context.err);
     if (!LoadConfigFile(settings, source.configFile, messages)) {
       context.exitCode = kExitUsage;

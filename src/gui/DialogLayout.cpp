@@ -89,4 +89,12 @@ QRadioButton* AddRadioButton(QWidget* parent, const DialogUnits& du, int id, con
   return Place(new QRadioButton(text, parent), du, units, id);
 }
 
+void MakeReadOnly(QLineEdit* edit) {
+  edit->setReadOnly(true);
+  QPalette palette = edit->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
+  edit->setPalette(palette);
+}
+
 }  // namespace orv::gui

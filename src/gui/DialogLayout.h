@@ -45,5 +45,8 @@ QRadioButton* AddRadioButton(QWidget* parent, const DialogUnits& du, int id, con
 
 // The object name that carries a control's id.
 QString IdName(int id);
+// A field the user reads but does not type into: read-only, and drawn on the window's
+// background, as a read-only edit control is, so that it does not look editable.
+void MakeReadOnly(QLineEdit* edit);
 
 }  // namespace orv::gui

@@ -1,7 +1,9 @@
 #include "gui/MainDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,11 +29,21 @@ namespace orv::gui {
 
 namespace {
 
-QAction* AddCommand(QMenu* menu, int id, const QString& text) {
+QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence& keys = {}) {
   QAction* action = menu->addAction(text);
   action->setObjectName(IdName(id));
+  action->setShortcut(keys);
   return action;
 }
+
+// The wait cursor for as long as it lives; message boxes show the normal one meanwhile.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 }  // namespace
 
@@ -69,11 +81,13 @@ void MainDialog::BuildMenu() {
   menuBar_->setNativeMenuBar(false);
 
   QMenu* file = menuBar_->addMenu(QStringLiteral("&File"));
-  connect(AddCommand(file, kOpenConfig, QStringLiteral("&Open Config")), &QAction::triggered, this,
-          &MainDialog::OpenConfig);
+  connect(AddCommand(file, kOpenConfig, QStringLiteral("&Open Config"),
+                     QKeySequence(Qt::CTRL | Qt::Key_O)),
+          &QAction::triggered, this, &MainDialog::OpenConfig);
   file->addSeparator();
-  connect(AddCommand(file, kSaveConfigAs, QStringLiteral("&Save Config As")), &QAction::triggered,
-          this, &MainDialog::SaveConfigAs);
+  connect(AddCommand(file, kSaveConfigAs, QStringLiteral("&Save Config As"),
+                     QKeySequence(Qt::CTRL | Qt::Key_S)),
+          &QAction::triggered, this, &MainDialog::SaveConfigAs);
   connect(AddCommand(file, kSaveConfig, QStringLiteral("Save Config")), &QAction::triggered, this,
           &MainDialog::SaveConfig);
   file->addSeparator();
@@ -100,6 +114,12 @@ void MainDialog::BuildMenu() {
   connect(AddCommand(help, kHelp, QStringLiteral("Help")), &QAction::triggered, this,
           &MainDialog::Help);
   menuBar_->setCornerWidget(helpBar, Qt::TopRightCorner);
+
+  // Ctrl+Q closes the window like "Close" does; there is no menu item for it.
+  auto* quit = new QAction(this);
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(quit, &QAction::triggered, this, &MainDialog::reject);
+  addAction(quit);
 }
 
 void MainDialog::BuildControls() {
@@ -173,6 +193,13 @@ void MainDialog::ShowPageOf(int index) {
     tabs_->widget(index)->show();
 }
 
+void MainDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The window opens with the keyboard focus on its first control, as a dialog does.
+  if (focusWidget() == nullptr)
+    focusNextChild();
+}
+
 void MainDialog::FocusFailedControl(int tab, int control, bool selectText) {
   if (control == 0 || tab < 0 || tab >= tabs_->count())
     return;
@@ -188,7 +215,10 @@ void MainDialog::FocusFailedControl(int tab, int control, bool selectText) {
 void MainDialog::CreatePages() {
   UpdateAllPages(true);
   pathsPage_->StoreThumbField();
-  const BuildResult result = orv::CreatePages(settings_, runState_, messages_, desktop_);
+  const BuildResult result = [this] {
+    const BusyCursor busy;
+    return orv::CreatePages(settings_, runState_, messages_, desktop_);
+  }();
   if (!result.ok()) {
     if (result.failedTab >= 0) {
       SelectPage(result.failedTab);
@@ -223,8 +253,17 @@ void MainDialog::OpenConfig() {
 
 void MainDialog::OpenConfigFile(const std::string& path) {
   configPath_ = path;
-  if (LoadConfigFile(settings_, configPath_, messages_)) {
-    pathsPage_->ShowLoadedSettings();
+  // The page-links message of a load comes right after the Page Setup fields are set: the
+  // window shows what was loaded so far before it appears.
+  const auto showLoaded = [this](SettingsPage page) {
+    if (page == SettingsPage::Paths) {
+      pathsPage_->ShowLoadedSettings();
+      pathsPage_->UpdateData(false);
+    } else if (page == SettingsPage::PageSetup) {
+      pageSetupPage_->ShowLoadedFields();
+    }
+  };
+  if (LoadConfigFile(settings_, configPath_, messages_, showLoaded)) {
     pageSetupPage_->ShowLoadedSettings();
     imageLayoutPage_->ShowLoadedSettings();
     linksScriptsPage_->ShowLoadedSettings();
@@ -254,8 +293,11 @@ void MainDialog::Options() {
     return;
   const ProgramPaths paths{dialog.editorPath(), dialog.creatorPath()};
   // The new paths hold for this run even when they could not be kept for the next.
-  if (!WriteOptions(iniPath_, paths)) {
-    messages_.Show("Couldn't write the options to " + iniPath_ + ".", "Error", MessageIcon::Error);
+  std::string error;
+  if (!WriteOptions(iniPath_, paths, &error)) {
+    messages_.Show(
+        WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_, error),
+        "Error", MessageIcon::Error);
   }
   imageEditorPath_ = paths.imageEditorPath;
   thumbnailCreatorPath_ = paths.thumbnailCreatorPath;

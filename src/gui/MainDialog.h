@@ -89,6 +89,9 @@ class MainDialog : public QDialog {
   ImageLayoutPage* imageLayoutPage() const { return imageLayoutPage_; }
   LinksScriptsPage* linksScriptsPage() const { return linksScriptsPage_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void BuildMenu();
   void BuildControls();

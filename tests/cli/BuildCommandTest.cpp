@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "cli/Cli.h"
 #include "support/RecordingMessages.h"
@@ -76,6 +82,80 @@ TEST_F(BuildCommandTest, AStoppedBuildExitsOneWithItsMessageOnStderr) {
     EXPECT_EQ(err.str(), c.err);
   }
   EXPECT_TRUE(desktop.opened.empty());
+}
+
+// Each snippet or links file that cannot be read gets a warning; the pages are written as
+// though the setting were empty, and the build succeeds.
+TEST_F(BuildCommandTest, WarnsOfEverySnippetFileItCannotRead) {
+  ASSERT_EQ(Run(Args({})), cli::kExitOk);
+  const std::string plain = test::TempDir::Read(dir / "out/pg1.htm");
+  dir.MakeDir("folder");
+  for (const char* setting :
+       {"headSectionFile", "bodySectionFile", "imagesHrefFile", "linksFile"}) {
+    const std::pair<std::string, std::string> unreadable[] = {
+        {dir / "missing.txt", "No such file or directory"},
+        {dir / "folder", "Is a directory"},
+    };
+    for (const auto& [path, reason] : unreadable) {
+      EXPECT_EQ(Run(Args({"--set", std::string(setting) + "=" + path})), cli::kExitOk);
+      EXPECT_EQ(out.str(), "1 pages were created using 3 images.\n");
+      EXPECT_EQ(err.str(), "orv-cli: warning: " + std::string(setting) + ": couldn't read " + path +
+                               ": " + reason + "\n");
+      EXPECT_EQ(test::TempDir::Read(dir / "out/pg1.htm"), plain) << setting;
+    }
+  }
+  // A file that reads is no cause for a warning.
+  const std::string head = dir.Write("head.txt", "<meta name=\"x\">");
+  EXPECT_EQ(Run(Args({"--set", "headSectionFile=" + head})), cli::kExitOk);
+  EXPECT_EQ(err.str(), "");
+}
+
+// Where the desktop program would open the thumbnails file in the text editor, the tool says
+// which line of which file to correct and starts nothing.
+TEST_F(BuildCommandTest, ABadThumbnailsFileIsNamedNotOpened) {
+  const std::string thumbs =
+      dir.Write("thumbs.txt", "#Thumbnails file for ORV\r\n" + dir / "gone" + "\r\na.jpg\r\n\r\n");
+  EXPECT_EQ(Run(Args({"--set", "useThumbsFile=1", "--set", "thumbsFile=" + thumbs, "--open"})),
+            cli::kExitFailed);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "ORV: " + dir / "gone" +
+                           "\ndoesn't exist!\nORV: There seems to be a problem with a path in "
+                           "this thumbnails file.\nCheck the path when the file is opened, it "
+                           "should be the 2nd line.\norv-cli: correct the directory on line 2 of " +
+                           thumbs + "\n");
+  EXPECT_TRUE(desktop.edited.empty());
+  EXPECT_TRUE(desktop.opened.empty());
+  EXPECT_TRUE(desktop.started.empty());
+}
+
+// The real program, with a recording xdg-open and editor first on PATH: only --open starts
+// anything.
+TEST_F(BuildCommandTest, TheProgramStartsNothingUnlessAskedToOpen) {
+  const std::string record = dir / "started.txt";
+  dir.Write("bin/recorder", "#!/bin/sh\necho \"$0 $*\" >> '" + record + "'\n");
+  for (const char* name : {"xdg-open", "editor", "sensible-editor", "x-www-browser"}) {
+    std::filesystem::copy_file(dir / "bin/recorder", dir / ("bin/" + std::string(name)));
+    std::filesystem::permissions(dir / ("bin/" + std::string(name)),
+                                 std::filesystem::perms::owner_all);
+  }
+  const std::string thumbs =
+      dir.Write("thumbs.txt", "#Thumbnails file for ORV\r\n" + dir / "gone" + "\r\n");
+  const auto shell = [&](const std::vector<std::string>& args) {
+    std::string command = "PATH='" + dir / "bin" + "':\"$PATH\" VISUAL='" + dir / "bin/editor" +
+                          "' EDITOR='" + dir / "bin/editor" + "' " + ORV_CLI_PATH;
+    for (const std::string& arg : args)
+      command += " '" + arg + "'";
+    command += " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(shell(Args({"--set", "useThumbsFile=1", "--set", "thumbsFile=" + thumbs})), 1);
+  EXPECT_EQ(shell(Args({"--set", "openFirstPage=1"})), 0);
+  EXPECT_EQ(shell(Args({"--open"})), 0);
+  // xdg-open runs on its own; give it time to write its line.
+  for (int i = 0; i < 100 && test::TempDir::Read(record).empty(); ++i)
+    ::usleep(50000);
+  EXPECT_EQ(test::TempDir::Read(record), dir / "bin/xdg-open " + dir / "out/pg1.htm\n");
 }
 
 TEST_F(BuildCommandTest, UsageErrorsExitTwo) {

@@ -16,10 +16,12 @@ struct CliRun {
   std::string err;
 };
 
-inline CliRun RunCliCaptured(const std::vector<std::string>& args) {
+// `input` is what the program finds on its standard input.
+inline CliRun RunCliCaptured(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
   std::ostringstream out, err;
   FakeDesktop desktop;
-  const int code = cli::RunCli(args, out, err, desktop);
+  const int code = cli::RunCli(args, in, out, err, desktop);
   return {code, out.str(), err.str()};
 }
 

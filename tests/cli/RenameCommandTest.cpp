@@ -102,6 +102,45 @@ TEST_F(RenameCommand, SortsByDateWhenAsked) {
                          Line("b.jpg", "d4.jpg"));
 }
 
+// Odd names print quoted for the shell, or raw with NUL ends under -0; -q prints nothing.
+TEST_F(RenameCommand, PrintsOddNamesSoThatAScriptCanReadThem) {
+  TempDir odd;
+  // In the order they are listed, each with the name it gets.
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"a -> b.jpg", "'" + odd / "a -> b.jpg'"},
+      {"bad\xe9.jpg", "'" + odd / "bad'$'\\351''.jpg'"},
+      {"it's.jpg", "\"" + odd / "it's.jpg\""},
+      {"line\nbreak.jpg", "'" + odd / "line'$'\\n''break.jpg'"},
+      {"q\"'.jpg", "'" + odd / "q\"'\\''.jpg'"},
+  };
+  std::string quoted, nulEnded;
+  for (size_t i = 0; i < names.size(); ++i) {
+    odd.Write(names[i].first, names[i].first);
+    const std::string newPath = odd / ("x" + std::to_string(i + 1) + ".jpg");
+    quoted += names[i].second + " -> " + newPath + "\n";
+    nulEnded += odd / names[i].first + '\0' + newPath + '\0';
+  }
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--dry-run"}, quoted},
+      {{"--dry-run", "-0"}, nulEnded},
+      {{"--dry-run", "-q"}, ""},
+      {{"--null"}, nulEnded},
+  };
+  for (const auto& [flags, out] : cases) {
+    std::vector<std::string> args = {"rename", odd.path(), "--new-name", "x"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const CliRun run = test::RunCliCaptured(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, out) << flags.back();
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_EQ(TempDir::Read(odd / "x4.jpg"), "line\nbreak.jpg");
+  const CliRun quiet = test::RunCliCaptured({"rename", odd.path(), "--keep-name", "-q"});
+  EXPECT_EQ(quiet.code, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_TRUE(PathExists(odd / "x11.jpg"));
+}
+
 TEST_F(RenameCommand, ADryRunReportsEveryNameAlreadyTaken) {
   dir.Write("trip2.jpg", "in the way");
   dir.Write("trip4", "in the way too");
@@ -174,7 +213,8 @@ TEST_F(RenameCommand, AFailedRenameStopsWithTheMessageAndKeepsTheEarlierNames) {
   EXPECT_EQ(run.err, "Error: Couldn't rename " + dir / "b.jpg" + " to " + dir / "trip2.jpg" +
                          ".\nThe file " + dir / "trip2.jpg" +
                          " might already exist.\nTry renaming all your files to something else "
-                         "first\nand then try to rename them back to the name you want.\n");
+                         "first\nand then try to rename them back to the name you want.\n" +
+                         dir / "trip2.jpg" + ": File exists\n");
   EXPECT_EQ(TempDir::Read(dir / "trip2.jpg"), "in the way");
   EXPECT_EQ(Files(),
             (std::vector<std::string>{"A.png", "b.jpg", "notes", "trip1.jpg", "trip2.jpg"}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -267,6 +268,26 @@ TEST_F(BatchRenameDialogTest, ARunRenamesTheSelectedFilesInListOrderAndRefreshes
   const auto* progress = dialog->findChild<QProgressBar*>();
   EXPECT_EQ(progress->value(), 2);
   EXPECT_EQ(progress->maximum(), 2);
+  EXPECT_TRUE(progress->isTextVisible());
+
+  // Choosing a directory again clears the last run's count.
+  Choose(folder);
+  EXPECT_FALSE(progress->isTextVisible());
+  EXPECT_EQ(progress->value(), 0);
+}
+
+TEST_F(BatchRenameDialogTest, ReadOnlyFieldsLookReadOnlyAndTheProgressHasALabel) {
+  for (const char* id : {"1064", "1073", "1074"}) {
+    QLineEdit* field = Edit(id);
+    EXPECT_TRUE(field->isReadOnly()) << id;
+    EXPECT_EQ(field->palette().color(QPalette::Base), field->palette().color(QPalette::Window))
+        << id;
+  }
+  const auto* progress = dialog->findChild<QProgressBar*>();
+  bool labelled = false;
+  for (const QLabel* label : dialog->findChildren<QLabel*>())
+    labelled = labelled || (label->buddy() == progress && !label->text().isEmpty());
+  EXPECT_TRUE(labelled);
 }
 
 TEST_F(BatchRenameDialogTest, AFailedRenameKeepsTheListAndShowsTheFailedPair) {
@@ -283,7 +304,8 @@ TEST_F(BatchRenameDialogTest, AFailedRenameKeepsTheListAndShowsTheFailedPair) {
   EXPECT_EQ(messages.shown.back().icon, MessageIcon::Error);
   EXPECT_EQ(TempDir::Read(newPath), "in the way");
   EXPECT_EQ(Files(folder), (std::vector<std::string>{"b.png", "c.jpg", "trip1.jpg", "trip2.png"}));
-  EXPECT_EQ(Rows(List()), Strings({"a.jpg", "b.png", "c.jpg"}));
+  // The list shows the folder as the failed run left it: a.jpg is gone, trip1.jpg is there.
+  EXPECT_EQ(Rows(List()), Strings({"b.png", "c.jpg", "trip1.jpg", "trip2.png"}));
   EXPECT_EQ(Edit("1073")->text(), QString::fromStdString(oldPath));
   EXPECT_EQ(Edit("1074")->text(), QString::fromStdString(newPath));
   EXPECT_TRUE(Button("1")->isEnabled());

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <filesystem>
 
+#include "core/settings/ConfigFile.h"
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/LinksScriptsPage.h"
 #include "gui/pages/PageSetupPage.h"
@@ -190,6 +191,39 @@ TEST_F(ConfigCommandsTest, AnEmptyConfigClearsEveryControlButKeepsThePageLinksRu
   EXPECT_TRUE(checked(links, 1098)) << "not kept in a config file";
   EXPECT_EQ(Text(links, 1063), "0");
   EXPECT_EQ(Title(), std::string(kTitle) + " (empty.orv)");
+}
+
+TEST_F(ConfigCommandsTest, ThePageLinksMessageComesAfterThePathsAndPageSetupFieldsShow) {
+  GallerySettings stored;
+  stored.paths.outputDir = "/srv/www/album";
+  stored.pageSetup.startFileName = "holiday";
+  stored.pageSetup.pageLinksAbove = false;
+  stored.pageSetup.pageLinksBelow = false;
+  const std::string path = dir / "nolinks.orv";
+  ASSERT_TRUE(SaveConfigFile(stored, path, messages));
+
+  std::vector<std::string> shownFields;
+  messages.onShow = [&](const Message&) {
+    shownFields = {Text(dialog->pathsPage(), PathsPage::kOutputDir),
+                   Text(dialog->pageSetupPage(), 1010)};
+  };
+  choosers.files = {path};
+  Run(MainDialog::kOpenConfig);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(shownFields, (std::vector<std::string>{"/srv/www/album", "holiday"}));
+  EXPECT_TRUE(Control<QCheckBox>(dialog->pageSetupPage(), 1057)->isChecked());
+}
+
+TEST_F(ConfigCommandsTest, AConfigOpenedAndSavedKeepsItsBytes) {
+  GallerySettings stored;
+  stored.paths.outputDir = "/srv/www";
+  stored.pageSetup.extraText = "two\r\nlines\rand a lone CR\n";
+  const std::string first = dir / "first.orv";
+  ASSERT_TRUE(SaveConfigFile(stored, first, messages));
+  choosers.files = {first, dir / "second.orv"};
+  Run(MainDialog::kOpenConfig);
+  Run(MainDialog::kSaveConfigAs);
+  EXPECT_EQ(TempDir::Read(dir / "second.orv"), TempDir::Read(first));
 }
 
 class OptionsCommandTest : public MainDialogTest {

@@ -1,6 +1,10 @@
+#include <QApplication>
+#include <QCursor>
 #include <QTabWidget>
 #include <filesystem>
+#include <optional>
 
+#include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/PageSetupPage.h"
 #include "gui/pages/PathsPage.h"
 #include "gui/support/MainDialogFixture.h"
@@ -84,6 +88,32 @@ TEST_F(CreatePagesTest, EachPathsCheckStopsWithItsMessageOnThePathsTab) {
   }
 }
 
+TEST_F(CreatePagesTest, AZeroCountBringsImageLayoutForwardWithItsFieldFocused) {
+  struct Case {
+    const char* rows;
+    const char* cols;
+    int focus;
+  };
+  for (const Case& c : {Case{"0", "4", 1006}, Case{"3", "0", 1007}, Case{"0", "0", 1006}}) {
+    SCOPED_TRACE(std::string(c.rows) + " x " + c.cols);
+    CreateDialog();
+    dialog->show();
+    Type(page(), PathsPage::kOutputDir, dir / "out");
+    Type(page(), PathsPage::kThumbDirOrFile, dir.path());
+    SetStartFileName("page");
+    Type(dialog->imageLayoutPage(), 1006, c.rows);
+    Type(dialog->imageLayoutPage(), 1007, c.cols);
+    dialog->SelectPage(MainDialog::kPathsTab);
+    messages.shown.clear();
+    CreatePages();
+    ASSERT_EQ(messages.Texts(),
+              (std::vector<std::string>{"The number of rows and columns must be at least 1."}));
+    EXPECT_EQ(CurrentTab(), MainDialog::kImageLayoutTab);
+    EXPECT_TRUE(dialog->imageLayoutPage()->isVisible());
+    EXPECT_EQ(Focus(), Control<QWidget>(dialog->imageLayoutPage(), c.focus));
+  }
+}
+
 TEST_F(CreatePagesTest, TrimmingChangesTheSettingsButNotTheFields) {
   Type(page(), PathsPage::kOutputDir, dir / "out//");
   Type(page(), PathsPage::kThumbDirOrFile, dir / "missing/");
@@ -124,8 +154,16 @@ TEST_F(CreatePagesTest, ABuildReportsOpensTheFirstPageAndLeavesTheWindowOpen) {
   Type(page(), PathsPage::kThumbDirOrFile, dir / "thumbs");
   Type(page(), PathsPage::kThumbPrefix, "tn_");
   SetStartFileName("page");
+  // The report comes while the build is still under way, under its busy cursor.
+  std::optional<Qt::CursorShape> cursorAtReport;
+  messages.onShow = [&](const Message&) {
+    if (const QCursor* cursor = QApplication::overrideCursor())
+      cursorAtReport = cursor->shape();
+  };
   CreatePages();
   ASSERT_EQ(messages.Texts(), (std::vector<std::string>{"1 pages were created using 3 images."}));
+  EXPECT_EQ(cursorAtReport, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(std::filesystem::exists(dir / "out/page1.htm"));
   EXPECT_TRUE(desktop.opened.empty());
   EXPECT_TRUE(dialog->isVisible());

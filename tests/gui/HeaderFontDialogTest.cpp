@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QTest>
 
 #include "gui/shell/HeaderFontDialog.h"
 
@@ -77,6 +80,65 @@ TEST(HeaderFontDialogTest, ChoiceReportsSizeInTenthsWeightAndColour) {
   EXPECT_TRUE(choice.underline);
   EXPECT_FALSE(choice.strikeout);
   EXPECT_EQ(choice.colour, (Rgb{1, 2, 171}));
+}
+
+TEST(HeaderFontDialogTest, EnterAndEscapeInsideTheFontDialogAreOkAndCancel) {
+  const std::vector<std::string> faces = RegularAndBoldFaces();
+  ASSERT_FALSE(faces.empty());
+  for (const auto& [key, result] :
+       {std::pair{Qt::Key_Return, QDialog::Accepted}, std::pair{Qt::Key_Enter, QDialog::Accepted},
+        std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
+    for (bool inList : {true, false}) {
+      SCOPED_TRACE(std::to_string(key) + (inList ? " in a list" : " in the size field"));
+      gui::HeaderFontDialog dialog(FontPreset{faces.front()});
+      dialog.setResult(-1);
+      dialog.show();
+      QWidget* target = nullptr;
+      if (inList) {
+        target = dialog.fontDialog()->findChildren<QAbstractItemView*>().value(0);
+      } else {
+        for (QLineEdit* edit : dialog.fontDialog()->findChildren<QLineEdit*>()) {
+          if (!edit->isReadOnly() && target == nullptr)
+            target = edit;
+        }
+      }
+      ASSERT_NE(target, nullptr);
+      target->setFocus();
+      QTest::keyClick(target, key);
+      EXPECT_EQ(dialog.result(), result);
+      EXPECT_FALSE(dialog.isVisible());
+      // The lists stay in place: the font dialog never closes on its own.
+      EXPECT_TRUE(dialog.fontDialog()->isVisibleTo(&dialog));
+    }
+  }
+}
+
+TEST(HeaderFontDialogTest, AFaceThatIsNotInstalledIsShownAndKeptUntilAnotherIsPicked) {
+  const std::string stored = "No Such Face 4711";
+  gui::HeaderFontDialog dialog(FontPreset{stored, 400, false, false, false});
+  EXPECT_EQ(dialog.Choice().face, stored);
+  bool shown = false;
+  for (QLineEdit* edit : dialog.fontDialog()->findChildren<QLineEdit*>())
+    shown = shown || edit->text().toStdString() == stored;
+  EXPECT_TRUE(shown);
+
+  // New effects or a colour alone keep the stored face.
+  QFont shownFont = dialog.fontDialog()->currentFont();
+  shownFont.setUnderline(true);
+  dialog.fontDialog()->setCurrentFont(shownFont);
+  dialog.SetColour(Qt::red);
+  EXPECT_EQ(dialog.Choice().face, stored);
+  EXPECT_TRUE(dialog.Choice().underline);
+
+  std::string other;
+  for (const std::string& face : RegularAndBoldFaces()) {
+    if (QString::fromStdString(face) != shownFont.family())
+      other = face;
+  }
+  if (other.empty())
+    GTEST_SKIP() << "only one face installed";
+  dialog.fontDialog()->setCurrentFont(QFont(QString::fromStdString(other)));
+  EXPECT_EQ(dialog.Choice().face, other);
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ TEST_F(MainDialogTest, StartsOnThePathsTabWithTheProgramTitle) {
   EXPECT_EQ(create->text().toStdString(), "Create Pages");
   EXPECT_TRUE(create->isDefault());
   EXPECT_EQ(Control<QPushButton>(dialog.get(), MainDialog::kClose)->text().toStdString(), "Close");
+  // The keyboard works at once: the first control, the tab bar, has the focus.
+  EXPECT_EQ(dialog->focusWidget(), tabs->tabBar());
 }
 
 TEST_F(MainDialogTest, TabChangesAndSelectPageShowOnlyThatPage) {
@@ -99,6 +101,23 @@ TEST_F(MainDialogTest, CloseAndEscapeEndTheWindowWithoutAQuestion) {
   QTest::keyClick(Control<QPushButton>(dialog.get(), MainDialog::kCreatePages), Qt::Key_Escape);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainDialogTest, CtrlOOpensCtrlSSavesAsAndCtrlQCloses) {
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  QWidget* focus = dialog->focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(choosers.fileSpecs.size(), 2u);
+  EXPECT_FALSE(choosers.fileSpecs[0].save);
+  EXPECT_TRUE(choosers.fileSpecs[1].save);
+  EXPECT_TRUE(dialog->isVisible());
+  QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
 TEST_F(MainDialogTest, EnterAndEscapeInsideAnyPageCloseNothing) {

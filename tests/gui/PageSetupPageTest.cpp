@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -145,6 +147,20 @@ TEST_F(PageSetupPageTest, ColourButtonsSetTheirSettingAndSwatchesClearIt) {
   EXPECT_EQ(settings, GallerySettings().pageSetup);
 }
 
+TEST_F(PageSetupPageTest, TabReachesASwatchAndDeleteOrSpaceClearsIt) {
+  for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Space}) {
+    choosers.colours.push_back(Rgb{0, 0, 255});
+    Click(1021);
+    ASSERT_EQ(settings.pageBgColour.text(), "0000FF");
+    Control(1021)->setFocus();
+    QTest::keyClick(Control(1021), Qt::Key_Tab);
+    ASSERT_EQ(page.focusWidget(), Control(1022));
+    QTest::keyClick(Control(1022), key);
+    EXPECT_EQ(settings.pageBgColour.text(), "") << key;
+    EXPECT_EQ(SwatchPixel(1022), ButtonFace()) << key;
+  }
+}
+
 TEST_F(PageSetupPageTest, FontChoicesSetTheHeaderFontAndItsDescription) {
   const struct {
     int tenths;
@@ -215,7 +231,7 @@ TEST_F(PageSetupPageTest, DigitsOnlyEditsRefuseLettersAndTheOthersTakeAnyText) {
   }
 }
 
-TEST_F(PageSetupPageTest, ExtraTextTakesLineBreaksUpTo1024Characters) {
+TEST_F(PageSetupPageTest, ExtraTextTakesLineBreaksUpTo1024Bytes) {
   auto* extra = Control<QPlainTextEdit>(1060);
   QTest::keyClicks(extra, QStringLiteral("ab"));
   QTest::keyClick(extra, Qt::Key_Return);
@@ -223,15 +239,47 @@ TEST_F(PageSetupPageTest, ExtraTextTakesLineBreaksUpTo1024Characters) {
   page.UpdateData(true);
   EXPECT_EQ(settings.extraText, "ab\ncd");
 
+  // "é" takes two of the 1024 bytes: the typing that does not fit is refused, the caret stays.
+  const QString full = QString(1020, QLatin1Char('x')) + QStringLiteral("\u00e912");
   extra->setPlainText(QString(1020, QLatin1Char('x')));
   extra->moveCursor(QTextCursor::End);
-  QTest::keyClicks(extra, QStringLiteral("123456"));
-  EXPECT_EQ(extra->toPlainText(), QString(1020, QLatin1Char('x')) + QStringLiteral("1234"));
-
-  // A paste in the middle of a full text is refused beyond the limit, the rest stays.
+  TypeText(extra, QStringLiteral("\u00e9123"));
+  EXPECT_EQ(extra->toPlainText(), full);
   extra->moveCursor(QTextCursor::Start);
-  extra->insertPlainText(QStringLiteral("PASTE"));
-  EXPECT_EQ(extra->toPlainText(), QString(1020, QLatin1Char('x')) + QStringLiteral("1234"));
+  extra->moveCursor(QTextCursor::Right);
+  QTest::keyClicks(extra, QStringLiteral("Z"));
+  QTest::keyClick(extra, Qt::Key_Return);
+  EXPECT_EQ(extra->toPlainText(), full);
+  EXPECT_EQ(extra->textCursor().position(), 1);
+
+  // A paste takes what fits; over a selection it may take the selection's room.
+  extra->setPlainText(QString(1020, QLatin1Char('x')));
+  extra->moveCursor(QTextCursor::Start);
+  QApplication::clipboard()->setText(QStringLiteral("PASTE"));
+  extra->paste();
+  EXPECT_EQ(extra->toPlainText(), QStringLiteral("PAST") + QString(1020, QLatin1Char('x')));
+  extra->selectAll();
+  extra->paste();
+  EXPECT_EQ(extra->toPlainText(), QStringLiteral("PASTE"));
+  page.UpdateData(true);
+  EXPECT_EQ(settings.extraText, "PASTE");
+}
+
+TEST_F(PageSetupPageTest, ExtraTextKeepsItsLineEndsWhenNotEdited) {
+  auto* extra = Control<QPlainTextEdit>(1060);
+  for (const std::string text : {"one\r\ntwo", "one\rtwo\r\n", "a\n\r\nb\r"}) {
+    settings.extraText = text;
+    page.UpdateData(false);
+    page.UpdateData(true);
+    EXPECT_EQ(settings.extraText, text);
+  }
+  // Once edited, the box's text is the setting, with its line breaks as the box holds them.
+  settings.extraText = "one\r\ntwo";
+  page.UpdateData(false);
+  extra->moveCursor(QTextCursor::End);
+  QTest::keyClicks(extra, QStringLiteral("!"));
+  page.UpdateData(true);
+  EXPECT_EQ(settings.extraText, "one\ntwo!");
 }
 
 TEST_F(PageSetupPageTest, UpdateDataExchangesEveryBoundEditBothWays) {

@@ -1,6 +1,7 @@
 #include "gui/pages/PathsPage.h"
 
 #include "gui/support/MainDialogFixture.h"
+#include "gui/support/PageTestHelpers.h"
 
 namespace orv::test {
 namespace {
@@ -22,7 +23,21 @@ TEST_F(PathsPageTest, StartsWithTheDefaultsShown) {
   EXPECT_FALSE(Box(PathsPage::kUseThumbsFile)->isChecked());
   EXPECT_FALSE(Box(PathsPage::kOpenFirstPage)->isChecked());
   EXPECT_FALSE(Button(PathsPage::kEdit)->isEnabled());
-  EXPECT_EQ(Control<QLineEdit>(page(), PathsPage::kThumbPrefix)->maxLength(), 11);
+}
+
+TEST_F(PathsPageTest, ThePrefixTakesElevenBytes) {
+  QLineEdit* prefix = Control<QLineEdit>(page(), PathsPage::kThumbPrefix);
+  TypeText(prefix, QString(11, QChar(0xE9)) + QStringLiteral("ab"));
+  // Five two-byte letters and one more byte.
+  EXPECT_EQ(prefix->text(), QString(5, QChar(0xE9)) + QStringLiteral("a"));
+  // A longer prefix from a config file shows whole and can be edited down.
+  paths().thumbPrefix = "tn_longer_than_11";
+  page()->UpdateData(false);
+  EXPECT_EQ(prefix->text().toStdString(), "tn_longer_than_11");
+  prefix->end(false);
+  QTest::keyClick(prefix, Qt::Key_Backspace);
+  QTest::keyClicks(prefix, QStringLiteral("xy"));
+  EXPECT_EQ(prefix->text().toStdString(), "tn_longer_than_1x");
 }
 
 TEST_F(PathsPageTest, SharedFieldKeepsWhatWasTypedForEachValue) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <filesystem>
 
+#include "gui/shell/QtChoosers.h"
 #include "gui/shell/QtDesktop.h"
 #include "gui/shell/QtMessages.h"
 
@@ -77,10 +79,15 @@ TEST_F(ShellToolsTest, FileChoosersAskWhatEachCallerNeeds) {
 TEST_F(ShellToolsTest, EditInNotepadOpensTheTextAsTypedAndReportsAFailure) {
   std::string result = "kept";
   desktop.succeed = false;
-  EXPECT_TRUE(shell.EditInNotepad(&edit, result)) << "an empty editor's start is not checked";
+  EXPECT_TRUE(shell.EditInNotepad(&edit, result)) << "an empty editor's start fails nothing";
   EXPECT_EQ(desktop.edited, (std::vector<std::string>{""}));
   EXPECT_EQ(result, "kept");
-  EXPECT_TRUE(messages.shown.empty());
+  // ...but says why nothing opened, and what to install.
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.rfind("No text editor was found.\n", 0), 0u);
+  EXPECT_NE(messages.shown[0].text.find("gedit"), std::string::npos);
+  EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+  messages.shown.clear();
 
   edit.setText(QStringLiteral("/my files/links list.txt"));
   EXPECT_FALSE(shell.EditInNotepad(&edit, result));
@@ -93,6 +100,29 @@ TEST_F(ShellToolsTest, EditInNotepadOpensTheTextAsTypedAndReportsAFailure) {
 
   desktop.succeed = true;
   EXPECT_TRUE(shell.EditInNotepad(&edit, result));
+}
+
+TEST_F(ShellToolsTest, OpenChoosersTakeATypedNameThatDoesNotExistYet) {
+  std::string result;
+  shell.ChooseConfigFile(result, true);
+  shell.ChooseTextFile(true, &edit, result);
+  shell.ChooseAnyFile(&edit);
+  shell.ChooseExecutable(result);
+  ASSERT_EQ(choosers.fileSpecs.size(), 4u);
+  TempDir dir;
+  for (const gui::FileDialogSpec& request : choosers.fileSpecs) {
+    SCOPED_TRACE(request.filter);
+    ASSERT_FALSE(request.save);
+    QFileDialog dialog;
+    gui::ConfigureFileDialog(dialog, request);
+    dialog.setDirectory(QString::fromStdString(dir.path()));
+    dialog.selectFile(QStringLiteral("new-snippet"));
+    static_cast<QDialog&>(dialog).accept();  // OK, as the dialog's button does it
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(dialog.selectedFiles().size(), 1);
+    const std::string suffix = request.defaultSuffix.empty() ? "" : "." + request.defaultSuffix;
+    EXPECT_EQ(dialog.selectedFiles().first().toStdString(), dir / "new-snippet" + suffix);
+  }
 }
 
 TEST_F(ShellToolsTest, CheckExistsAndTheFileManager) {

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 #include "core/thumbfile/ThumbnailsFile.h"
 #include "gui/support/FakeChoosers.h"
@@ -68,6 +69,11 @@ TEST_F(ThumbnailsFileEditorTest, BuildsAFileFromTheDirectory) {
   EXPECT_EQ(choosers.folderTitles, std::vector<std::string>{"Select Folder Containing Thumbnails"});
   EXPECT_EQ(Find<QLineEdit>("1064")->text().toStdString(), folder);
   EXPECT_EQ(Find<QLineEdit>("1065")->text().toStdString(), file);
+  for (const char* id : {"1064", "1065"}) {
+    const QPalette palette = Find<QLineEdit>(id)->palette();
+    EXPECT_TRUE(Find<QLineEdit>(id)->isReadOnly()) << id;
+    EXPECT_EQ(palette.color(QPalette::Base), palette.color(QPalette::Window)) << id;
+  }
   EXPECT_EQ(Rows(Directory()), (QStringList{QStringLiteral("A.jpg"), QStringLiteral("b.jpg"),
                                             QStringLiteral("c.jpg")}));
 
@@ -129,8 +135,16 @@ TEST_F(ThumbnailsFileEditorTest, NamedEditorLoadsItsFileWhenItOpens) {
   EXPECT_EQ(Find<QPlainTextEdit>("1118")->toPlainText(), QString());
 
   // The description box holds at most 1024 characters, however the text arrives.
-  Find<QPlainTextEdit>("1118")->setPlainText(QString(1500, QLatin1Char('x')));
-  EXPECT_EQ(Find<QPlainTextEdit>("1118")->toPlainText().size(), 1024);
+  auto* description = Find<QPlainTextEdit>("1118");
+  description->setPlainText(QString(1500, QLatin1Char('x')));
+  EXPECT_EQ(description->toPlainText().size(), 1024);
+  // Typing into the full box is refused where the caret stands; the text and caret stay.
+  QTextCursor caret = description->textCursor();
+  caret.setPosition(10);
+  description->setTextCursor(caret);
+  QTest::keyClicks(description, QStringLiteral("Z"));
+  EXPECT_EQ(description->toPlainText(), QString(1024, QLatin1Char('x')));
+  EXPECT_EQ(description->textCursor().position(), 10);
 
   Click("1124");
   EXPECT_EQ(desktop.opened, std::vector<std::string>{folder});

@@ -13,7 +13,8 @@ for f in bin/orv bin/orv-cli \
   "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
   "share/mime/packages/$id.xml" "share/icons/hicolor/scalable/apps/$id.svg" \
   share/doc/orv/LICENSE share/doc/orv/copyright share/doc/orv/changelog.gz \
-  share/doc/orv/help/contents.htm; do
+  share/doc/orv/help/contents.htm share/man/man1/orv.1.gz share/man/man1/orv-cli.1.gz \
+  share/bash-completion/completions/orv-cli; do
   [ -f "$prefix/$f" ] || { echo "missing: $f"; status=1; }
 done
 for size in 16 32 48 64 128 256; do

@@ -36,7 +36,9 @@ for f in usr/bin/orv usr/bin/orv-cli "usr/share/applications/$id.desktop" \
   "usr/share/metainfo/$id.metainfo.xml" "usr/share/mime/packages/$id.xml" \
   "usr/share/icons/hicolor/16x16/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
   "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/doc/orv/copyright \
-  usr/share/doc/orv/changelog.gz usr/share/doc/orv/LICENSE usr/share/doc/orv/help/contents.htm; do
+  usr/share/doc/orv/changelog.gz usr/share/doc/orv/LICENSE usr/share/doc/orv/help/contents.htm \
+  usr/share/man/man1/orv.1.gz usr/share/man/man1/orv-cli.1.gz \
+  usr/share/bash-completion/completions/orv-cli; do
   printf '%s\n' "$list" | grep -qx "\./$f" || { echo "package lacks /$f"; status=1; }
 done
 if printf '%s\n' "$list" | grep -v '^\./usr/' | grep -qv '^\./$'; then
@@ -45,9 +47,8 @@ if printf '%s\n' "$list" | grep -v '^\./usr/' | grep -qv '^\./$'; then
   status=1
 fi
 
-# Errors and warnings fail. The manual pages are made by help2man from the programs' --help;
-# until they are installed, their absence is the one warning let through. lintian also remarks
-# that it runs as root, which says nothing about the package.
-lintian --fail-on error,warning --suppress-tags no-manual-page --tag-display-limit 0 \
+# Errors and warnings fail. lintian also remarks that it runs as root, which says nothing about
+# the package.
+lintian --fail-on error,warning --tag-display-limit 0 \
   --display-info "$deb" || status=1
 exit $status

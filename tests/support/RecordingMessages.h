@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class RecordingMessages : public Messages {
   using Messages::Show;
   MessageAnswer Show(const Message& message) override {
     shown.push_back(message);
+    if (onShow)
+      onShow(message);
     if (!answers.empty()) {
       MessageAnswer a = answers.front();
       answers.pop_front();
@@ -32,6 +35,8 @@ class RecordingMessages : public Messages {
 
   std::vector<Message> shown;
   std::deque<MessageAnswer> answers;  // answers for the next boxes; default OK / Yes
+  // Looks at the program's state while a box is up.
+  std::function<void(const Message&)> onShow;
 };
 
 class FakeDesktop : public Desktop {

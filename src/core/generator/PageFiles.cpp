@@ -14,12 +14,13 @@ FileOutcome WriteFile(const std::string& path, const PageText& page,
                       std::vector<std::string_view>& pieces, Messages& messages) {
   page.Pieces(pieces);
   bool writeFailed = false;
-  if (!WriteWholeFile(path, pieces, &writeFailed)) {
-    messages.Show("Error opening " + path + ".");
+  std::string error;
+  if (!WriteWholeFile(path, pieces, &writeFailed, &error)) {
+    messages.Show(WithSystemReason("Error opening " + path + ".", path, error));
     return FileOutcome::OpenFailed;
   }
   if (writeFailed) {
-    messages.Show("Error writing " + path + ".");
+    messages.Show(WithSystemReason("Error writing " + path + ".", path, error));
     return FileOutcome::WriteFailed;
   }
   return FileOutcome::Written;

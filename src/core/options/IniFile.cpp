@@ -1,5 +1,6 @@
 #include "core/options/IniFile.h"
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -138,14 +139,17 @@ ProgramPaths ReadOptions(const std::string& iniPath) {
   return paths;
 }
 
-bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
+bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths, std::string* error) {
   if (!FitsOnOneLine(paths.imageEditorPath) || !FitsOnOneLine(paths.thumbnailCreatorPath)) {
     return false;
   }
   std::vector<Line> lines;
-  if (std::optional<std::string> content = ReadWholeFile(iniPath)) {
+  std::string readError;
+  if (std::optional<std::string> content = ReadWholeFile(iniPath, &readError)) {
     lines = SplitLines(*content);
   } else if (PathExists(iniPath)) {
+    if (error != nullptr)
+      *error = readError;
     // It is there but cannot be read: writing a fresh file would lose what it holds.
     return false;
   }
@@ -184,9 +188,11 @@ bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
   // configuration directory itself on a fresh account).
   if (const size_t slash = iniPath.rfind('/');
       slash != std::string::npos && slash > 0 && !MakeDirectories(iniPath.substr(0, slash))) {
+    if (error != nullptr)
+      *error = SystemReason(errno);
     return false;
   }
-  return SaveFileSafely(iniPath, out);
+  return SaveFileSafely(iniPath, out, error);
 }
 
 }  // namespace orv

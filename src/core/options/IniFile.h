@@ -18,7 +18,9 @@ std::string MakeIniPath(const std::string& workingDirectory);
 ProgramPaths ReadOptions(const std::string& iniPath);
 // Writes "editor" then "creator", keeping every other section, key and comment of an existing
 // file; saved safely, its directory made when missing. False when the file could not be
-// written.
-bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths);
+// written, with the system's reason in `error` where a system call failed (a path holding a
+// line break has none).
+bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths,
+                  std::string* error = nullptr);
 
 }  // namespace orv

@@ -7,7 +7,11 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -48,6 +52,9 @@ int64_t CreationTime(const struct statx& sx) {
   return static_cast<int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
 }
 
+// The reason given for reading something that is neither a file nor a directory.
+constexpr const char* kNotRegularFile = "Not a regular file";
+
 int64_t CreationTime(int dirFd, const char* name, struct stat* st) {
   struct statx sx {};
   if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) == 0)
@@ -65,15 +72,20 @@ struct FdCloser {
 };
 
 // Calls `onEntry(dirFd, entry)` for each entry of `path` but "." and "..". False when the
-// directory cannot be opened or reading it fails part way: a short listing is never passed
-// off as the whole. The entries are read in large blocks straight from the system.
+// directory cannot be opened or reading it fails part way, with the system's reason in
+// `error`: a short listing is never passed off as the whole. The entries are read in large
+// blocks straight from the system.
 template <typename OnEntry>
-bool ReadDirectory(const std::string& path, OnEntry onEntry) {
-  if (HasNul(path))
+bool ReadDirectory(const std::string& path, std::string* error, OnEntry onEntry) {
+  if (HasNul(path)) {
+    SetError(error, EINVAL);
     return false;
+  }
   const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
+  if (fd < 0) {
+    SetError(error, errno);
     return false;
+  }
   const FdCloser closer{fd};
   constexpr size_t kBlock = 64 * 1024;
   const std::unique_ptr<char[]> block(new char[kBlock]);
@@ -81,6 +93,8 @@ bool ReadDirectory(const std::string& path, OnEntry onEntry) {
     const ssize_t got = ::getdents64(fd, block.get(), kBlock);
     if (got < 0 && errno == EINTR)
       continue;
+    if (got < 0)
+      SetError(error, errno);
     if (got <= 0)
       return got == 0;
     for (ssize_t at = 0; at < got;) {
@@ -189,7 +203,7 @@ bool IsDirectory(const std::string& path) {
 std::optional<std::vector<std::string>> ListDirectoryNames(
     const std::string& path, const std::function<bool(const std::string&)>& keep) {
   std::vector<std::string> names;
-  const bool read = ReadDirectory(path, [&](int, const struct dirent64* e) {
+  const bool read = ReadDirectory(path, nullptr, [&](int, const struct dirent64* e) {
     names.emplace_back(e->d_name);
     if (keep && !keep(names.back()))
       names.pop_back();
@@ -202,10 +216,10 @@ std::optional<std::vector<std::string>> ListDirectoryNames(
   return names;
 }
 
-std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path,
-                                                         bool withDetails) {
+std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path, bool withDetails,
+                                                         std::string* error) {
   std::vector<DirectoryEntry> entries;
-  const bool read = ReadDirectory(path, [&](int fd, const struct dirent64* e) {
+  const bool read = ReadDirectory(path, error, [&](int fd, const struct dirent64* e) {
     DirectoryEntry& entry = entries.emplace_back();
     entry.name = e->d_name;
     const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
@@ -265,81 +279,260 @@ bool RenameNoReplace(const std::string& from, const std::string& to, std::string
   return true;
 }
 
+namespace {
+
+std::string DirOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string InDir(const std::string& dir, const std::string& name) {
+  return (dir == "/" ? "" : dir) + "/" + name;
+}
+
+// Where a write to `path` lands: the file at the end of the chain of symbolic links that
+// starts at `path` (the kernel resolves links in the directories on the way). `exists` tells
+// whether that file exists; `st` is its status then. False with `err` set when the chain loops
+// or a step cannot be read, and for a directory.
+bool ResolveWriteTarget(const std::string& path, std::string& target, bool& exists, struct stat& st,
+                        int& err) {
+  // The kernel's own limit on the links it follows in one path.
+  constexpr int kMaxLinks = 40;
+  target = path;
+  for (int hops = 0;; ++hops) {
+    if (::lstat(target.c_str(), &st) != 0) {
+      if (errno != ENOENT) {
+        err = errno;
+        return false;
+      }
+      exists = false;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      if (S_ISDIR(st.st_mode)) {
+        err = EISDIR;
+        return false;
+      }
+      return true;
+    }
+    if (hops == kMaxLinks) {
+      err = ELOOP;
+      return false;
+    }
+    std::string link(static_cast<size_t>(st.st_size) + 1, '\0');
+    for (;;) {
+      const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+      if (n < 0) {
+        err = errno;
+        return false;
+      }
+      if (static_cast<size_t>(n) < link.size()) {
+        link.resize(static_cast<size_t>(n));
+        break;
+      }
+      link.resize(link.size() * 2);
+    }
+    target = !link.empty() && link[0] == '/' ? link : InDir(DirOf(target), link);
+  }
+}
+
+// Holds back every signal that can be held back while a save has a second name in the
+// directory, so that an interrupt or a termination request lands before or after it.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &all, &previous_) == 0;
+  }
+  ~SignalsHeld() {
+    if (held_)
+      ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool held_ = false;
+};
+
+// A temporary name in `dir`: short, so that it fits wherever the saved name fits.
+std::string TemporaryName(const std::string& dir, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
+               (static_cast<uint64_t>(::getpid()) << 40) ^ (counter++ * 0x9E3779B97F4A7C15u) ^
+               attempt;
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".orv-";
+  for (int i = 0; i < 8; ++i) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    name += kLetters[(x >> 33) % 36];
+  }
+  return InDir(dir, name);
+}
+
+// Gives the nameless file open as `fd` the name `path`; never replaces a file (EEXIST).
+bool LinkUnnamedFile(int fd, const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Links the complete nameless file under a temporary name and renames that over `target`.
+bool ReplaceWithUnnamedFile(int fd, const std::string& dir, const std::string& target, int& err) {
+  const SignalsHeld held;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = TemporaryName(dir, attempt);
+    if (!LinkUnnamedFile(fd, temp)) {
+      if (errno == EEXIST)
+        continue;
+      err = errno;
+      return false;
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+      err = errno;
+      ::unlink(temp.c_str());
+      return false;
+    }
+    return true;
+  }
+  err = EEXIST;
+  return false;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Where the file system has no nameless files: a named temporary file, removed again on
+// every failure.
+bool SaveThroughNamedTemporary(const std::string& dir, const std::string& target, bool exists,
+                               mode_t oldMode, std::string_view bytes, int& err) {
+  const SignalsHeld held;
+  std::string temp = InDir(dir, ".orv-XXXXXX");
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, exists ? oldMode : NewFileMode()) == 0 &&
+            ::fsync(fd) == 0;
+  if (!ok)
+    err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok)
+    ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace
+
 bool SaveFileSafely(const std::string& requested, std::string_view bytes, std::string* error) {
   if (HasNul(requested)) {
     SetError(error, EINVAL);
     return false;
   }
-  // A symbolic link (an ini or config file kept elsewhere) is written through, not replaced.
-  std::string path = requested;
-  struct stat link {};
-  if (::lstat(requested.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    if (char* resolved = ::realpath(requested.c_str(), nullptr)) {
-      path = resolved;
-      std::free(resolved);
+  std::string target;
+  bool exists = false;
+  struct stat old {};
+  int err = 0;
+  if (!ResolveWriteTarget(requested, target, exists, old, err)) {
+    SetError(error, err);
+    return false;
+  }
+  const std::string dir = DirOf(target);
+  const mode_t oldMode = old.st_mode & 07777;
+  // The new file has no name until every byte is on the disk: a save killed while it writes
+  // leaves nothing behind. The mode given here passes through the umask as for any new file.
+  // Such a file is given its name through /proc; without /proc (a bare chroot) a named
+  // temporary file does the work.
+  const int fd = PathExists("/proc/self/fd")
+                     ? ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                     : (errno = EOPNOTSUPP, -1);
+  if (fd < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      SetError(error, errno);
+      return false;
+    }
+    if (!SaveThroughNamedTemporary(dir, target, exists, oldMode, bytes, err)) {
+      SetError(error, err);
+      return false;
+    }
+    return true;
+  }
+  const FdCloser closer{fd};
+  if (!WriteAll(fd, bytes) || (exists && ::fchmod(fd, oldMode) != 0) || ::fsync(fd) != 0) {
+    SetError(error, errno);
+    return false;
+  }
+  // A new name is linked in directly and at once; an existing file is replaced by a rename
+  // (a link never replaces), for which the file needs a name of its own for a moment.
+  if (!exists) {
+    if (LinkUnnamedFile(fd, target))
+      return true;
+    if (errno != EEXIST) {
+      SetError(error, errno);
+      return false;
     }
   }
-  const size_t slash = path.rfind('/');
-  const std::string dir =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  if (!ReplaceWithUnnamedFile(fd, dir, target, err)) {
+    SetError(error, err);
+    return false;
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed,
+                    std::string* error) {
+  if (writeFailed != nullptr)
+    *writeFailed = false;
+  const int fd = HasNul(path)
+                     ? (errno = EINVAL, -1)
+                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     SetError(error, errno);
     return false;
   }
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  int err = ok ? 0 : errno;
-  // Keep the permissions an existing file had; a new file gets the usual 0666 less the umask.
-  struct stat old {};
-  if (ok) {
-    mode_t mode;
-    if (::stat(path.c_str(), &old) == 0) {
-      mode = old.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
+  const bool written = WriteAll(fd, bytes);
+  int err = written ? 0 : errno;
+  const bool closed = ::close(fd) == 0;
+  if (written && !closed)
     err = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (!written || !closed) {
+    if (writeFailed != nullptr)
+      *writeFailed = true;
     SetError(error, err);
   }
-  return ok;
-}
-
-bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed) {
-  if (writeFailed != nullptr)
-    *writeFailed = false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0)
-    return false;
-  const bool written = WriteAll(fd, bytes);
-  const bool closed = ::close(fd) == 0;
-  if ((!written || !closed) && writeFailed != nullptr)
-    *writeFailed = true;
   return true;
 }
 
 bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>& pieces,
-                    bool* writeFailed) {
+                    bool* writeFailed, std::string* error) {
   if (writeFailed != nullptr)
     *writeFailed = false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0)
+  const int fd = HasNul(path)
+                     ? (errno = EINVAL, -1)
+                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetError(error, errno);
     return false;
+  }
   bool written = true;
+  int err = 0;
   // A page has a few pieces: they go in calls of up to kBatch (the system takes at most
   // IOV_MAX), and a call may write fewer bytes than asked.
   constexpr size_t kBatch = 64;
@@ -362,6 +555,7 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>
       continue;
     if (n <= 0) {
       written = false;
+      err = n < 0 ? errno : EIO;
       break;
     }
     // Step past what was written.
@@ -374,42 +568,30 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>
     offset += left;
   }
   const bool closed = ::close(fd) == 0;
-  if ((!written || !closed) && writeFailed != nullptr)
-    *writeFailed = true;
+  if (written && !closed)
+    err = errno;
+  if (!written || !closed) {
+    if (writeFailed != nullptr)
+      *writeFailed = true;
+    SetError(error, err);
+  }
   return true;
 }
 
-namespace {
-
-// Opens `path` for reading when it is a regular file: a FIFO would block ORV and a device such
-// as /dev/zero would never end. O_NONBLOCK keeps the open itself from waiting on a FIFO.
-int OpenRegularFile(const std::string& path, uint64_t* size = nullptr) {
-  if (HasNul(path))
-    return -1;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  if (size != nullptr)
-    *size = static_cast<uint64_t>(st.st_size);
-  return fd;
-}
-
-}  // namespace
-
 bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece,
                       const std::function<void(uint64_t)>& size) {
-  uint64_t fileSize = 0;
-  const int fd = OpenRegularFile(path, &fileSize);
+  if (HasNul(path))
+    return false;
+  // Regular files only, as for ReadFilePrefix.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0)
     return false;
   const FdCloser closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
   if (size)
-    size(fileSize);
+    size(static_cast<uint64_t>(st.st_size));
   constexpr size_t kBlock = 256 * 1024;
   const std::unique_ptr<char[]> block(new char[kBlock]);
   for (;;) {
@@ -422,10 +604,30 @@ bool ReadFileInPieces(const std::string& path, const std::function<void(std::str
   }
 }
 
-std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit) {
-  const int fd = OpenRegularFile(path);
-  if (fd < 0)
+std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit,
+                                          std::string* error) {
+  if (HasNul(path)) {
+    SetError(error, EINVAL);
     return std::nullopt;
+  }
+  // Only regular files are read: a FIFO would block ORV and a device such as /dev/zero would
+  // never end. O_NONBLOCK keeps the open itself from waiting on a FIFO.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    SetError(error, errno);
+    return std::nullopt;
+  }
+  const FdCloser closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    SetError(error, errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (error != nullptr)
+      *error = S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : std::string(kNotRegularFile);
+    return std::nullopt;
+  }
   std::string out;
   char buf[65536];
   while (out.size() < limit) {
@@ -434,19 +636,27 @@ std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit)
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      ::close(fd);
+      SetError(error, errno);
       return std::nullopt;
     }
     if (n == 0)
       break;
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   return out;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  return ReadFilePrefix(path, static_cast<size_t>(-1));
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error) {
+  return ReadFilePrefix(path, static_cast<size_t>(-1), error);
+}
+
+std::string SystemReason(int err) {
+  return std::strerror(err);
+}
+
+std::string WithSystemReason(const std::string& text, const std::string& path,
+                             const std::string& reason) {
+  return reason.empty() ? text : text + "\n" + path + ": " + reason;
 }
 
 std::string CurrentDirectory() {

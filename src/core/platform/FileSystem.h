@@ -29,8 +29,10 @@ bool IsDirectory(const std::string& path);
 // (WindowsNameLess). nullopt when the directory cannot be read (also when reading fails part
 // way, or the path holds a NUL byte). With `withDetails` the type, size and creation time of
 // each entry are filled in; otherwise only name and isDirectory.
+// `error` (when given) receives the system's reason for a nullopt.
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path,
-                                                         bool withDetails = false);
+                                                         bool withDetails = false,
+                                                         std::string* error = nullptr);
 // The names alone, in the same order, for callers that judge entries by name; with `keep` only
 // the names it accepts.
 std::optional<std::vector<std::string>> ListDirectoryNames(
@@ -40,8 +42,15 @@ std::optional<std::vector<std::string>> ListDirectoryNames(
 // the system's reason.
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path` only when every
-// byte was written and flushed. On failure the old file is untouched.
+// Writes `bytes` to a new file beside `path` and puts it in the place of `path` only when every
+// byte was written and flushed, so that `path` always names either the old or the new file.
+// The new file has no name while it is written, and is linked in only when complete; the
+// temporary name the replacement of an existing file needs is short whatever the length of
+// `path`'s own name.
+// A symbolic link at `path` is written through, as every writer of ORV treats one: the file it
+// leads to (through a chain of links) gets the bytes and the link stays. A dangling link
+// creates the file it names; a loop fails with ELOOP. A directory fails with EISDIR.
+// On failure the old file is untouched and `error` receives the system's reason.
 bool SaveFileSafely(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // Writes every byte to `fd`, going on after short writes and interruptions; false (errno
@@ -49,22 +58,34 @@ bool SaveFileSafely(const std::string& path, std::string_view bytes, std::string
 bool WriteAll(int fd, std::string_view bytes);
 
 // Creates or empties `path` and writes `bytes` in one go; false when the file cannot be opened.
-// `writeFailed` is set when it opened but not every byte could be written.
-bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed = nullptr);
+// `writeFailed` is set when it opened but not every byte could be written. `error` receives
+// the system's reason for either failure.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed = nullptr,
+                    std::string* error = nullptr);
 
 // The same for bytes given in consecutive pieces, written together with gather writes.
 bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>& pieces,
-                    bool* writeFailed = nullptr);
+                    bool* writeFailed = nullptr, std::string* error = nullptr);
 
-// The whole content of a file, or nullopt when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-// At most `limit` bytes from the start of a file.
-std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit);
-// Passes the content of a file to `piece` in blocks, for files too large to hold twice; `size`
-// (when given) first learns how large the file is. False when it cannot be opened or reading
-// fails part way (some pieces may have been passed).
+// The whole content of a regular file, or nullopt when it cannot be opened or read (`error`
+// then receives the system's reason).
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr);
+// At most `limit` bytes from the start of a regular file.
+std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit,
+                                          std::string* error = nullptr);
+// Passes the content of a regular file to `piece` in blocks, for files too large to hold twice;
+// `size` (when given) first learns how large the file is. False when it cannot be opened or
+// reading fails part way (some pieces may have been passed).
 bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece,
                       const std::function<void(uint64_t)>& size = nullptr);
+
+// The system's reason for error number `err` (strerror).
+std::string SystemReason(int err);
+// A message for a failed system call: the designed text first and unchanged, then the path
+// and the system's reason on a line of their own ("Couldn't open config file for writing.\n
+// /home/u/a.orv: No space left on device"). An empty reason leaves the text as it is.
+std::string WithSystemReason(const std::string& text, const std::string& path,
+                             const std::string& reason);
 
 std::string CurrentDirectory();
 

@@ -12,25 +12,31 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
   scannedFiles.clear();
   if (folderNames != nullptr)
     folderNames->clear();
-  auto listing = ListDirectory(batchDir, withDetails);
-  if (listing) {
-    scannedFiles.reserve(listing->size());
-    if (folderNames != nullptr)
-      folderNames->reserve(listing->size());
-    for (DirectoryEntry& e : *listing) {
-      if (e.isDirectory) {
-        if (folderNames != nullptr)
-          folderNames->push_back(std::move(e.name));
-        continue;
-      }
+  std::string error;
+  auto listing = ListDirectory(batchDir, withDetails, &error);
+  if (!listing) {
+    // "No files found!" would send the user looking for files in a folder that isn't there.
+    messages.Show(
+        WithSystemReason("Couldn't read the directory.", batchDir.empty() ? "." : batchDir, error),
+        "Error");
+    return false;
+  }
+  scannedFiles.reserve(listing->size());
+  if (folderNames != nullptr)
+    folderNames->reserve(listing->size());
+  for (DirectoryEntry& e : *listing) {
+    if (e.isDirectory) {
       if (folderNames != nullptr)
-        folderNames->push_back(e.name);
-      RenameEntry entry = SplitFileName(e.name);
-      entry.createdTime = e.createdTime;
-      entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);
-      entry.sizeHigh = static_cast<uint32_t>(e.size >> 32);
-      scannedFiles.push_back(std::move(entry));
+        folderNames->push_back(std::move(e.name));
+      continue;
     }
+    if (folderNames != nullptr)
+      folderNames->push_back(e.name);
+    RenameEntry entry = SplitFileName(e.name);
+    entry.createdTime = e.createdTime;
+    entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);
+    entry.sizeHigh = static_cast<uint32_t>(e.size >> 32);
+    scannedFiles.push_back(std::move(entry));
   }
   if (scannedFiles.empty()) {
     messages.Show("No files found!", "Error");

@@ -13,10 +13,11 @@ namespace orv {
 enum class SortKey { Name, Date, Size };
 
 // Replaces `scannedFiles` with the files of `batchDir` (subdirectories left out, hidden files
-// kept), in the order the directory lists them. "No files found!" and false when the directory
-// cannot be read or holds no file; `scannedFiles` is then empty. Without `withDetails` the
-// entries carry no creation time and no size: enough for a list kept in name order.
-// `folderNames` (when given) receives every name of the listing, directories too.
+// kept), in the order the directory lists them. False when the directory cannot be read (the
+// message names it and the system's reason) or holds no file ("No files found!");
+// `scannedFiles` is then empty. Without `withDetails` the entries carry no creation time and
+// no size: enough for a list kept in name order. `folderNames` (when given) receives every
+// name of the listing, directories too.
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
                    std::vector<RenameEntry>& scannedFiles, bool withDetails = true,
                    std::vector<std::string>* folderNames = nullptr);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <memory>
 #include <thread>
 
@@ -26,11 +27,21 @@ JournalEnd JournalEndOf(RenameOutcome outcome) {
 
 }  // namespace
 
-std::string RenameFailedText(const std::string& oldPath, const std::string& newPath) {
-  return fmt::format(
-      "Couldn't rename {} to {}.\nThe file {} might already exist.\nTry renaming all your files "
-      "to something else first\nand then try to rename them back to the name you want.",
-      oldPath, newPath, newPath);
+std::string RenameFailedText(const std::string& oldPath, const std::string& newPath,
+                             const std::string& reason) {
+  if (reason == SystemReason(ENAMETOOLONG)) {
+    return WithSystemReason(
+        fmt::format("Couldn't rename {} to {}.\nThe new name is too long for the file system.",
+                    oldPath, newPath),
+        newPath, reason);
+  }
+  // A file that vanished is the old one; every other refusal concerns the new name.
+  return WithSystemReason(
+      fmt::format(
+          "Couldn't rename {} to {}.\nThe file {} might already exist.\nTry renaming all your "
+          "files to something else first\nand then try to rename them back to the name you want.",
+          oldPath, newPath, newPath),
+      reason == SystemReason(ENOENT) ? oldPath : newPath, reason);
 }
 
 std::string JournalStartFailedText(const std::string& journalDir, const std::string& reason) {
@@ -109,13 +120,18 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       observer.RunFailed();
       return result;
     }
-    if (!RenameNoReplace(paths.oldPath, paths.newPath)) {
+    std::string error;
+    if (!RenameNoReplace(paths.oldPath, paths.newPath, &error)) {
       result.outcome = RenameOutcome::Failed;
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;
       finishJournal();
-      messages.Show(RenameFailedText(paths.oldPath, paths.newPath), "Error", MessageIcon::Error);
+      messages.Show(RenameFailedText(paths.oldPath, paths.newPath, error), "Error",
+                    MessageIcon::Error);
       observer.RunFailed();
+      // Files before the failed one carry their new names now: the list shows the folder as
+      // it is, so that none of them is picked again under its old name.
+      observer.Refresh();
       return result;
     }
     ++result.renamed;

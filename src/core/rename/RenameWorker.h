@@ -58,11 +58,13 @@ class RenameObserver {
   virtual void RunFailed() {}
   // The run got through its list or was stopped: idle again, progress cleared.
   virtual void RunEnded() {}
-  // After RunEnded: show the directory's files as they now are.
+  // After RunEnded or RunFailed: show the directory's files as they now are.
   virtual void Refresh() {}
 };
 
-std::string RenameFailedText(const std::string& oldPath, const std::string& newPath);
+// The message for a rename the system refused, `reason` being its strerror text.
+std::string RenameFailedText(const std::string& oldPath, const std::string& newPath,
+                             const std::string& reason = std::string());
 std::string JournalStartFailedText(const std::string& journalDir, const std::string& reason);
 std::string JournalWriteFailedText(const std::string& journalPath, const std::string& reason,
                                    const std::string& oldPath);

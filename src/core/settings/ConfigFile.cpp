@@ -112,45 +112,63 @@ std::optional<FieldOverflow> FillConfigRecord(const GallerySettings& settings,
   return std::nullopt;
 }
 
-void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record,
-                         Messages& messages) {
+void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record, Messages& messages,
+                         const PageLoaded& pageLoaded) {
   for (SettingsPage page : {SettingsPage::Paths, SettingsPage::PageSetup, SettingsPage::ImageLayout,
                             SettingsPage::LinksScripts}) {
     for (const SettingInfo& info : AllSettings()) {
       if (info.page == page)
         SetField(info, settings, record);
     }
+    if (pageLoaded)
+      pageLoaded(page);
     if (page == SettingsPage::PageSetup)
       ApplyPageLinksRule(settings.pageSetup, messages);
   }
 }
 
-bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Messages& messages) {
+std::optional<std::string> ConfigFileBytes(const GallerySettings& settings, Messages& messages) {
   ConfigRecord record;
   if (const std::optional<FieldOverflow> overflow = FillConfigRecord(settings, record)) {
     messages.Show("The setting " + overflow->settingName +
                       " is too long to save: its field holds " +
                       std::to_string(overflow->fieldBytes - 1) + " bytes.",
                   "Error", MessageIcon::Error);
-    return false;
+    return std::nullopt;
   }
-  const std::string_view bytes(reinterpret_cast<const char*>(record.data()), record.size());
-  if (!SaveFileSafely(path, bytes)) {
-    messages.Show("Couldn't open config file for writing.", "Error");
+  return std::string(reinterpret_cast<const char*>(record.data()), record.size());
+}
+
+void SetFromConfigFileBytes(GallerySettings& settings, std::string_view bytes, Messages& messages,
+                            const PageLoaded& pageLoaded) {
+  ConfigRecord record{};
+  std::memcpy(record.data(), bytes.data(), std::min(bytes.size(), record.size()));
+  SetFromConfigRecord(settings, record, messages, pageLoaded);
+}
+
+bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Messages& messages) {
+  const std::optional<std::string> bytes = ConfigFileBytes(settings, messages);
+  if (!bytes)
+    return false;
+  std::string error;
+  if (!SaveFileSafely(path, *bytes, &error)) {
+    messages.Show(WithSystemReason("Couldn't open config file for writing.", path, error), "Error");
     return false;
   }
   return true;
 }
 
-bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages) {
-  const std::optional<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize);
+bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages,
+                    const PageLoaded& pageLoaded) {
+  std::string error;
+  const std::optional<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize, &error);
   if (!bytes) {
-    messages.Show("Couldn't open config file " + path + " for reading.", "Error");
+    messages.Show(
+        WithSystemReason("Couldn't open config file " + path + " for reading.", path, error),
+        "Error");
     return false;
   }
-  ConfigRecord record{};
-  std::memcpy(record.data(), bytes->data(), std::min(bytes->size(), record.size()));
-  SetFromConfigRecord(settings, record, messages);
+  SetFromConfigFileBytes(settings, *bytes, messages, pageLoaded);
   return true;
 }
 

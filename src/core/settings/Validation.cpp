@@ -67,10 +67,11 @@ ValidationResult ValidateImageLayoutPage(ImageLayoutSettings& imageLayout, Messa
     imageLayout.colCount = Atoi(imageLayout.imageCols);
   // Frame View always places one image per row, whatever the column count says.
   const bool colsUsed = imageLayout.galleryView;
-  if (imageLayout.rowCount < 1 || (colsUsed && imageLayout.colCount < 1)) {
+  const bool rowsRefused = imageLayout.rowCount < 1;
+  if (rowsRefused || (colsUsed && imageLayout.colCount < 1)) {
     messages.Show("The number of rows and columns must be at least 1.", "Error",
                   MessageIcon::Error);
-    return Fail(kFocusNone);
+    return Fail(rowsRefused ? kFocusRows : kFocusCols);
   }
   return {};
 }

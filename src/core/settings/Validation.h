@@ -12,6 +12,8 @@ enum FocusControl : int {
   kFocusNone = 0,
   kFocusOutputDir = 1000,
   kFocusThumbDirOrFile = 1002,
+  kFocusRows = 1006,
+  kFocusCols = 1007,
   kFocusStartFileName = 1010,
 };
 

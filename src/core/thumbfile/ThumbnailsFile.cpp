@@ -48,9 +48,10 @@ std::string OneLine(std::string_view value) {
 
 bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string& path,
                         std::string& directory, ImageEntries& entries) {
-  const std::optional<std::string> content = ReadWholeFile(path);
+  std::string error;
+  const std::optional<std::string> content = ReadWholeFile(path, &error);
   if (!content) {
-    messages.Show("Error opening " + path + ".");
+    messages.Show(WithSystemReason("Error opening " + path + ".", path, error));
     return false;
   }
   const std::vector<std::string_view> lines = SplitLines(*content);
@@ -98,8 +99,9 @@ bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std:
     text += '\n';
   }
   // The old file is replaced only once the new one is complete.
-  if (!SaveFileSafely(path, ToCrLf(text))) {
-    messages.Show("Error opening " + path);
+  std::string error;
+  if (!SaveFileSafely(path, ToCrLf(text), &error)) {
+    messages.Show(WithSystemReason("Error opening " + path, path, error));
     return false;
   }
   messages.Show("A total of " + std::to_string(entries.size()) +

@@ -239,13 +239,17 @@ void PageSetupPage::UpdateData(bool fromControls) {
   controls_.Exchange(fromControls);
 }
 
-void PageSetupPage::ShowLoadedSettings() {
+void PageSetupPage::ShowLoadedFields() {
   controls_.Exchange(false);
   controls_.ShowFlags();
-  // A load has applied the rule already; applying it again only sets the rule boxes.
-  ApplyPageLinksRule();
   RefreshFontDescription();
   controls_.RepaintColours();
+}
+
+void PageSetupPage::ShowLoadedSettings() {
+  ShowLoadedFields();
+  // A load has applied the rule already; applying it again only sets the rule boxes.
+  ApplyPageLinksRule();
 }
 
 }  // namespace orv::gui

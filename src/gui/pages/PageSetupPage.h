@@ -27,6 +27,8 @@ class PageSetupPage : public SettingsPageDialog {
   // After a config file was read into the settings: every control shows its setting and the
   // page's rules are applied.
   void ShowLoadedSettings();
+  // The same without the page's rules, for a load still under way.
+  void ShowLoadedFields();
 
  private:
   QWidget* PagePropertiesGroup();

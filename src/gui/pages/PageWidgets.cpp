@@ -1,6 +1,7 @@
 #include "gui/pages/PageWidgets.h"
 
 #include "gui/DialogLayout.h"
+#include "gui/LimitedEdits.h"
 
 #include <algorithm>
 
@@ -16,53 +17,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "gui/pages/Swatch.h"
 
 namespace orv::gui {
-
-namespace {
-
-// The limit an edit was made with. A text put in by the program (a loaded setting) may be
-// longer: like a limited edit control, the edit then shows it whole rather than cutting it.
-constexpr const char* kNominalLength = "orvNominalLength";
-constexpr const char* kCurrentLength = "orvCurrentLength";
-
-int EffectiveLimit(const QObject* edit, qsizetype textLength) {
-  const int nominal = edit->property(kNominalLength).toInt();
-  return std::max(nominal, static_cast<int>(textLength));
-}
-
-// Keeps a plain-text edit within its limit the way a limited edit control does: what was
-// just typed or pasted beyond the limit is dropped, the rest of the text stays.
-void EnforceLength(QPlainTextEdit* edit) {
-  const int maxLength = edit->property(kCurrentLength).toInt();
-  const QString text = edit->toPlainText();
-  const int excess = static_cast<int>(text.size()) - maxLength;
-  if (excess <= 0)
-    return;
-  QTextCursor cursor = edit->textCursor();
-  int end = cursor.position();
-  int start = end - excess;
-  if (start < 0) {
-    start = maxLength;
-    end = static_cast<int>(text.size());
-  }
-  // Never split a surrogate pair at the cut.
-  if (start > 0 && text.at(start - 1).isHighSurrogate())
-    --start;
-  cursor.setPosition(start);
-  cursor.setPosition(end, QTextCursor::KeepAnchor);
-  cursor.removeSelectedText();
-  edit->setTextCursor(cursor);
-}
-
-}  // namespace
 
 QString ToQ(const std::string& text) {
   return QString::fromStdString(text);
@@ -71,25 +31,16 @@ QString ToQ(const std::string& text) {
 QLineEdit* MakeEdit(int id, EditKind kind, int maxLength) {
   auto* edit = new QLineEdit;
   edit->setObjectName(IdName(id));
-  if (kind == EditKind::Digits) {
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-  }
-  if (maxLength > 0) {
-    edit->setMaxLength(maxLength);
-    edit->setProperty(kNominalLength, maxLength);
-  }
+  if (kind == EditKind::Digits || maxLength > 0)
+    LimitLineEdit(edit, maxLength, kind == EditKind::Digits);
   return edit;
 }
 
-QPlainTextEdit* MakeMultiLineEdit(int id, int maxLength) {
-  auto* edit = new QPlainTextEdit;
+LimitedTextEdit* MakeMultiLineEdit(int id, int maxLength) {
+  auto* edit = new LimitedTextEdit(maxLength);
   edit->setObjectName(IdName(id));
   edit->setTabChangesFocus(true);
   edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  edit->setProperty(kNominalLength, maxLength);
-  edit->setProperty(kCurrentLength, maxLength);
-  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] { EnforceLength(edit); });
   return edit;
 }
 
@@ -170,13 +121,13 @@ void SettingsPageDialog::keyPressEvent(QKeyEvent* event) {
 
 QLineEdit* PageControls::Edit(int id, EditKind kind, std::string& setting, int maxLength) {
   QLineEdit* edit = MakeEdit(id, kind, maxLength);
-  edits_.push_back(EditBinding{edit, nullptr, &setting});
+  edits_.push_back(EditBinding{edit, nullptr, &setting, {}, {}});
   return edit;
 }
 
 QPlainTextEdit* PageControls::MultiLineEdit(int id, int maxLength, std::string& setting) {
-  QPlainTextEdit* edit = MakeMultiLineEdit(id, maxLength);
-  edits_.push_back(EditBinding{nullptr, edit, &setting});
+  LimitedTextEdit* edit = MakeMultiLineEdit(id, maxLength);
+  edits_.push_back(EditBinding{nullptr, edit, &setting, {}, {}});
   return edit;
 }
 
@@ -217,20 +168,22 @@ QLayout* PageControls::Colour(int buttonId, const char* text, int swatchId,
   return ButtonOverSwatch(button, swatch);
 }
 
-void PageControls::Exchange(bool fromControls) const {
-  for (const EditBinding& b : edits_) {
+void PageControls::Exchange(bool fromControls) {
+  for (EditBinding& b : edits_) {
     if (fromControls) {
-      *b.setting = (b.line != nullptr ? b.line->text() : b.multi->toPlainText()).toStdString();
-    } else if (b.line != nullptr) {
-      const QString text = ToQ(*b.setting);
-      if (b.line->property(kNominalLength).isValid()) {
-        b.line->setMaxLength(EffectiveLimit(b.line, text.size()));
-      }
-      b.line->setText(text);
+      const QString text = b.line != nullptr ? b.line->text() : b.multi->toPlainText();
+      // An edit that still shows what it was given gives back those bytes: a multi-line edit
+      // shows a CR LF or a lone CR as a line break, yet the text holds them as they were.
+      *b.setting = text == b.shown ? b.given : text.toStdString();
+      continue;
+    }
+    b.given = *b.setting;
+    if (b.line != nullptr) {
+      SetLimitedText(b.line, ToQ(b.given));
+      b.shown = b.line->text();
     } else {
-      const QString text = ToQ(*b.setting);
-      b.multi->setProperty(kCurrentLength, EffectiveLimit(b.multi, text.size()));
-      b.multi->setPlainText(text);
+      b.multi->SetText(ToQ(b.given));
+      b.shown = b.multi->toPlainText();
     }
   }
 }

@@ -29,13 +29,14 @@ class QWidget;
 
 namespace orv::gui {
 
+class LimitedTextEdit;
 class Swatch;
 
 enum class EditKind { Text, Digits };
 
 QLineEdit* MakeEdit(int id, EditKind kind, int maxLength = 0);
-// A multi-line edit whose text never grows beyond maxLength characters.
-QPlainTextEdit* MakeMultiLineEdit(int id, int maxLength);
+// A multi-line edit whose text never grows beyond maxLength bytes.
+LimitedTextEdit* MakeMultiLineEdit(int id, int maxLength);
 QPushButton* MakeButton(int id, const char* text);
 QCheckBox* MakeCheck(int id, const char* text);
 QRadioButton* MakeRadio(int id, const char* text);
@@ -82,7 +83,7 @@ class PageControls {
   QLayout* Colour(int buttonId, const char* text, int swatchId, ColourSetting& setting);
 
   // The edits' texts into their settings, or back.
-  void Exchange(bool fromControls) const;
+  void Exchange(bool fromControls);
   // Every check box and radio button shows its flag, without running the toggle handlers.
   void ShowFlags() const;
   void RepaintColours() const;
@@ -90,8 +91,10 @@ class PageControls {
  private:
   struct EditBinding {
     QLineEdit* line = nullptr;
-    QPlainTextEdit* multi = nullptr;
+    LimitedTextEdit* multi = nullptr;
     std::string* setting = nullptr;
+    std::string given;  // the setting as last put into the edit
+    QString shown;      // what the edit showed of it
   };
   struct FlagBinding {
     QAbstractButton* on = nullptr;

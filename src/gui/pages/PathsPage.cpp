@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "gui/DialogLayout.h"
+#include "gui/LimitedEdits.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
 
 namespace orv::gui {
@@ -82,7 +83,7 @@ void PathsPage::BuildControls() {
 
   AddLabel(this, du, QStringLiteral("Thumbnail\nprefix:"), {278, 114, 66, 18});
   thumbPrefix_ = AddEdit(this, du, kThumbPrefix, {278, 134, 62, 13});
-  thumbPrefix_->setMaxLength(11);
+  LimitLineEdit(thumbPrefix_, 11, false);
 
   openFirstPage_ = AddCheckBox(this, du, kOpenFirstPage,
                                QStringLiteral("Open First Page When Done."), {8, 192, 160, 11});
@@ -138,7 +139,7 @@ void PathsPage::UpdateData(bool fromControls) {
     if (fromControls) {
       b.text = S(b.edit);
     } else {
-      b.edit->setText(Q(b.text));
+      SetLimitedText(b.edit, Q(b.text));
     }
   }
 }

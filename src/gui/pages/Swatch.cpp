@@ -1,7 +1,10 @@
 #include "gui/pages/Swatch.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace orv::gui {
 
@@ -10,6 +13,8 @@ Swatch::Swatch(int id, const ColourSetting& setting, QWidget* parent)
   setObjectName(QString::number(id));
   setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // Reachable from the keyboard too: Tab reaches it, Delete or Space clears it like a click.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 QColor Swatch::DisplayColour() const {
@@ -29,8 +34,24 @@ void Swatch::paintEvent(QPaintEvent* event) {
   {
     QPainter painter(this);
     painter.fillRect(contentsRect(), DisplayColour());
+    if (hasFocus()) {
+      QStyleOptionFocusRect option;
+      option.initFrom(this);
+      option.rect = contentsRect().adjusted(1, 1, -1, -1);
+      option.backgroundColor = DisplayColour();
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
   }
   QFrame::paintEvent(event);
+}
+
+void Swatch::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() == Qt::NoModifier &&
+      (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Space)) {
+    emit clicked();
+    return;
+  }
+  QFrame::keyPressEvent(event);
 }
 
 void Swatch::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 // A colour swatch: a small sunken frame painted in the display colour of its colour setting
-// (the button-face colour while the setting is empty). A click on it reports clicked().
+// (the button-face colour while the setting is empty). A click on it, or Delete or Space while
+// it has the focus, reports clicked().
 #pragma once
 
 #include <QColor>
@@ -24,6 +25,7 @@ class Swatch : public QFrame {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 

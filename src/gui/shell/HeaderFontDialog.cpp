@@ -8,7 +8,9 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,16 +63,52 @@ QFont PresetFont(const FontPreset& preset) {
   return font;
 }
 
+// The font dialog shown as a part of the header-font dialog. Enter and Escape inside it would
+// close only the font dialog and leave an empty window behind; they close the whole dialog
+// instead, as its OK and Cancel.
+class EmbeddedFontDialog : public QFontDialog {
+ public:
+  explicit EmbeddedFontDialog(QDialog* outer) : QFontDialog(outer), outer_(outer) {}
+  void done(int result) override { outer_->done(result); }
+
+ protected:
+  // The font dialog's own OK button is hidden, so Enter would do nothing in its fields.
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      accept();
+      return;
+    }
+    QFontDialog::keyPressEvent(event);
+  }
+
+ private:
+  QDialog* outer_;
+};
+
 }  // namespace
 
-HeaderFontDialog::HeaderFontDialog(const FontPreset& preset, QWidget* parent) : QDialog(parent) {
+HeaderFontDialog::HeaderFontDialog(const FontPreset& preset, QWidget* parent)
+    : QDialog(parent), presetFace_(QString::fromStdString(preset.face)) {
   setWindowTitle(tr("Font"));
-  fontDialog_ = new QFontDialog(this);
+  fontDialog_ = new EmbeddedFontDialog(this);
   fontDialog_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   // Shown inside this dialog rather than as a window of its own.
   fontDialog_->setWindowFlags(Qt::Widget);
   fontDialog_->setSizeGripEnabled(false);
   fontDialog_->setCurrentFont(PresetFont(preset));
+  // A face that is not installed has no row in the list, which then selects another one. The
+  // face field still names the stored face, and OK keeps it unless the user picks a face.
+  shownFamily_ = fontDialog_->currentFont().family();
+  if (shownFamily_ != presetFace_) {
+    for (QLineEdit* edit : fontDialog_->findChildren<QLineEdit*>()) {
+      if (edit->text() == shownFamily_) {
+        edit->setText(presetFace_);
+        break;
+      }
+    }
+  }
 
   colourButton_ = new QPushButton(tr("Color..."));
   colourButton_->setObjectName(QStringLiteral("colour"));
@@ -96,7 +134,7 @@ HeaderFontDialog::HeaderFontDialog(const FontPreset& preset, QWidget* parent) : 
 FontChoice HeaderFontDialog::Choice() const {
   const QFont font = fontDialog_->currentFont();
   FontChoice choice;
-  choice.face = font.family().toStdString();
+  choice.face = (font.family() == shownFamily_ ? presetFace_ : font.family()).toStdString();
   choice.weight = font.weight();
   choice.italic = font.italic();
   choice.underline = font.underline();

@@ -33,6 +33,9 @@ class HeaderFontDialog : public QDialog {
  private:
   void ChooseColour();
 
+  // The stored face, and the face the font dialog selected for it.
+  QString presetFace_;
+  QString shownFamily_;
   QFontDialog* fontDialog_ = nullptr;
   QPushButton* colourButton_ = nullptr;
   QColor colour_ = Qt::black;

@@ -18,15 +18,23 @@ std::optional<std::string> QtChoosers::ChooseFolder(const std::string& title) {
   return folder.toStdString();
 }
 
-std::optional<std::string> QtChoosers::ChooseFile(const FileDialogSpec& request) {
-  QFileDialog dialog(OwnerWindow(owner_));
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogSpec& request) {
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // An open dialog takes a name that does not exist yet too: a snippet to create with "Edit",
+  // or a config file whose load then says it cannot be read. The desktop's own open dialogs
+  // refuse such a name, so open dialogs are the toolkit's.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog, !request.save);
   if (!request.filter.empty())
     dialog.setNameFilter(QString::fromStdString(request.filter));
   if (!request.defaultSuffix.empty())
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+}
+
+std::optional<std::string> QtChoosers::ChooseFile(const FileDialogSpec& request) {
+  QFileDialog dialog(OwnerWindow(owner_));
+  ConfigureFileDialog(dialog, request);
   if (dialog.exec() != QDialog::Accepted)
     return std::nullopt;
   const QStringList files = dialog.selectedFiles();

@@ -4,9 +4,13 @@
 
 #include "gui/Choosers.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace orv::gui {
+
+// Sets up a file dialog for a request: mode, filter, default suffix, overwrite prompt.
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogSpec& request);
 
 class QtChoosers : public Choosers {
  public:

@@ -57,11 +57,16 @@ TextEditorLaunch PlanTextEditor(const std::string& path) {
   return launch;
 }
 
+namespace {
+
+constexpr const char* kTextEditors[] = {"gedit",      "kate",    "mousepad",
+                                        "xed",        "pluma",   "gnome-text-editor",
+                                        "featherpad", "leafpad", "kwrite"};
+
+}  // namespace
+
 std::string FindTextEditor() {
-  static const char* const kEditors[] = {"gedit",      "kate",    "mousepad",
-                                         "xed",        "pluma",   "gnome-text-editor",
-                                         "featherpad", "leafpad", "kwrite"};
-  for (const char* name : kEditors) {
+  for (const char* name : kTextEditors) {
     const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
     if (!found.isEmpty())
       return found.toStdString();
@@ -69,6 +74,14 @@ std::string FindTextEditor() {
   // $VISUAL and $EDITOR name terminal editors mostly, which started from a window without a
   // terminal would run unseen; no editor is reported instead.
   return {};
+}
+
+std::string NoTextEditorText() {
+  std::string names;
+  for (const char* name : kTextEditors)
+    names += (names.empty() ? "" : ", ") + std::string(name);
+  return "No text editor was found.\nInstall one of these so that it is on the PATH:\n" + names +
+         ".";
 }
 
 }  // namespace orv::gui

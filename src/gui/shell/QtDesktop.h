@@ -29,5 +29,7 @@ TextEditorLaunch PlanTextEditor(const std::string& path);
 
 // The first of the usual graphical text editors found on the PATH; empty when there is none.
 std::string FindTextEditor();
+// What to tell the user when no text editor could be started, and how to get one.
+std::string NoTextEditorText();
 
 }  // namespace orv::gui

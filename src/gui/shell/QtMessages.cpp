@@ -49,7 +49,14 @@ MessageAnswer QtMessages::Show(const Message& message) {
   box.setTextFormat(Qt::PlainText);
   if (message.defaultNo)
     box.setDefaultButton(QMessageBox::No);
-  switch (box.exec()) {
+  // A box shown during a long command (a build under its wait cursor) waits for the user.
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int pressed = box.exec();
+  if (busy)
+    QApplication::restoreOverrideCursor();
+  switch (pressed) {
     case QMessageBox::Yes:
       return MessageAnswer::Yes;
     case QMessageBox::No:

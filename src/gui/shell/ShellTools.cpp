@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "core/platform/ShellChecks.h"
+#include "gui/shell/QtDesktop.h"
 
 namespace orv::gui {
 
@@ -63,7 +64,10 @@ void ShellTools::ChooseExecutable(std::string& result) {
 bool ShellTools::EditInNotepad(QLineEdit* source, std::string& result) {
   const std::string text = source != nullptr ? source->text().toStdString() : std::string();
   if (text.empty()) {
-    desktop_.OpenInTextEditor({});
+    // Nothing to open, so nothing failed as far as the caller goes; but a click that does
+    // nothing visible leaves the user guessing.
+    if (!desktop_.OpenInTextEditor({}))
+      messages_.Show(NoTextEditorText(), "Error", MessageIcon::Error);
     return true;
   }
   result = text;

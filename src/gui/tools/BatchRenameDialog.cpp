@@ -21,6 +21,7 @@
 #include "core/rename/RenamePreflight.h"
 #include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
+#include "gui/DialogLayout.h"
 
 namespace orv::gui {
 
@@ -130,7 +131,7 @@ void BatchRenameDialog::BuildLayout() {
 
   // Directory row.
   directoryEdit_ = Named(new QLineEdit(this), kDirectoryEdit);
-  directoryEdit_->setReadOnly(true);
+  MakeReadOnly(directoryEdit_);
   QPushButton* browse = button("...", kBrowse);
   browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 24);
   QPushButton* explorer = button("Open This Directory in File Manager", kExplorer);
@@ -193,15 +194,15 @@ void BatchRenameDialog::BuildLayout() {
   // Progress of a run.
   oldPathEdit_ = Named(new QLineEdit(this), kOldPathEdit);
   newPathEdit_ = Named(new QLineEdit(this), kNewPathEdit);
-  oldPathEdit_->setReadOnly(true);
-  newPathEdit_->setReadOnly(true);
+  MakeReadOnly(oldPathEdit_);
+  MakeReadOnly(newPathEdit_);
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("renameProgress"));
-  progress_->setRange(0, 1);
-  progress_->setValue(0);
   progress_->setFormat(QStringLiteral("%v / %m"));
-  // No count to show before the first run.
-  progress_->setTextVisible(false);
+  progress_->setAccessibleName(QStringLiteral("Files Renamed"));
+  ResetProgress();
+  auto* progressLabel = new QLabel(QStringLiteral("Files Renamed:"), this);
+  progressLabel->setBuddy(progress_);
 
   auto* left = new QVBoxLayout;
   left->addWidget(options);
@@ -209,6 +210,7 @@ void BatchRenameDialog::BuildLayout() {
   left->addWidget(new QLabel(QStringLiteral("Current File Being Renamed:"), this));
   left->addWidget(oldPathEdit_);
   left->addWidget(newPathEdit_);
+  left->addWidget(progressLabel);
   left->addWidget(progress_);
   left->addStretch();
 
@@ -345,6 +347,7 @@ void BatchRenameDialog::ChooseRenameDirectory() {
   }
   list_.Clear();
   ShowList();
+  ResetProgress();
   TakeValues();
   if (ScanDirectory(batchDir_, messages_, scannedFiles_)) {
     FillList(scannedFiles_, list_);
@@ -462,6 +465,13 @@ void BatchRenameDialog::CloseDialog() {
     return;
   }
   accept();
+}
+
+void BatchRenameDialog::ResetProgress() {
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  // No count to show outside the run it belongs to.
+  progress_->setTextVisible(false);
 }
 
 void BatchRenameDialog::RunStarted(size_t count) {

@@ -111,6 +111,8 @@ class BatchRenameDialog : public QDialog {
   // done. Called only from the worker thread.
   template <typename Work>
   void OnUiThread(Work&& work);
+  // The progress bar as before any run: no count shown.
+  void ResetProgress();
   void RunStarted(size_t count);
   void ShowCurrent(const std::string& oldPath, const std::string& newPath);
   void FileDone(size_t done, size_t count);

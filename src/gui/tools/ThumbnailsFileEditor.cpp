@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
+
+#include "gui/DialogLayout.h"
+#include "gui/LimitedEdits.h"
 
 namespace orv::gui {
 
@@ -42,6 +46,9 @@ enum Id {
   kSaveAs = 32775,
   kSave = 32772,
 };
+
+// The description box's limit in bytes.
+constexpr int kDescriptionBytes = 1024;
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -123,8 +130,8 @@ void ThumbnailsFileEditor::BuildLayout() {
   auto* paths = new QGridLayout;
   directoryField_ = Named(new QLineEdit(this), kDirectoryField);
   fileNameField_ = Named(new QLineEdit(this), kFileNameField);
-  directoryField_->setReadOnly(true);
-  fileNameField_->setReadOnly(true);
+  MakeReadOnly(directoryField_);
+  MakeReadOnly(fileNameField_);
   paths->addWidget(new QLabel(QStringLiteral("Thumbnails Directory:"), this), 0, 0);
   paths->addWidget(directoryField_, 0, 1);
   paths->addWidget(new QLabel(QStringLiteral("Thumbnails File Name:"), this), 1, 0);
@@ -201,17 +208,22 @@ void ThumbnailsFileEditor::BuildLayout() {
       button("Copy to All", kCopyToAll, [](ThumbnailsEditorModel& m) { m.CopyToAll(); }));
   copies->addStretch();
 
-  descriptionBox_ = Named(new QPlainTextEdit(this), kDescriptionBox);
+  descriptionBox_ = Named(new LimitedTextEdit(kDescriptionBytes, this), kDescriptionBox);
   descriptionBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   descriptionBox_->setTabChangesFocus(true);
   descriptionBox_->setFixedHeight(descriptionBox_->fontMetrics().lineSpacing() * 4 + 12);
   connect(descriptionBox_, &QPlainTextEdit::textChanged, this, [this] {
     const QString text = descriptionBox_->toPlainText();
     model_.SetDescription(text.toStdString());
-    // The box holds no more than the model keeps.
+    // The box holds no more than the model keeps (typing never gets that far: the box
+    // refuses it).
     if (Q(model_.description()) != text) {
+      const int position = descriptionBox_->textCursor().position();
       RenderDescription();
-      descriptionBox_->moveCursor(QTextCursor::End);
+      QTextCursor cursor = descriptionBox_->textCursor();
+      cursor.setPosition(
+          std::min(position, static_cast<int>(cursor.document()->characterCount() - 1)));
+      descriptionBox_->setTextCursor(cursor);
     }
   });
 
@@ -261,7 +273,7 @@ void ThumbnailsFileEditor::RenderDescription() {
   if (descriptionBox_->toPlainText() == text)
     return;
   const QSignalBlocker block(descriptionBox_);
-  descriptionBox_->setPlainText(text);
+  descriptionBox_->SetText(text);
 }
 
 void ThumbnailsFileEditor::reject() {

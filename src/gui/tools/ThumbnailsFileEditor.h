@@ -15,9 +15,10 @@
 
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 
 namespace orv::gui {
+
+class LimitedTextEdit;
 
 class ThumbnailsFileEditor : public QDialog {
   Q_OBJECT
@@ -65,7 +66,7 @@ class ThumbnailsFileEditor : public QDialog {
   QLineEdit* fileNameField_ = nullptr;
   QListWidget* thumbnailsBox_ = nullptr;
   QListWidget* directoryBox_ = nullptr;
-  QPlainTextEdit* descriptionBox_ = nullptr;
+  LimitedTextEdit* descriptionBox_ = nullptr;
 };
 
 }  // namespace orv::gui

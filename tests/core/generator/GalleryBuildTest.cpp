@@ -287,7 +287,8 @@ TEST_F(GalleryBuildTest, StopsAtAPageThatCannotBeOpened) {
   EXPECT_EQ(result.outcome, BuildResult::Outcome::WriteFailed);
   EXPECT_EQ(result.firstPagePath, "");
   EXPECT_EQ(messages.Texts(),
-            (std::vector<std::string>{"Error opening " + dir / "out/photos3.htm."}));
+            (std::vector<std::string>{"Error opening " + dir / "out/photos3.htm.\n" +
+                                      dir / "out/photos3.htm: Is a directory"}));
   EXPECT_EQ(messages.shown[0].caption, "ORV");
   EXPECT_TRUE(Out("photos2.htm").ends_with("</table></center></div></body></html>"));
 }
@@ -300,7 +301,8 @@ TEST_F(GalleryBuildTest, AFullDiskIsAFailure) {
   const BuildResult result = Build();
   EXPECT_EQ(result.outcome, BuildResult::Outcome::WriteFailed);
   EXPECT_EQ(messages.Texts(),
-            (std::vector<std::string>{"Error writing " + dir / "out/photos1.htm."}));
+            (std::vector<std::string>{"Error writing " + dir / "out/photos1.htm.\n" +
+                                      dir / "out/photos1.htm: No space left on device"}));
 }
 
 TEST_F(GalleryBuildTest, BannerThatCannotBeOpenedIsSkipped) {
@@ -309,8 +311,10 @@ TEST_F(GalleryBuildTest, BannerThatCannotBeOpenedIsSkipped) {
   dir.MakeDir("out/photosB.htm");
   const BuildResult result = Build();
   EXPECT_TRUE(result.ok());
-  EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Error opening " + dir / "out/photosB.htm.",
-                                                        "1 pages were created using 2 images."}));
+  EXPECT_EQ(messages.Texts(),
+            (std::vector<std::string>{"Error opening " + dir / "out/photosB.htm.\n" +
+                                          dir / "out/photosB.htm: Is a directory",
+                                      "1 pages were created using 2 images."}));
   EXPECT_FALSE(Out("photosF.htm").empty());
 }
 
@@ -329,7 +333,7 @@ TEST_F(GalleryBuildTest, FailuresNameTheirTab) {
            Case{[](GallerySettings& s) { s.pageSetup.startFileName.clear(); }, O::ValidationFailed,
                 1, 1010, false},
            Case{[](GallerySettings& s) { s.imageLayout.imageRows = "0"; }, O::ValidationFailed, 2,
-                0, false},
+                1006, false},
            Case{[](GallerySettings& s) { s.paths.thumbDir += "/none"; }, O::ImageListFailed, -1, 0,
                 false},
            Case{[](GallerySettings& s) { s.paths.thumbPrefix = "zz"; }, O::ImageListFailed, -1, 0,

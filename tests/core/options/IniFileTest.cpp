@@ -108,13 +108,16 @@ TEST(IniFile, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   const std::string path = dir.Write("orv.ini", "[Options]\neditor=/keep\n");
   // A line feed in a value would make a line of its own, such as another key.
   EXPECT_FALSE(WriteOptions(path, {"/x\ncreator=/evil", ""}));
+  std::string error;
   // Its directory cannot be made where a file stands in the way.
-  EXPECT_FALSE(WriteOptions(dir / "orv.ini/orv/orv.ini", {"/e", "/c"}));
+  EXPECT_FALSE(WriteOptions(dir / "orv.ini/orv/orv.ini", {"/e", "/c"}, &error));
+  EXPECT_FALSE(error.empty());
   EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
 
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
   if (::access(path.c_str(), R_OK) != 0) {  // root reads anything
-    EXPECT_FALSE(WriteOptions(path, {"/e", "/c"}));
+    EXPECT_FALSE(WriteOptions(path, {"/e", "/c"}, &error));
+    EXPECT_EQ(error, "Permission denied");
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
   }

@@ -208,16 +208,24 @@ TEST(CompareBySize, UsesBothHalvesUnsigned) {
   EXPECT_GT(CompareBySize(big, small), 0);
 }
 
-TEST(ScanDirectory, ReportsAFolderWithoutFiles) {
+// A folder without files, and folders that cannot be read: each says which it is.
+TEST(ScanDirectory, ReportsAFolderWithoutFilesOrOneItCannotRead) {
   test::TempDir dir;
   dir.MakeDir("only/sub");
-  for (const std::string& path : {dir / "only", dir / "missing"}) {
+  const std::string file = dir.Write("a.jpg", "");
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "only", "No files found!"},
+      {dir / "missing",
+       "Couldn't read the directory.\n" + dir / "missing: No such file or directory"},
+      {file, "Couldn't read the directory.\n" + file + ": Not a directory"},
+  };
+  for (const auto& [path, text] : cases) {
     test::RecordingMessages messages;
     std::vector<RenameEntry> files{SplitFileName("stale")};
     EXPECT_FALSE(ScanDirectory(path, messages, files));
     EXPECT_TRUE(files.empty());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "No files found!");
+    EXPECT_EQ(messages.shown[0].text, text);
     EXPECT_EQ(messages.shown[0].caption, "Error");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
   }

@@ -107,6 +107,19 @@ TEST_F(RenameRun, AStopTakesEffectBeforeTheNextFile) {
   EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Rename Complete!"}));
 }
 
+TEST_F(RenameRun, ANameTooLongIsSaidToBeTooLong) {
+  RenameParams params = Params({"a.jpg"});
+  params.newName = std::string(260, 'n');
+  const RenameResult result = RunRename(params, observer, messages, stop);
+  EXPECT_EQ(result.outcome, RenameOutcome::Failed);
+  const std::string newPath = dir / (params.newName + "1.jpg");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Couldn't rename " + dir / "a.jpg" + " to " + newPath +
+                                        ".\nThe new name is too long for the file system.\n" +
+                                        newPath + ": File name too long");
+  EXPECT_EQ(Files(), std::vector<std::string>{"a.jpg"});
+}
+
 TEST_F(RenameRun, StopsAtTheFirstFailureAndKeepsWhatWasDone) {
   dir.Write("trip3.jpg", "someone else's");
   const RenameParams params = Params({"v.jpg", "w.jpg", "x.jpg", "y.jpg", "z.jpg"});
@@ -125,12 +138,13 @@ TEST_F(RenameRun, StopsAtTheFirstFailureAndKeepsWhatWasDone) {
   EXPECT_EQ(messages.shown[0].text,
             "Couldn't rename " + oldPath + " to " + newPath + ".\nThe file " + newPath +
                 " might already exist.\nTry renaming all your files to something else first\n"
-                "and then try to rename them back to the name you want.");
+                "and then try to rename them back to the name you want.\n" +
+                newPath + ": File exists");
   EXPECT_EQ(messages.shown[0].caption, "Error");
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-  // No rescan and no completion after a failure; the last pair shown is the failed one.
-  EXPECT_EQ(observer.events.back(), "failed");
-  EXPECT_EQ(observer.events[observer.events.size() - 2], "show x.jpg trip3.jpg");
+  // No completion after a failure, but a rescan; the last pair shown is the failed one.
+  const std::vector<std::string> end(observer.events.end() - 3, observer.events.end());
+  EXPECT_EQ(end, (std::vector<std::string>{"show x.jpg trip3.jpg", "failed", "refresh"}));
 }
 
 TEST_F(RenameRun, NeverReplacesAFileOfTheBatchThatHoldsTheNewName) {

@@ -416,15 +416,17 @@ TEST(ConfigFile, FailedSaveLeavesTheOldFileIntact) {
   const std::string folder = dir.MakeDir("folder.orv");
   dir.Write("folder.orv/inside", "kept");
   ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-  std::vector<std::string> targets{folder, dir / "no/such/dir/gallery.orv"};
+  std::vector<std::pair<std::string, std::string>> targets{
+      {folder, "Is a directory"}, {dir / "no/such/dir/gallery.orv", "No such file or directory"}};
   // A read-only directory stops everyone but root.
   if (::access(locked.c_str(), W_OK) != 0)
-    targets.push_back(old);
-  for (const std::string& path : targets) {
+    targets.emplace_back(old, "Permission denied");
+  for (const auto& [path, reason] : targets) {
     RecordingMessages messages;
     EXPECT_FALSE(SaveConfigFile(GallerySettings(), path, messages)) << path;
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Couldn't open config file for writing.");
+    EXPECT_EQ(messages.shown[0].text,
+              "Couldn't open config file for writing.\n" + path + ": " + reason);
     EXPECT_EQ(messages.shown[0].caption, "Error");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
   }

@@ -182,10 +182,12 @@ TEST(ValidateImageLayout, RefusesAZeroCount) {
     bool galleryView;
     std::string rows, cols;
     bool ok;
+    int focus;  // the field that refused
   };
-  for (const Case& c :
-       {Case{true, "0", "4", false}, Case{true, "4", "0", false}, Case{true, "-2", "4", false},
-        Case{false, "4", "0", true}, Case{false, "0", "4", false}, Case{true, "x", "1", false}}) {
+  for (const Case& c : {Case{true, "0", "4", false, 1006}, Case{true, "4", "0", false, 1007},
+                        Case{true, "-2", "4", false, 1006}, Case{false, "4", "0", true, 0},
+                        Case{false, "0", "4", false, 1006}, Case{true, "x", "1", false, 1006},
+                        Case{true, "0", "0", false, 1006}}) {
     ImageLayoutSettings layout = GallerySettings().imageLayout;
     layout.galleryView = c.galleryView;
     layout.imageRows = c.rows;
@@ -201,7 +203,7 @@ TEST(ValidateImageLayout, RefusesAZeroCount) {
     EXPECT_EQ(messages.shown[0].text, "The number of rows and columns must be at least 1.");
     EXPECT_EQ(messages.shown[0].caption, "Error");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
-    EXPECT_EQ(r.focusControl, 0);
+    EXPECT_EQ(r.focusControl, c.focus);
   }
 }
 

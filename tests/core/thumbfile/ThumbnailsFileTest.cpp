@@ -127,7 +127,8 @@ TEST_F(ThumbnailsFileTest, MissingFileIsReported) {
   Read(dir / "none.txt", r);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.messages.Texts(),
-            std::vector<std::string>{"Error opening " + (dir / "none.txt") + "."});
+            std::vector<std::string>{"Error opening " + (dir / "none.txt") + ".\n" +
+                                     (dir / "none.txt") + ": No such file or directory"});
   EXPECT_EQ(r.messages.shown[0].icon, MessageIcon::None);
 }
 
@@ -209,14 +210,17 @@ TEST_F(ThumbnailsFileTest, FailedWriteIsReportedAndKeepsTheOldFile) {
   RecordingMessages messages;
   const std::string intoMissingDir = dir / "no/such/thumbs.txt";
   EXPECT_FALSE(WriteThumbnailsFile(messages, intoMissingDir, "d", {Entry("a.jpg", "")}));
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening " + intoMissingDir});
+  EXPECT_EQ(messages.Texts(),
+            std::vector<std::string>{"Error opening " + intoMissingDir + "\n" + intoMissingDir +
+                                     ": No such file or directory"});
 
   // A path that names a directory cannot be replaced; the directory stays as it was.
   const std::string directory = dir.MakeDir("sub");
   dir.Write("sub/keep.jpg", "k");
   messages.shown.clear();
   EXPECT_FALSE(WriteThumbnailsFile(messages, directory, "d", {Entry("a.jpg", "")}));
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening " + directory});
+  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening " + directory + "\n" +
+                                                       directory + ": Is a directory"});
   EXPECT_EQ(TempDir::Read(directory + "/keep.jpg"), "k");
 }
 
