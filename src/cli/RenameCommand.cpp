@@ -56,7 +56,10 @@ struct RenamePrinter {
       text.append(oldPath).push_back('\0');
       text.append(newPath).push_back('\0');
     } else {
-      text.append(ShellQuote(oldPath)).append(" -> ").append(ShellQuote(newPath)).push_back('\n');
+      AppendShellQuoted(text, oldPath);
+      text.append(" -> ");
+      AppendShellQuoted(text, newPath);
+      text.push_back('\n');
     }
   }
   void Write(const std::string& text) const {

@@ -106,6 +106,34 @@ Piece AsciiPiece(std::string_view name, size_t at) {
   return piece;
 }
 
+// The ASCII bytes that AsciiPiece finds bare anywhere in a name.
+struct BareTable {
+  bool bare[128] = {};
+  constexpr BareTable() {
+    for (int c = 'a'; c <= 'z'; ++c)
+      bare[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+      bare[c] = true;
+    for (int c = '0'; c <= '9'; ++c)
+      bare[c] = true;
+    for (unsigned char c : std::string_view("%+,-./:@]_{}"))
+      bare[c] = true;
+  }
+};
+constexpr BareTable kBare;
+
+// Whether `name` is plain ASCII that needs no quotes: most names are, and they need no closer
+// look. "#" and "~" are bare after the first byte.
+bool PlainBare(std::string_view name) {
+  for (size_t at = 0; at < name.size(); ++at) {
+    const auto c = static_cast<unsigned char>(name[at]);
+    if (c < 0x80 && (kBare.bare[c] || (at != 0 && (c == '#' || c == '~'))))
+      continue;
+    return false;
+  }
+  return true;
+}
+
 std::vector<Piece> SplitPieces(std::string_view name) {
   std::vector<Piece> pieces;
   for (size_t at = 0; at < name.size();) {
@@ -161,9 +189,19 @@ void AppendEscape(std::string& out, unsigned char c) {
 
 }  // namespace
 
+void AppendShellQuoted(std::string& out, std::string_view name) {
+  if (!name.empty() && PlainBare(name)) {
+    out.append(name);
+    return;
+  }
+  out += ShellQuote(name);
+}
+
 std::string ShellQuote(std::string_view name) {
   if (name.empty())
     return "''";
+  if (PlainBare(name))
+    return std::string(name);
   const std::vector<Piece> pieces = SplitPieces(name);
   bool allBare = true, allCompatible = true, hasQuote = false;
   for (const Piece& piece : pieces) {

@@ -13,5 +13,7 @@ namespace orv::cli {
 // non-printable character and byte that is not UTF-8 written as $'\ooo' (or $'\n' and the
 // like). Read in any locale, the quoted form gives back the same bytes.
 std::string ShellQuote(std::string_view name);
+// The same appended to `out`; a name that needs no quotes goes in without a copy of its own.
+void AppendShellQuoted(std::string& out, std::string_view name);
 
 }  // namespace orv::cli
