@@ -106,9 +106,9 @@ Piece AsciiPiece(std::string_view name, size_t at) {
   return piece;
 }
 
-// The ASCII bytes that AsciiPiece finds bare anywhere in a name.
+// The ASCII bytes that AsciiPiece finds bare anywhere in a name (no byte from 0x80 on).
 struct BareTable {
-  bool bare[128] = {};
+  bool bare[256] = {};
   constexpr BareTable() {
     for (int c = 'a'; c <= 'z'; ++c)
       bare[c] = true;
@@ -127,9 +127,8 @@ constexpr BareTable kBare;
 bool PlainBare(std::string_view name) {
   for (size_t at = 0; at < name.size(); ++at) {
     const auto c = static_cast<unsigned char>(name[at]);
-    if (c < 0x80 && (kBare.bare[c] || (at != 0 && (c == '#' || c == '~'))))
-      continue;
-    return false;
+    if (!kBare.bare[c] && (at == 0 || (c != '#' && c != '~')))
+      return false;
   }
   return true;
 }
