@@ -47,6 +47,8 @@ struct RenamePrinter {
   std::ostream& out;
   bool null = false;
   bool quiet = false;
+  // Every path printed starts with this many bytes that need no quotes (its folder).
+  size_t plainPrefix = 0;
 
   // The file's line, appended to `text`: a long plan goes out in large pieces.
   void Append(std::string& text, const std::string& oldPath, const std::string& newPath) const {
@@ -56,9 +58,9 @@ struct RenamePrinter {
       text.append(oldPath).push_back('\0');
       text.append(newPath).push_back('\0');
     } else {
-      AppendShellQuoted(text, oldPath);
+      AppendShellQuoted(text, oldPath, plainPrefix);
       text.append(" -> ");
-      AppendShellQuoted(text, newPath);
+      AppendShellQuoted(text, newPath, plainPrefix);
       text.push_back('\n');
     }
   }
@@ -248,7 +250,10 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
       return kExitFailed;
   }
 
-  const RenamePrinter printer{context.out, given.null, given.quiet};
+  // Every path of the run is the folder and a name: the folder is looked at once.
+  const std::string folder = JoinPath(params.batchDir, "");
+  const RenamePrinter printer{context.out, given.null, given.quiet,
+                              IsPlainName(folder) ? folder.size() : 0};
   if (given.dryRun) {
     // The plan goes out in large pieces, not line by line, and each step is checked against
     // the names of the same listing as it is planned.

@@ -122,10 +122,10 @@ struct BareTable {
 };
 constexpr BareTable kBare;
 
-// Whether `name` is plain ASCII that needs no quotes: most names are, and they need no closer
-// look. "#" and "~" are bare after the first byte.
-bool PlainBare(std::string_view name) {
-  for (size_t at = 0; at < name.size(); ++at) {
+// Whether `name` from byte `from` on is plain ASCII that needs no quotes: most names are, and
+// they need no closer look. "#" and "~" are bare after the first byte.
+bool PlainBare(std::string_view name, size_t from = 0) {
+  for (size_t at = from; at < name.size(); ++at) {
     const auto c = static_cast<unsigned char>(name[at]);
     if (!kBare.bare[c] && (at == 0 || (c != '#' && c != '~')))
       return false;
@@ -188,8 +188,12 @@ void AppendEscape(std::string& out, unsigned char c) {
 
 }  // namespace
 
-void AppendShellQuoted(std::string& out, std::string_view name) {
-  if (!name.empty() && PlainBare(name)) {
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && PlainBare(name);
+}
+
+void AppendShellQuoted(std::string& out, std::string_view name, size_t plainPrefix) {
+  if (!name.empty() && plainPrefix <= name.size() && PlainBare(name, plainPrefix)) {
     out.append(name);
     return;
   }
