@@ -358,6 +358,16 @@ class Suite:
         )
         return rect
 
+    def click_in_frame(self, top, frame_name, context, selector_js):
+        """Clicks, as a mouse would, the centre of an element of frame `frame_name`."""
+        fx, fy = self.page.evaluate(
+            f"(() => {{ const r = document.querySelector('frame[name=\"{frame_name}\"]')"
+            ".getBoundingClientRect(); return [r.left, r.top]; })()",
+            top,
+        )
+        x, y = self.centre(context, selector_js)
+        self.page.click(fx + x, fy + y)
+
     def check_frameset(self, base, gallery, pages, screenshot):
         where = f"{base} {gallery.name}F.htm"
         url = base + gallery.name + "F.htm"
@@ -377,13 +387,7 @@ class Suite:
             if banner is None or not self.page.evaluate(f"!!{link}", banner):
                 self.fail(where, f"the banner has no link to {page}")
                 continue
-            fx, fy = self.page.evaluate(
-                "(() => { const r = document.querySelector('frame[name=\"banner\"]')"
-                ".getBoundingClientRect(); return [r.left, r.top]; })()",
-                top,
-            )
-            x, y = self.centre(banner, link)
-            self.page.click(fx + x, fy + y)
+            self.click_in_frame(top, "banner", banner, link)
             self.counts["clicks"] += 1
             contents = self.wait_frame("contents", base + page, f"{where} click {page}")
             if contents is not None:
@@ -395,13 +399,7 @@ class Suite:
             target = self.page.evaluate(f"{thumb}.closest('a').target", contents)
             index = image_index(self.page.evaluate(f"{thumb}.naturalWidth", contents))
             href = self.page.evaluate(f"{thumb}.closest('a').href", contents)
-            fx, fy = self.page.evaluate(
-                "(() => { const r = document.querySelector('frame[name=\"contents\"]')"
-                ".getBoundingClientRect(); return [r.left, r.top]; })()",
-                top,
-            )
-            x, y = self.centre(contents, thumb)
-            self.page.click(fx + x, fy + y)
+            self.click_in_frame(top, "contents", contents, thumb)
             self.counts["clicks"] += 1
             shown = self.wait_frame(target, href, f"{where} thumbnail click")
             if shown is not None:

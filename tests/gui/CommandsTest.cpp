@@ -20,19 +20,6 @@ using gui::PathsPage;
 
 constexpr const char* kTitle = "ORV (Version 1.0 beta by Brannoc)";
 
-// Runs the test in `directory` and goes back afterwards.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& directory)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(directory);
-  }
-  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
 class ConfigCommandsTest : public MainDialogTest {};
 
 TEST_F(ConfigCommandsTest, SaveAsNamesTheWindowAndSaveConfigThenConfirms) {

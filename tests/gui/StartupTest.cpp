@@ -55,19 +55,6 @@ TEST(CommandLine, TakesOneConfigFileOrAnswersHelpAndVersion) {
   EXPECT_NE(ParseCommandLine({"orv", "--bogus"}).text.find("bogus"), std::string::npos);
 }
 
-// Runs the test in `directory` and goes back afterwards.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& directory)
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(directory);
-  }
-  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
-
- private:
-  std::filesystem::path previous_;
-};
-
 class StartupTest : public MainDialogTest {};
 
 TEST_F(StartupTest, AConfigFileOnTheCommandLineOpensAsOpenConfigOpensIt) {

@@ -45,4 +45,17 @@ class TempDir {
   std::string path_;
 };
 
+// Makes `directory` the working directory for as long as it lives, then goes back.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& directory)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(directory);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
 }  // namespace orv::test

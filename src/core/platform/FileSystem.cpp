@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -682,6 +683,24 @@ bool MakeDirectories(const std::string& path, unsigned mode) {
     return false;
   // Another process may make it at the same moment: what counts is that it is there.
   return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 || IsDirectory(path);
+}
+
+std::string UserDirectory(const char* variable, const std::string& underHome) {
+  if (const char* set = std::getenv(variable); set != nullptr && set[0] == '/')
+    return set;
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
+    home = env;
+  } else {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+      home = found->pw_dir;
+    }
+  }
+  return home.empty() ? std::string() : home + "/" + underHome;
 }
 
 }  // namespace orv

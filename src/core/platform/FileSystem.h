@@ -93,4 +93,9 @@ std::string CurrentDirectory();
 // umask). True when `path` is a directory afterwards, also when it already was one.
 bool MakeDirectories(const std::string& path, unsigned mode = 0700);
 
+// The user's directory that the XDG variable `variable` names when it holds an absolute path
+// (a relative one is to be ignored), else `underHome` inside the home directory ($HOME, else the
+// password database). Empty when no home is known.
+std::string UserDirectory(const char* variable, const std::string& underHome);
+
 }  // namespace orv

@@ -1,7 +1,6 @@
 #include "core/rename/RenameJournal.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -257,17 +256,8 @@ std::optional<JournalContents> ReadJournalHeader(const std::string& path) {
 }  // namespace
 
 std::string RenameJournalDirectory() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/')
-    return JoinPath(state, "orv/renames");
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') {
-    const passwd* user = ::getpwuid(::getuid());
-    home = user != nullptr ? user->pw_dir : nullptr;
-  }
-  if (home == nullptr || home[0] == '\0')
-    return {};
-  return JoinPath(home, ".local/state/orv/renames");
+  const std::string state = UserDirectory("XDG_STATE_HOME", ".local/state");
+  return state.empty() ? std::string() : JoinPath(state, "orv/renames");
 }
 
 std::string AbsoluteFolder(const std::string& folder) {
