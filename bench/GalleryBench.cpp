@@ -14,6 +14,7 @@
 //                                        rows whose job holds TEXT
 //   orv_bench --memory [--dir DIR]       peak resident size of a 100,000-image build, and of
 //                                        one page with a 100 MB snippet of each kind
+//   orv_bench --thumbs ...               thumbnails from photos (ThumbsBench.cpp)
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -35,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ThumbsBench.h"
 #include "cli/Cli.h"
 #include "core/generator/GalleryBuild.h"
 #include "core/generator/ImageList.h"
@@ -451,6 +453,10 @@ int Memory(const std::string& parent) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--thumbs") == 0)
+      return RunThumbsBench(argc, argv);
+  }
   std::string dir = "/tmp";
   int rounds = 5;
   bool memory = false;

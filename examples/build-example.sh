@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the example gallery into examples/gallery/ with orv-cli and prints the first page; its
-# settings are saved as examples/example.orv, for `orv examples/example.orv` to open.
+# Makes the thumbnails of the example's photos (examples/images/) into examples/thumbs/ with
+# orv-cli thumbs, then builds the example gallery into examples/gallery/ and prints the first
+# page; its settings are saved as examples/example.orv, for `orv examples/example.orv` to open.
 #   examples/build-example.sh [path/to/orv-cli]
 # Without an argument orv-cli is looked for in the build directories of the source tree.
 set -eu
@@ -20,6 +21,8 @@ if [ -z "$cli" ] || [ ! -x "$cli" ]; then
   exit 1
 fi
 
+# Thumbnails already made and newer than their photos are kept.
+"$cli" thumbs "$here/images" --out "$here/thumbs" --prefix tn_ >/dev/null
 mkdir -p "$here/gallery"
 set -- \
   --set "outputDir=$here/gallery" \

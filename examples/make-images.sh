@@ -1,7 +1,7 @@
 #!/bin/sh
-# Makes the example gallery's images: small thumbnails in thumbs/ (tn_*.jpg, tn_*.gif) and
-# the matching full-size images in images/. Needs ImageMagick's convert, installed here with
-# apt-get when it is missing. The images are committed; run this only to remake them.
+# Makes the example gallery's full-size images in images/. Needs ImageMagick's convert,
+# installed here with apt-get when it is missing. The images are committed; run this only to
+# remake them. Their thumbnails are not: build-example.sh makes them with orv-cli thumbs.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -13,8 +13,8 @@ if ! command -v convert >/dev/null 2>&1; then
   fi
 fi
 
-mkdir -p "$here/thumbs" "$here/images"
-rm -f "$here"/thumbs/tn_* "$here"/images/*
+mkdir -p "$here/images"
+rm -f "$here"/images/*
 
 # name, two gradient colours, shape colour
 i=0
@@ -33,7 +33,6 @@ while read -r name from to shape; do
   convert -size 320x240 "gradient:$from-$to" -fill "$shape" -stroke white -strokewidth 3 \
     -draw "circle $x,$y $((x + r)),$y" -draw "rectangle 10,200 $((10 + i * 9)),225" \
     -quality 70 -strip "$full"
-  convert "$full" -resize 80x60 -quality 70 -strip "$here/thumbs/tn_$base.$ext"
 done <<'LIST'
 sunrise.jpg orange yellow red
 harbour_view.jpg navy skyblue white
@@ -66,4 +65,4 @@ orchid.gif orchid white purple
 cactus.gif olive yellowgreen pink
 fern.gif darkgreen limegreen white
 LIST
-echo "Made $(ls "$here/thumbs" | wc -l) thumbnails and $(ls "$here/images" | wc -l) full-size images."
+echo "Made $(ls "$here/images" | wc -l) full-size images."

@@ -1,75 +1,66 @@
-// Any bytes as orv.ini: reading must not crash, and after a write both values must read back,
-// both the ones just read and new ones.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Any bytes as the text of orv.ini: parsing must not crash, and after a write both values must
+// read back, both the ones just read and new ones.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/options/IniFile.h"
-#include "core/platform/FileSystem.h"
 
 namespace {
 
-// One directory per process, removed at exit. It is made again should something else clear it
-// away while the fuzzer runs, so that a vanished directory is never taken for a failed write.
-const std::string& IniDir() {
-  static const std::string* dir = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/orvfuzz-ini-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-      std::abort();
-    std::atexit([] {
-      const std::string path = IniDir() + "/orv.ini";
-      ::unlink(path.c_str());
-      ::rmdir(IniDir().c_str());
-    });
-    return new std::string(pattern);
-  }();
-  return *dir;
+// What a read gives for a value written as it stands: the profile rules drop the blanks at its
+// ends, then one pair of matching quotes, and keep at most 259 characters.
+std::string AsRead(std::string_view value) {
+  constexpr std::string_view kBlanks = " \t\r";
+  const size_t first = value.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos)
+    return {};
+  value = value.substr(first, value.find_last_not_of(kBlanks) - first + 1);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return std::string(value.substr(0, 259));
 }
 
-std::string IniPath() {
-  ::mkdir(IniDir().c_str(), 0700);
-  return IniDir() + "/orv.ini";
-}
-
-void Check(const std::string& path, const orv::ProgramPaths& paths) {
-  if (!orv::WriteOptions(path, paths))
+void Check(std::string_view content, const orv::ProgramPaths& paths) {
+  const std::optional<std::string> written = orv::UpdateOptions(content, paths);
+  if (!written)
     std::abort();
-  if (!(orv::ReadOptions(path) == paths))
+  const orv::ProgramPaths expected{AsRead(paths.imageEditorPath),
+                                   AsRead(paths.thumbnailCreatorPath)};
+  if (!(orv::ParseOptions(*written) == expected))
     std::abort();
+  // Writing the same values again reads the same and, from the second write on, changes nothing.
+  // (Only the second can differ: a value ending in a carriage return turns its line's LF end
+  // into a CR LF end, which the next write keeps as it is.)
+  const std::optional<std::string> second = orv::UpdateOptions(*written, paths);
+  if (!second || !(orv::ParseOptions(*second) == expected) ||
+      orv::UpdateOptions(*second, paths) != second) {
+    std::abort();
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = IniPath();
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!orv::WriteWholeFile(path, bytes))
-    std::abort();
-
-  const orv::ProgramPaths read = orv::ReadOptions(path);
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
+  const orv::ProgramPaths read = orv::ParseOptions(content);
   if (read.imageEditorPath.size() > 259 || read.thumbnailCreatorPath.size() > 259)
     std::abort();
-  Check(path, read);
+  Check(content, read);
 
-  // New values as the Options dialog would hand them over: any bytes but a line feed, without
-  // blanks at either end, within the 259 characters that are read back.
-  orv::ProgramPaths fresh{"/usr/bin/" + bytes.substr(0, 40), "/opt/x y"};
-  std::string& editor = fresh.imageEditorPath;
-  for (char& c : editor) {
+  // New values as the Options dialog would hand them over: any bytes but a line feed.
+  orv::ProgramPaths fresh{"/usr/bin/" + std::string(content.substr(0, 40)), "/opt/x y"};
+  for (char& c : fresh.imageEditorPath) {
     if (c == '\n')
       c = '_';
   }
-  while (!editor.empty() &&
-         (editor.back() == ' ' || editor.back() == '\t' || editor.back() == '\r')) {
-    editor.pop_back();
-  }
-  if (!orv::WriteWholeFile(path, bytes))
+  Check(content, fresh);
+  // A line feed would start a line of its own: such a value is refused.
+  if (orv::UpdateOptions(content, {"/a\n[Options]", ""}))
     std::abort();
-  Check(path, fresh);
   return 0;
 }

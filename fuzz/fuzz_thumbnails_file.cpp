@@ -1,13 +1,13 @@
-// Feeds arbitrary bytes to the thumbnails file reader. Whatever it reads must survive a write
-// and a second read unchanged, apart from line breaks inside values, which the writer turns
-// into blanks.
+// Feeds arbitrary bytes to the thumbnails file reader as the text of a file. Whatever it reads
+// must survive a write and a second read unchanged, apart from line breaks inside values, which
+// the writer turns into blanks. All in memory: only the directory line's check looks at the
+// file system.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/platform/FileSystem.h"
@@ -36,38 +36,25 @@ std::string OneLine(std::string s) {
   return s;
 }
 
-const std::string& WorkDir() {
-  static const std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orv-fuzz-XXXXXX").string();
-    return std::string(mkdtemp(pattern.data()));
-  }();
-  return dir;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string in = WorkDir() + "/in.txt";
-  const std::string out = WorkDir() + "/out.txt";
-  {
-    std::ofstream f(in, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
   NullMessages messages;
   NullDesktop desktop;
   std::string directory;
   orv::ImageEntries entries;
-  if (!orv::ReadThumbnailsFile(messages, desktop, in, directory, entries)) {
+  if (!orv::ReadThumbnailsText(messages, desktop, "in.txt", content, directory, entries)) {
     if (!entries.empty())
       std::abort();
     return 0;
   }
-  if (!orv::WriteThumbnailsFile(messages, out, directory, entries))
-    std::abort();
+  const std::string written = orv::ThumbnailsText(directory, entries);
 
   std::string directory2;
   orv::ImageEntries entries2;
-  const bool again = orv::ReadThumbnailsFile(messages, desktop, out, directory2, entries2);
+  const bool again =
+      orv::ReadThumbnailsText(messages, desktop, "out.txt", written, directory2, entries2);
   const std::string expectedDirectory = OneLine(directory);
   if (again != orv::PathExists(expectedDirectory))
     std::abort();

@@ -8,7 +8,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON
 cmake --build build -j "$(nproc)"
 
 if [ -f examples/build-example.sh ]; then
-  # The script prints the example gallery's first page last.
+  # The script makes the thumbnails of the example's photos with orv-cli thumbs, builds the
+  # gallery and prints its first page last.
   if output=$(sh examples/build-example.sh build/src/cli/orv-cli); then
     printf '%s\n' "$output" | sed '$d'
     echo "Example gallery: $(printf '%s\n' "$output" | tail -n 1)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds ORV, runs every test, then runs them again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and last fuzzes every reader of outside input
+# for 20 seconds each (clang's libFuzzer, with both sanitizers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --fuzz
@@ -12,3 +13,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON \
+  -DORV_BUILD_GUI=OFF -DORV_WERROR=ON
+cmake --build build-fuzz -j "$jobs" --target fuzzers
+scripts/fuzz.sh 20

@@ -100,6 +100,7 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
   AddSettingsCommand(app, context);
   AddSaveCommand(app, context);
   AddRenameCommand(app, context);
+  AddThumbsCommand(app, context);
   // Set last: a subcommand takes its parent's footer when it is created.
   app.footer(
       "Settings are named as \"orv-cli settings\" prints them; --set NAME=VALUE\n"
@@ -113,6 +114,7 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
       "  orv-cli settings --set imageRows=3 --set imageCols=5\n"
       "  orv-cli save holiday.orv --set headerText=Holiday --set imageRows=3\n"
       "  orv-cli rename ~/photos/holiday --new-name holiday --sort date --dry-run\n"
+      "  orv-cli thumbs ~/photos/holiday --out /srv/www/holiday/thumbs --prefix tn_\n"
       "  orv-cli help build");
 }
 

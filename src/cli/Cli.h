@@ -52,5 +52,6 @@ void AddBuildCommand(CLI::App& app, CliContext& context);
 void AddSettingsCommand(CLI::App& app, CliContext& context);
 void AddSaveCommand(CLI::App& app, CliContext& context);
 void AddRenameCommand(CLI::App& app, CliContext& context);
+void AddThumbsCommand(CLI::App& app, CliContext& context);
 
 }  // namespace orv::cli

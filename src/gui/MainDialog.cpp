@@ -23,6 +23,7 @@
 #include "gui/pages/PathsPage.h"
 #include "gui/shell/OptionsDialog.h"
 #include "gui/tools/BatchRenameDialog.h"
+#include "gui/tools/MakeThumbnailsDialog.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
 
 namespace orv::gui {
@@ -100,6 +101,8 @@ void MainDialog::BuildMenu() {
   tools->addSeparator();
   connect(AddCommand(tools, kThumbnailCreator, QStringLiteral("Thumbnail Creator")),
           &QAction::triggered, this, &MainDialog::ThumbnailCreator);
+  connect(AddCommand(tools, kMakeThumbnails, QStringLiteral("Make &Thumbnails...")),
+          &QAction::triggered, this, &MainDialog::MakeThumbnails);
   tools->addSeparator();
   connect(AddCommand(tools, kImageEditor, QStringLiteral("Image Editor")), &QAction::triggered,
           this, &MainDialog::ImageEditor);
@@ -329,6 +332,32 @@ void MainDialog::ImageEditor() {
 void MainDialog::ThumbnailsFileEditorCommand() {
   ThumbnailsFileEditor editor(messages_, desktop_, choosers_, {}, this);
   runDialog_(editor);
+}
+
+void MainDialog::MakeThumbnails() {
+  // The fields start from what the pages show now, stored or not.
+  pathsPage_->UpdateData(true);
+  pathsPage_->StoreThumbField();
+  imageLayoutPage_->UpdateData(true);
+  MakeThumbnailsDialog::Values values;
+  values.thumbDir = settings_.paths.thumbDir;
+  values.prefix = settings_.paths.thumbPrefix;
+  values.maxWidth = settings_.imageLayout.cellWidth;
+  values.maxHeight = settings_.imageLayout.cellHeight;
+  MakeThumbnailsDialog dialog(
+      messages_, choosers_, values,
+      [this](const std::string& thumbDir, const std::string& prefix) {
+        pathsPage_->UpdateData(true);
+        pathsPage_->StoreThumbField();
+        settings_.paths.thumbDir = thumbDir;
+        settings_.paths.thumbPrefix = prefix;
+        // The gallery is built from the thumbnails folder, not from a thumbnails file.
+        settings_.paths.useThumbsFile = false;
+        pathsPage_->UpdateData(false);
+        pathsPage_->ShowLoadedSettings();
+      },
+      this);
+  runDialog_(dialog);
 }
 
 void MainDialog::Help() {

@@ -42,6 +42,7 @@ class MainDialog : public QDialog {
     kThumbnailCreator = 32777,
     kImageEditor = 32778,
     kThumbnailsFileEditor = 32779,
+    kMakeThumbnails = 32784,
   };
   enum PageIndex { kPathsTab = 0, kPageSetupTab = 1, kImageLayoutTab = 2, kLinksScriptsTab = 3 };
 
@@ -70,6 +71,7 @@ class MainDialog : public QDialog {
   void ThumbnailCreator();
   void ImageEditor();
   void ThumbnailsFileEditorCommand();
+  void MakeThumbnails();
   void Help();
   // Where Help looks when the working directory holds no help page (InstalledHelpPages);
   // none until the application says where it is installed.

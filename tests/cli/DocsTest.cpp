@@ -56,7 +56,7 @@ TEST(Docs, BashCompletesCommandsOptionsAndSettings) {
     std::string replies;
   };
   const Case cases[] = {
-      {"orv-cli ''", "build settings help save rename"},
+      {"orv-cli ''", "build settings help save rename thumbs"},
       {"orv-cli re", "rename"},
       {"orv-cli --v", "--version"},
       {"orv-cli build --", "--help --config --set --open"},
@@ -68,6 +68,7 @@ TEST(Docs, BashCompletesCommandsOptionsAndSettings) {
       {"orv-cli rename photos --at b", "beginning"},
       {"orv-cli rename photos --sort ''", "name date size"},
       {"orv-cli rename ph", "photos"},
+      {"orv-cli thumbs photos --p", "--prefix"},
       {"orv-cli save --set imageRows = 3 hol", "holiday.orv"},
       {"orv-cli build --config hol", "holiday.orv"},
       {"orv-cli help s", "settings save"},

@@ -82,8 +82,9 @@ TEST_F(MainDialogTest, MenusHoldEveryCommandWithItsId) {
                                       "32772 Save Config", "-", "32776 Options"}));
   EXPECT_EQ(menus[1]->text().toStdString(), "Tools");
   EXPECT_EQ(Items(menus[1]->menu()),
-            (std::vector<std::string>{"32774 Batch Rename", "-", "32777 Thumbnail Creator", "-",
-                                      "32778 Image Editor", "-", "32779 Thumbnails File Editor"}));
+            (std::vector<std::string>{"32774 Batch Rename", "-", "32777 Thumbnail Creator",
+                                      "32784 Make &Thumbnails...", "-", "32778 Image Editor", "-",
+                                      "32779 Thumbnails File Editor"}));
   auto* help = qobject_cast<QMenuBar*>(bar->cornerWidget(Qt::TopRightCorner));
   ASSERT_NE(help, nullptr);
   ASSERT_EQ(help->actions().size(), 1);

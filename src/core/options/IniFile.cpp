@@ -28,11 +28,14 @@ std::string_view Trim(std::string_view text) {
 }
 
 // One line of the file: its text, and the line end it had ("\r\n", "\n", or none on a last
-// line), so that lines we do not touch are written back byte for byte.
+// line), so that lines we do not touch are written back byte for byte. Both view the file's
+// text or strings that outlive the lines.
 struct Line {
-  std::string text;
-  std::string end;
+  std::string_view text;
+  std::string_view end;
 };
+
+constexpr std::string_view kNewLineEnd = "\r\n";
 
 std::vector<Line> SplitLines(std::string_view content) {
   std::vector<Line> lines;
@@ -40,12 +43,13 @@ std::vector<Line> SplitLines(std::string_view content) {
   while (pos < content.size()) {
     const size_t lf = content.find('\n', pos);
     if (lf == std::string_view::npos) {
-      lines.push_back({std::string(content.substr(pos)), ""});
+      lines.push_back({content.substr(pos), ""});
       break;
     }
     const bool crlf = lf > pos && content[lf - 1] == '\r';
     const size_t textEnd = crlf ? lf - 1 : lf;
-    lines.push_back({std::string(content.substr(pos, textEnd - pos)), crlf ? "\r\n" : "\n"});
+    lines.push_back(
+        {content.substr(pos, textEnd - pos), content.substr(textEnd, lf + 1 - textEnd)});
     pos = lf + 1;
   }
   return lines;
@@ -105,6 +109,17 @@ std::optional<size_t> FindKey(const std::vector<Line>& lines, const SectionRange
   return std::nullopt;
 }
 
+// Quotes around a value let it keep blanks at its ends; a value that itself begins and ends
+// with the same quote mark needs a second pair. One pair is taken off, and only when both ends
+// hold the same mark.
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
 std::string ReadValue(const std::vector<Line>& lines, const std::optional<SectionRange>& section,
                       std::string_view key) {
   if (!section)
@@ -112,7 +127,7 @@ std::string ReadValue(const std::vector<Line>& lines, const std::optional<Sectio
   const std::optional<size_t> at = FindKey(lines, *section, key);
   if (!at)
     return {};
-  return std::string(ParseKeyLine(lines[*at].text)->value.substr(0, kMaxValue));
+  return std::string(Unquote(ParseKeyLine(lines[*at].text)->value).substr(0, kMaxValue));
 }
 
 // A value is written on a line of its own; a line feed inside it would start new lines (and
@@ -127,11 +142,8 @@ std::string MakeIniPath(const std::string& workingDirectory) {
   return workingDirectory + "/orv.ini";
 }
 
-ProgramPaths ReadOptions(const std::string& iniPath) {
-  const std::optional<std::string> content = ReadWholeFile(iniPath);
-  if (!content)
-    return {};
-  const std::vector<Line> lines = SplitLines(*content);
+ProgramPaths ParseOptions(std::string_view content) {
+  const std::vector<Line> lines = SplitLines(content);
   const std::optional<SectionRange> section = FindOptionsSection(lines);
   ProgramPaths paths;
   paths.imageEditorPath = ReadValue(lines, section, kEditorKey);
@@ -139,34 +151,27 @@ ProgramPaths ReadOptions(const std::string& iniPath) {
   return paths;
 }
 
-bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths, std::string* error) {
+std::optional<std::string> UpdateOptions(std::string_view content, const ProgramPaths& paths) {
   if (!FitsOnOneLine(paths.imageEditorPath) || !FitsOnOneLine(paths.thumbnailCreatorPath)) {
-    return false;
+    return std::nullopt;
   }
-  std::vector<Line> lines;
-  std::string readError;
-  if (std::optional<std::string> content = ReadWholeFile(iniPath, &readError)) {
-    lines = SplitLines(*content);
-  } else if (PathExists(iniPath)) {
-    if (error != nullptr)
-      *error = readError;
-    // It is there but cannot be read: writing a fresh file would lose what it holds.
-    return false;
-  }
+  std::vector<Line> lines = SplitLines(content);
 
-  const std::pair<std::string_view, const std::string*> entries[] = {
-      {kEditorKey, &paths.imageEditorPath}, {kCreatorKey, &paths.thumbnailCreatorPath}};
+  static const std::string kSectionLine = "[" + std::string(kSection) + "]";
+  const std::string editorLine = std::string(kEditorKey) + "=" + paths.imageEditorPath;
+  const std::string creatorLine = std::string(kCreatorKey) + "=" + paths.thumbnailCreatorPath;
+  const std::pair<std::string_view, std::string_view> entries[] = {{kEditorKey, editorLine},
+                                                                   {kCreatorKey, creatorLine}};
   std::optional<SectionRange> section = FindOptionsSection(lines);
   if (!section) {
     if (!lines.empty() && lines.back().end.empty())
-      lines.back().end = "\r\n";
-    lines.push_back({"[" + std::string(kSection) + "]", "\r\n"});
+      lines.back().end = kNewLineEnd;
+    lines.push_back({kSectionLine, kNewLineEnd});
     section = SectionRange{lines.size() - 1, lines.size()};
   }
-  for (const auto& [key, value] : entries) {
-    std::string text = std::string(key) + "=" + *value;
+  for (const auto& [key, text] : entries) {
     if (const std::optional<size_t> at = FindKey(lines, *section, key)) {
-      lines[*at].text = std::move(text);
+      lines[*at].text = text;
       continue;
     }
     // New keys go after the section's last non-blank line, so that blank lines that set the
@@ -175,15 +180,37 @@ bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths, std::st
     while (insertAt > section->header + 1 && Trim(lines[insertAt - 1].text).empty())
       --insertAt;
     if (lines[insertAt - 1].end.empty())
-      lines[insertAt - 1].end = "\r\n";
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                 Line{std::move(text), "\r\n"});
+      lines[insertAt - 1].end = kNewLineEnd;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{text, kNewLineEnd});
     ++section->end;
   }
 
   std::string out;
-  for (const Line& line : lines)
-    out += line.text + line.end;
+  out.reserve(content.size() + editorLine.size() + creatorLine.size() + kSectionLine.size());
+  for (const Line& line : lines) {
+    out += line.text;
+    out += line.end;
+  }
+  return out;
+}
+
+ProgramPaths ReadOptions(const std::string& iniPath) {
+  const std::optional<std::string> content = ReadWholeFile(iniPath);
+  return content ? ParseOptions(*content) : ProgramPaths{};
+}
+
+bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths, std::string* error) {
+  std::string readError;
+  const std::optional<std::string> content = ReadWholeFile(iniPath, &readError);
+  if (!content && PathExists(iniPath)) {
+    if (error != nullptr)
+      *error = readError;
+    // It is there but cannot be read: writing a fresh file would lose what it holds.
+    return false;
+  }
+  const std::optional<std::string> updated = UpdateOptions(content.value_or(""), paths);
+  if (!updated)
+    return false;
   // The first write into the user's configuration directory makes orv/ there (and the
   // configuration directory itself on a fresh account).
   if (const size_t slash = iniPath.rfind('/');
@@ -192,7 +219,7 @@ bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths, std::st
       *error = SystemReason(errno);
     return false;
   }
-  return SaveFileSafely(iniPath, out, error);
+  return SaveFileSafely(iniPath, *updated, error);
 }
 
 }  // namespace orv

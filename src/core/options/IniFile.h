@@ -2,7 +2,9 @@
 // "[Options]" section and the keys "editor" and "creator".
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -14,12 +16,20 @@ struct ProgramPaths {
 
 // The ini file's path: `workingDirectory` + "/orv.ini".
 std::string MakeIniPath(const std::string& workingDirectory);
-// Missing file, section or keys give empty paths; values are cut to 259 characters.
+// The paths that the text of an ini file holds. A missing section or key gives an empty path.
+// As with the Windows profile functions, blanks around a value are dropped, then one pair of
+// matching quotes (double or single) around it, and at most 259 characters are kept.
+ProgramPaths ParseOptions(std::string_view content);
+// The text of the ini file after writing "editor" then "creator" into `content`, keeping every
+// other section, key and comment. Values are written exactly as held; nullopt when one holds a
+// line feed.
+std::optional<std::string> UpdateOptions(std::string_view content, const ProgramPaths& paths);
+
+// ParseOptions of the file; a missing or unreadable file gives empty paths.
 ProgramPaths ReadOptions(const std::string& iniPath);
-// Writes "editor" then "creator", keeping every other section, key and comment of an existing
-// file; saved safely, its directory made when missing. False when the file could not be
-// written, with the system's reason in `error` where a system call failed (a path holding a
-// line break has none).
+// UpdateOptions of the file (or of an empty text when there is none), saved safely, its
+// directory made when missing. False when the file could not be written, with the system's
+// reason in `error` where a system call failed (a path holding a line break has none).
 bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths,
                   std::string* error = nullptr);
 

@@ -54,7 +54,12 @@ bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string&
     messages.Show(WithSystemReason("Error opening " + path + ".", path, error));
     return false;
   }
-  const std::vector<std::string_view> lines = SplitLines(*content);
+  return ReadThumbnailsText(messages, desktop, path, *content, directory, entries);
+}
+
+bool ReadThumbnailsText(Messages& messages, Desktop& desktop, const std::string& path,
+                        std::string_view content, std::string& directory, ImageEntries& entries) {
+  const std::vector<std::string_view> lines = SplitLines(content);
 
   const std::string_view signature = kThumbnailsSignature;
   if (lines.empty() || lines[0].substr(0, signature.size()) != signature) {
@@ -86,8 +91,7 @@ bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string&
   return true;
 }
 
-bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std::string& directory,
-                         const ImageEntries& entries) {
+std::string ThumbnailsText(const std::string& directory, const ImageEntries& entries) {
   std::string text = kThumbnailsSignature;
   text += '\n';
   text += OneLine(directory);
@@ -98,9 +102,14 @@ bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std:
     text += OneLine(entry.description);
     text += '\n';
   }
+  return ToCrLf(text);
+}
+
+bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std::string& directory,
+                         const ImageEntries& entries) {
   // The old file is replaced only once the new one is complete.
   std::string error;
-  if (!SaveFileSafely(path, ToCrLf(text), &error)) {
+  if (!SaveFileSafely(path, ThumbnailsText(directory, entries), &error)) {
     messages.Show(WithSystemReason("Error opening " + path, path, error));
     return false;
   }

@@ -58,6 +58,13 @@ TEST(IniFile, ReadsTheWayTheWindowsProfileFunctionsDo) {
       {"[Options]\neditor\neditor=/a=b\ncreator=\n", {"/a=b", ""}},
       // A last line without a line end still counts.
       {"[Options]\ncreator=/last", {"", "/last"}},
+      // One pair of matching quotes around a value is dropped, after the blanks around it; blanks
+      // inside the quotes stay.
+      {"[Options]\neditor=\"/usr/bin/gimp\"\ncreator = ' /my c ' \n", {"/usr/bin/gimp", " /my c "}},
+      {"[Options]\neditor=\"\"/q\"\"\ncreator=\"\"\n", {"\"/q\"", ""}},
+      // Quotes that do not pair up around the whole value stay.
+      {"[Options]\neditor=\"/a'\ncreator=\"\n", {"\"/a'", "\""}},
+      {"[Options]\neditor=\"/a\" b\ncreator=/c\"\n", {"\"/a\" b", "/c\""}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadOptions(dir.Write("orv.ini", c.content)), c.expected) << c.content;
@@ -74,6 +81,11 @@ TEST(IniFile, LongValuesAreCutTo259Characters) {
   const ProgramPaths read = ReadOptions(path);
   EXPECT_EQ(read.imageEditorPath, longPath.substr(0, 259));
   EXPECT_EQ(read.thumbnailCreatorPath, std::string(259, 'c'));
+
+  // The quotes do not count towards the 259.
+  const std::string quoted = "\"" + std::string(259, 'q') + "\"";
+  ASSERT_TRUE(WriteOptions(path, {quoted, "\"" + longPath + "\""}));
+  EXPECT_EQ(ReadOptions(path), (ProgramPaths{std::string(259, 'q'), longPath.substr(0, 259)}));
 }
 
 TEST(IniFile, WriteKeepsEverythingElseOfTheFile) {

@@ -1,0 +1,198 @@
+// orv-cli thumbs PHOTOS_DIR: makes the thumbnails of a folder of photos, named so that the
+// gallery links each to its photo, with the same plan and run as the desktop's dialog.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <ostream>
+
+#include "cli/Cli.h"
+#include "cli/SettingsOptions.h"
+#include "core/imaging/ThumbnailJob.h"
+#include "core/platform/Strings.h"
+
+namespace orv::cli {
+
+namespace {
+
+struct ThumbsOptionsGiven {
+  std::string photosDir;
+  std::string out;
+  std::string prefix;
+  std::string size;
+  int quality = 85;
+  int jobs = 0;
+  bool force = false;
+  bool dryRun = false;
+  SettingsSource source;
+};
+
+int UsageError(CliContext& context, const std::string& text) {
+  context.err << "orv-cli: thumbs: " << text << "\n";
+  return kExitUsage;
+}
+
+// "WxH", both from 1 to the largest side a thumbnail may have.
+std::optional<ImageSize> ParseSize(const std::string& text) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 == text.size())
+    return std::nullopt;
+  const std::string w = text.substr(0, x);
+  const std::string h = text.substr(x + 1);
+  if (w.find_first_not_of("0123456789") != std::string::npos ||
+      h.find_first_not_of("0123456789") != std::string::npos || w.size() > 6 || h.size() > 6) {
+    return std::nullopt;
+  }
+  return ImageSize{Atoi(w), Atoi(h)};
+}
+
+// Failures go to the error stream as they happen. On a terminal a one-line display of the
+// count, the share done, the failures and the rate is redrawn a few times a second, and
+// cleared before anything else is written there.
+class ProgressPrinter : public ThumbnailObserver {
+ public:
+  ProgressPrinter(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+
+  void RunStarted(const ThumbnailPlan&) override { start_ = Clock::now(); }
+  void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure) override {
+    if (failure != nullptr) {
+      Clear();
+      err_ << "orv-cli: thumbs: " << failure->photoName << ": " << failure->reason << "\n";
+    }
+    if (!terminal_)
+      return;
+    const Clock::time_point now = Clock::now();
+    if (progress.done != progress.toMake && now - shown_ < std::chrono::milliseconds(250) &&
+        failure == nullptr) {
+      return;
+    }
+    shown_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    char line[160];
+    std::snprintf(
+        line, sizeof line, "%zu/%zu %3zu%%  %zu failed  %.1f/s", progress.done, progress.toMake,
+        progress.toMake == 0 ? 100 : progress.done * 100 / progress.toMake, progress.failed,
+        seconds > 0 ? static_cast<double>(progress.done) / seconds : 0.0);
+    err_ << "\r" << line << "\x1b[K" << std::flush;
+    drawn_ = true;
+  }
+  void RunEnded(const ThumbnailResult&) override { Clear(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Clear() {
+    if (drawn_)
+      err_ << "\r\x1b[K" << std::flush;
+    drawn_ = false;
+  }
+
+  std::ostream& err_;
+  bool terminal_;
+  bool drawn_ = false;
+  Clock::time_point start_;
+  Clock::time_point shown_;
+};
+
+int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven, bool sizeGiven,
+                     CliContext& context) {
+  GallerySettings settings;
+  if (!ResolveSettings(given.source, settings, context))
+    return context.exitCode;
+
+  ThumbnailParams params;
+  params.photosDir = given.photosDir;
+  params.thumbDir = outGiven ? given.out : settings.paths.thumbDir;
+  params.prefix = prefixGiven ? given.prefix : settings.paths.thumbPrefix;
+  if (sizeGiven) {
+    const std::optional<ImageSize> size = ParseSize(given.size);
+    if (!size)
+      return UsageError(context, "--size takes WIDTHxHEIGHT, for example 120x120");
+    params.box = *size;
+  } else {
+    params.box = {Atoi(settings.imageLayout.cellWidth), Atoi(settings.imageLayout.cellHeight)};
+  }
+  params.quality = given.quality;
+  params.jobs = given.jobs;
+  params.force = given.force;
+  if (params.thumbDir.empty())
+    return UsageError(context,
+                      "give the thumbnails folder with --out DIR (or a config's thumbDir)");
+  if (std::optional<std::string> refused = CheckThumbnailParams(params))
+    return UsageError(context, *refused);
+
+  std::string error;
+  const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error);
+  if (!plan) {
+    context.err << "orv-cli: thumbs: " << error << "\n";
+    return kExitFailed;
+  }
+  if (given.dryRun) {
+    for (const PlannedThumbnail& photo : plan->photos) {
+      if (!photo.upToDate)
+        context.out << photo.photoPath << " -> " << photo.thumbPath << "\n";
+    }
+    context.out << plan->toMake << " thumbnails to make, " << plan->upToDate << " up to date.\n";
+    return kExitOk;
+  }
+
+  const bool terminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+  ProgressPrinter printer(context.err, terminal);
+  const std::atomic<bool> neverStop{false};
+  const ThumbnailResult result = RunThumbnails(params, *plan, printer, neverStop);
+  if (!result.error.empty()) {
+    context.err << "orv-cli: thumbs: " << result.error << "\n";
+    return kExitFailed;
+  }
+  context.out << ThumbnailSummary(result) << "\n";
+  return result.failed > 0 ? kExitFailed : kExitOk;
+}
+
+}  // namespace
+
+void AddThumbsCommand(CLI::App& app, CliContext& context) {
+  auto given = std::make_shared<ThumbsOptionsGiven>();
+  CLI::App* thumbs = app.add_subcommand(
+      "thumbs",
+      "Make the thumbnails of the photos in PHOTOS_DIR (.jpg, .jpeg and .gif files), each named "
+      "prefix + the photo's name, fitted inside a box with the aspect kept");
+  thumbs->add_option("PHOTOS_DIR", given->photosDir, "Folder holding the photos")->required();
+  CLI::Option* out =
+      thumbs->add_option("--out", given->out, "Thumbnails folder, made when missing (thumbDir)");
+  CLI::Option* prefix =
+      thumbs->add_option("--prefix", given->prefix, "Put before each photo's name (thumbPrefix)");
+  CLI::Option* size =
+      thumbs->add_option("--size", given->size,
+                         "Largest WIDTHxHEIGHT of a thumbnail (cellWidth x cellHeight, 120x120)");
+  thumbs->add_option("--quality", given->quality, "JPEG quality (default 85)")
+      ->check(CLI::Range(1, 100));
+  thumbs->add_option("--jobs", given->jobs, "Photos made at once (default: one per core)")
+      ->check(CLI::Range(0, kMaxThumbnailJobs));
+  thumbs->add_flag("--force", given->force, "Make every thumbnail again, also when up to date");
+  thumbs->add_flag("--dry-run", given->dryRun,
+                   "Print PHOTO -> THUMBNAIL for each to make; make none");
+  AddSettingsOptions(*thumbs, given->source);
+  thumbs->footer(
+      "--out, --prefix and --size default to the settings' thumbDir, thumbPrefix and cell width\n"
+      "x height (after --config and --set). A thumbnail newer than its photo and of the size\n"
+      "this run gives is up to date and kept; a photo whose name carries the prefix is taken\n"
+      "for a thumbnail and left out. Each thumbnail is written to a temporary file and renamed\n"
+      "into place; a run that would write over the photos (the same folder, no prefix) is\n"
+      "refused. JPEG thumbnails are JPEG, GIF thumbnails GIF (the first frame), upright, in\n"
+      "sRGB and without metadata.\n\n"
+      "A photo that cannot be read is named on stderr with the reason and the run goes on; on\n"
+      "a terminal stderr shows the progress. The last line reads:\n"
+      "  N thumbnails made, M up to date, K failed.\n"
+      "Exit status 0, 1 when any photo failed, 2 for a usage error.\n\n"
+      "Examples:\n"
+      "  orv-cli thumbs ~/photos/holiday --out ~/www/holiday/thumbs --prefix tn_\n"
+      "  orv-cli thumbs ~/photos/holiday --config holiday.orv --size 160x120 --force");
+  thumbs->callback([given, out, prefix, size, &context] {
+    context.exitCode =
+        RunThumbsCommand(*given, out->count() > 0, prefix->count() > 0, size->count() > 0, context);
+  });
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,400 @@
+#include "core/imaging/ThumbnailJob.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "core/imaging/Thumbnailer.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/Strings.h"
+
+namespace orv {
+
+namespace {
+
+bool HasSuffixNoCase(std::string_view name, std::string_view suffix) {
+  return name.size() >= suffix.size() &&
+         EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
+}
+
+bool IsPhotoName(std::string_view name) {
+  return HasSuffixNoCase(name, ".jpg") || HasSuffixNoCase(name, ".jpeg") ||
+         HasSuffixNoCase(name, ".gif");
+}
+
+ThumbnailFormat FormatOf(std::string_view name) {
+  return HasSuffixNoCase(name, ".gif") ? ThumbnailFormat::Gif : ThumbnailFormat::Jpeg;
+}
+
+std::string Directory(std::string dir) {
+  RemoveOneTrailing(dir, '/');
+  return dir;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  return dir == "/" ? dir + name : dir + "/" + name;
+}
+
+int64_t ModifiedTime(const struct stat& st) {
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0)
+    return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool FitsBox(ImageSize size, ImageSize box) {
+  return size.width <= box.width && size.height <= box.height;
+}
+
+// Whether the thumbnail of `planned` can stay: newer than its photo and of the size this run
+// would make. A thumbnail that fills the box in one direction has that size (it was made from
+// this photo, which is older); only one that fills it in neither needs the photo's own size.
+// The thumbnail is opened once, and its header read from the same descriptor.
+// Names are looked up in the two folders' descriptors: a rerun over a large folder is mostly
+// these few calls, and resolving each full path again would cost as much as the calls.
+bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, ImageSize box) {
+  struct stat photo {};
+  if (::fstatat(photosFd, planned.photoName.c_str(), &photo, 0) != 0)
+    return false;
+  const int fd = ::openat(thumbFd, planned.thumbName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  struct stat thumb {};
+  char header[4096];
+  ssize_t got = -1;
+  if (::fstat(fd, &thumb) == 0 && S_ISREG(thumb.st_mode) &&
+      ModifiedTime(thumb) > ModifiedTime(photo)) {
+    got = ::pread(fd, header, sizeof header, 0);
+  }
+  ::close(fd);
+  if (got <= 0)
+    return false;
+  const std::optional<ImageSize> size =
+      ImageSizeFromHeader(std::string_view(header, static_cast<size_t>(got)));
+  if (!size || !FitsBox(*size, box))
+    return false;
+  if (size->width == box.width || size->height == box.height)
+    return true;
+  // Smaller than the box both ways: right only when the photo itself is that small.
+  const std::optional<ImageSize> photoSize = ReadPhotoSize(planned.photoPath);
+  return photoSize && *photoSize == *size;
+}
+
+// Writes `bytes` to a hidden temporary file beside `path` and renames it into place, so that
+// no reader ever sees a part of a thumbnail under its real name. An old thumbnail is replaced.
+bool WriteThumbnail(const std::string& dir, const std::string& name, std::string_view bytes,
+                    mode_t mode, std::string& reason) {
+  std::string temp = Join(dir, "." + name + ".XXXXXX");
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    reason = "cannot create a file in " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t written = 0;
+  bool ok = true;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      ok = false;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  int error = ok ? 0 : errno;
+  // mkstemp makes the file private; a thumbnail is readable as any new file would be.
+  if (ok && ::fchmod(fd, mode) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  const std::string target = Join(dir, name);
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    reason = "cannot write " + target + ": " + std::strerror(error);
+  }
+  return ok;
+}
+
+// A GIF is decoded whole, whatever the thumbnail's size: four bytes a pixel of its screen, and
+// about half as much again while a frame is drawn onto it (as measured). A JPEG shrinks while
+// it is decoded and needs little. 0 for what is not a GIF.
+size_t GifDecodeBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return 0;
+  char header[10];
+  const ssize_t got = ::pread(fd, header, sizeof header, 0);
+  ::close(fd);
+  if (got != static_cast<ssize_t>(sizeof header) || std::string_view(header, 3) != "GIF")
+    return 0;
+  const std::optional<ImageSize> size = ImageSizeFromHeader(std::string_view(header, 10));
+  return size ? static_cast<size_t>(size->width) * static_cast<size_t>(size->height) * 6 : 0;
+}
+
+// Bounds the memory of the decodes in flight: a photo waits until its share fits, and one
+// larger than the whole budget waits until it can have it all, so it is made alone.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(size_t limit) : limit_(limit) {}
+  size_t Take(size_t bytes) {
+    bytes = std::min(bytes, limit_);
+    if (bytes == 0)
+      return 0;
+    std::unique_lock<std::mutex> guard(lock_);
+    freed_.wait(guard, [&] { return used_ + bytes <= limit_; });
+    used_ += bytes;
+    return bytes;
+  }
+  void Give(size_t bytes) {
+    if (bytes == 0)
+      return;
+    std::lock_guard<std::mutex> guard(lock_);
+    used_ -= bytes;
+    freed_.notify_all();
+  }
+
+ private:
+  const size_t limit_;
+  size_t used_ = 0;
+  std::mutex lock_;
+  std::condition_variable freed_;
+};
+
+// What the decodes of one run may hold at once, beyond the little each JPEG needs.
+constexpr size_t kDecodeBudget = size_t{512} << 20;
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params) {
+  if (params.photosDir.empty())
+    return "Choose the folder that holds the photos.";
+  if (params.thumbDir.empty())
+    return "Choose the folder for the thumbnails.";
+  if (params.prefix.find('/') != std::string::npos)
+    return "The thumbnail prefix can't contain \"/\".";
+  if (params.box.width < 1 || params.box.width > kMaxThumbnailSide || params.box.height < 1 ||
+      params.box.height > kMaxThumbnailSide) {
+    return "The thumbnail width and height must be from 1 to " + std::to_string(kMaxThumbnailSide) +
+           ".";
+  }
+  if (params.quality < 1 || params.quality > 100)
+    return "The JPEG quality must be from 1 to 100.";
+  if (params.jobs < 0 || params.jobs > kMaxThumbnailJobs)
+    return "The number of jobs must be from 0 to " + std::to_string(kMaxThumbnailJobs) + ".";
+  if (params.prefix.empty() && (Directory(params.photosDir) == Directory(params.thumbDir) ||
+                                SameDirectory(params.photosDir, params.thumbDir))) {
+    return "The thumbnails would replace the photos: the thumbnails folder is the photos folder "
+           "and the prefix is empty. Choose another folder or a prefix.";
+  }
+  return std::nullopt;
+}
+
+std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::string& error) {
+  if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
+    error = *refused;
+    return std::nullopt;
+  }
+  const std::string photosDir = Directory(params.photosDir);
+  const std::string thumbDir = Directory(params.thumbDir);
+  const std::string& prefix = params.prefix;
+  // A name that carries the prefix is a thumbnail, as the gallery's scan judges it.
+  const auto keep = [&prefix](const std::string& name) {
+    return IsPhotoName(name) &&
+           (prefix.empty() || name.size() < prefix.size() ||
+            !EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix));
+  };
+  std::optional<std::vector<std::string>> names = ListDirectoryNames(photosDir, keep);
+  if (!names) {
+    error = "Cannot read the photos folder " + photosDir + ".";
+    return std::nullopt;
+  }
+  ThumbnailPlan plan;
+  plan.photos.reserve(names->size());
+  for (std::string& name : *names) {
+    PlannedThumbnail& photo = plan.photos.emplace_back();
+    photo.photoPath = Join(photosDir, name);
+    photo.thumbName = prefix + name;
+    photo.thumbPath = Join(thumbDir, photo.thumbName);
+    photo.photoName = std::move(name);
+  }
+  // Judged on several threads: a rerun over a large folder is mostly this check.
+  const int photosFd = ::open(photosDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  // With no thumbnails folder yet, nothing is up to date.
+  const int thumbFd = ::open(thumbDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (!params.force && !plan.photos.empty() && photosFd >= 0 && thumbFd >= 0) {
+    const size_t threads = std::min<size_t>(static_cast<size_t>(EffectiveJobs(params.jobs)),
+                                            (plan.photos.size() + 255) / 256);
+    std::atomic<size_t> next{0};
+    const auto judge = [&] {
+      for (size_t i = next++; i < plan.photos.size(); i = next++) {
+        PlannedThumbnail& photo = plan.photos[i];
+        photo.upToDate = IsUpToDate(photosFd, photo, thumbFd, params.box);
+      }
+      EndImagingThread();
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+      helpers.emplace_back(judge);
+    judge();
+    for (std::thread& helper : helpers)
+      helper.join();
+  }
+  for (const int fd : {photosFd, thumbFd}) {
+    if (fd >= 0)
+      ::close(fd);
+  }
+  for (const PlannedThumbnail& photo : plan.photos)
+    ++(photo.upToDate ? plan.upToDate : plan.toMake);
+  return plan;
+}
+
+ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan& plan,
+                              ThumbnailObserver& observer, const std::atomic<bool>& stopRequested) {
+  ThumbnailResult result;
+  result.upToDate = plan.upToDate;
+  std::vector<size_t> work;
+  work.reserve(plan.toMake);
+  for (size_t i = 0; i < plan.photos.size(); ++i) {
+    if (!plan.photos[i].upToDate)
+      work.push_back(i);
+  }
+  const std::string thumbDir = Directory(params.thumbDir);
+  if (!work.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(thumbDir, ec);
+    if (!IsDirectory(thumbDir)) {
+      result.error = "Cannot create the thumbnails folder " + thumbDir +
+                     (ec ? ": " + ec.message() : std::string()) + ".";
+      observer.RunEnded(result);
+      return result;
+    }
+  }
+  observer.RunStarted(plan);
+  if (work.empty()) {
+    // Nothing to decode: libvips is not even started.
+    observer.RunEnded(result);
+    return result;
+  }
+
+  const int jobs = std::max(1, std::min(EffectiveJobs(params.jobs), static_cast<int>(work.size())));
+  // The photos in work share the cores; libvips' own threads for one image take the rest.
+  StartImaging(std::max(1, EffectiveJobs(0) / jobs));
+  const mode_t mode = NewFileMode();
+
+  struct Done {
+    size_t index;
+    std::string reason;  // empty when made
+  };
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<Done> finished;
+  int running = jobs;
+  std::atomic<size_t> next{0};
+  MemoryBudget budget(kDecodeBudget);
+
+  const auto worker = [&] {
+    for (;;) {
+      if (stopRequested.load())
+        break;
+      const size_t k = next++;
+      if (k >= work.size())
+        break;
+      const PlannedThumbnail& photo = plan.photos[work[k]];
+      const size_t share = budget.Take(GifDecodeBytes(photo.photoPath));
+      ThumbnailBytes made =
+          MakeThumbnail(photo.photoPath, params.box, params.quality, FormatOf(photo.photoName));
+      budget.Give(share);
+      std::string reason = std::move(made.reason);
+      if (reason.empty())
+        WriteThumbnail(thumbDir, photo.thumbName, made.bytes, mode, reason);
+      std::lock_guard<std::mutex> guard(lock);
+      finished.push_back({work[k], std::move(reason)});
+      changed.notify_one();
+    }
+    EndImagingThread();
+    std::lock_guard<std::mutex> guard(lock);
+    --running;
+    changed.notify_one();
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(static_cast<size_t>(jobs));
+  for (int j = 0; j < jobs; ++j)
+    workers.emplace_back(worker);
+
+  // The observer hears of every photo on this thread, in the order they were done.
+  ThumbnailProgress progress;
+  progress.toMake = work.size();
+  std::deque<Done> batch;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      changed.wait(guard, [&] { return !finished.empty() || running == 0; });
+      if (finished.empty() && running == 0)
+        break;
+      batch.swap(finished);
+    }
+    for (Done& done : batch) {
+      ++progress.done;
+      if (done.reason.empty()) {
+        ++progress.made;
+        observer.PhotoDone(progress, nullptr);
+      } else {
+        ++progress.failed;
+        result.failures.push_back({plan.photos[done.index].photoName, std::move(done.reason)});
+        observer.PhotoDone(progress, &result.failures.back());
+      }
+    }
+    batch.clear();
+  }
+  for (std::thread& w : workers)
+    w.join();
+
+  result.made = progress.made;
+  result.failed = progress.failed;
+  result.stopped = progress.done < work.size();
+  observer.RunEnded(result);
+  return result;
+}
+
+std::string ThumbnailSummary(const ThumbnailResult& result) {
+  return std::to_string(result.made) + " thumbnails made, " + std::to_string(result.upToDate) +
+         " up to date, " + std::to_string(result.failed) + " failed.";
+}
+
+int EffectiveJobs(int requested) {
+  if (requested > 0)
+    return requested;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxThumbnailJobs));
+}
+
+}  // namespace orv

@@ -1,0 +1,99 @@
+// Making the thumbnails of a folder of photos: the parameters, the plan (which photos, which
+// thumbnail each gets, which are already up to date) and the run, several photos at once, with
+// an observer for progress and an atomic stop flag. The front ends only show what it reports.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/imaging/ImageHeader.h"
+
+namespace orv {
+
+struct ThumbnailParams {
+  std::string photosDir;
+  std::string thumbDir;  // created when missing
+  std::string prefix;    // each thumbnail is prefix + its photo's name
+  ImageSize box{120, 120};
+  int quality = 85;  // JPEG quality, 1 to 100
+  int jobs = 0;      // photos in work at once; 0: one per core
+  bool force = false;
+};
+
+inline constexpr int kMaxThumbnailSide = 10000;
+inline constexpr int kMaxThumbnailJobs = 256;
+
+// The message that refuses the parameters, or nullopt when a run may start. Refused above
+// all: a run that would write over the photos themselves.
+std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params);
+
+struct PlannedThumbnail {
+  std::string photoName;
+  std::string photoPath;
+  std::string thumbName;  // prefix + photoName
+  std::string thumbPath;
+  bool upToDate = false;
+};
+
+struct ThumbnailPlan {
+  std::vector<PlannedThumbnail> photos;  // in the order of a listing
+  size_t toMake = 0;
+  size_t upToDate = 0;
+};
+
+// The photos of params.photosDir (.jpg, .jpeg and .gif files, any case, in listing order, a
+// name that carries the prefix left out) and what becomes of each. A thumbnail is up to date
+// when it is newer than its photo and has the size this run would give it (never with
+// `force`); the thumbnails folder need not exist yet. nullopt, with `error` set, when the checks
+// refuse the run or the folder cannot be read.
+std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::string& error);
+
+struct ThumbnailFailure {
+  std::string photoName;
+  std::string reason;
+};
+
+struct ThumbnailProgress {
+  size_t done = 0;  // photos worked on so far (made or failed)
+  size_t toMake = 0;
+  size_t made = 0;
+  size_t failed = 0;
+};
+
+struct ThumbnailResult {
+  size_t made = 0;
+  size_t upToDate = 0;
+  size_t failed = 0;
+  bool stopped = false;                    // a stop was requested before every photo was worked on
+  std::vector<ThumbnailFailure> failures;  // in the order they happened
+  // Set when the run could not start at all (the thumbnails folder cannot be made).
+  std::string error;
+};
+
+// Called on the thread that runs RunThumbnails only, never from the workers.
+class ThumbnailObserver {
+ public:
+  virtual ~ThumbnailObserver() = default;
+  virtual void RunStarted(const ThumbnailPlan& /*plan*/) {}
+  virtual void PhotoDone(const ThumbnailProgress& /*progress*/,
+                         const ThumbnailFailure* /*failure*/) {}
+  virtual void RunEnded(const ThumbnailResult& /*result*/) {}
+};
+
+// Makes every thumbnail of `plan` that is not up to date. Each is written to a temporary file
+// beside its place and renamed into it only when complete. A photo that cannot be read is
+// reported and the run goes on. After `stopRequested` is set no further photo is begun; those
+// in work are finished.
+ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan& plan,
+                              ThumbnailObserver& observer, const std::atomic<bool>& stopRequested);
+
+// "N thumbnails made, M up to date, K failed."
+std::string ThumbnailSummary(const ThumbnailResult& result);
+
+// The jobs a run uses for `requested` (0: the number of cores).
+int EffectiveJobs(int requested);
+
+}  // namespace orv

@@ -1,0 +1,304 @@
+#include "gui/tools/MakeThumbnailsDialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "core/platform/Strings.h"
+
+namespace orv::gui {
+
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+template <typename W>
+W* Named(W* widget, int id) {
+  widget->setObjectName(QString::number(id));
+  return widget;
+}
+
+}  // namespace
+
+template <typename Work>
+void MakeThumbnailsDialog::OnUiThread(Work&& work) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, &work] {
+        if (!tearingDown_)
+          work();
+      },
+      Qt::BlockingQueuedConnection);
+}
+
+// What the run sees of the dialog. Every call is carried out on the user-interface thread and
+// is complete before the run goes on.
+class MakeThumbnailsDialog::RunBridge : public ThumbnailObserver {
+ public:
+  explicit RunBridge(MakeThumbnailsDialog& dialog) : dialog_(dialog) {}
+  void RunStarted(const ThumbnailPlan& plan) override {
+    dialog_.OnUiThread([&] { dialog_.RunStarted(plan); });
+  }
+  void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure) override {
+    dialog_.OnUiThread([&] { dialog_.PhotoDone(progress, failure); });
+  }
+  void RunEnded(const ThumbnailResult& result) override {
+    dialog_.OnUiThread([&] { dialog_.RunEnded(result); });
+  }
+  void PlanFailed(const std::string& error) {
+    dialog_.OnUiThread([&] {
+      dialog_.messages_.Show(error, "Error", MessageIcon::Error);
+      dialog_.summary_->clear();
+    });
+  }
+
+ private:
+  MakeThumbnailsDialog& dialog_;
+};
+
+MakeThumbnailsDialog::MakeThumbnailsDialog(Messages& messages, Choosers& choosers,
+                                           const Values& values, UseInPaths useInPaths,
+                                           QWidget* parent)
+    : QDialog(parent),
+      messages_(messages),
+      choosers_(choosers),
+      useInPaths_(std::move(useInPaths)) {
+  setObjectName(QString::number(kDialog));
+  setWindowTitle(QStringLiteral("Make Thumbnails"));
+  BuildLayout();
+  photosDir_->setText(Q(values.photosDir));
+  thumbDir_->setText(Q(values.thumbDir));
+  prefix_->setText(Q(values.prefix));
+  maxWidth_->setText(Q(values.maxWidth));
+  maxHeight_->setText(Q(values.maxHeight));
+}
+
+MakeThumbnailsDialog::~MakeThumbnailsDialog() {
+  if (!worker_.joinable())
+    return;
+  // Only when the dialog is destroyed from outside during a run: the worker is told to stop,
+  // its remaining calls onto this thread do nothing, and it is waited for.
+  tearingDown_ = true;
+  stopRequested_ = true;
+  hide();
+  while (!workerDone_.load())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (worker_.joinable())
+    worker_.join();
+}
+
+void MakeThumbnailsDialog::BuildLayout() {
+  auto button = [this](const char* text, int id) {
+    auto* b = Named(new QPushButton(QString::fromUtf8(text), this), id);
+    b->setAutoDefault(false);
+    return b;
+  };
+  auto digits = [this](int id, int maxLength) {
+    auto* edit = Named(new QLineEdit(this), id);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setMaxLength(maxLength);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8 + 12);
+    return edit;
+  };
+
+  photosDir_ = Named(new QLineEdit(this), kPhotosDir);
+  thumbDir_ = Named(new QLineEdit(this), kThumbDir);
+  QPushButton* photosBrowse = button("...", kPhotosBrowse);
+  QPushButton* thumbBrowse = button("...", kThumbBrowse);
+  prefix_ = Named(new QLineEdit(this), kPrefix);
+  prefix_->setMaxLength(12);
+  maxWidth_ = digits(kMaxWidth, 5);
+  maxHeight_ = digits(kMaxHeight, 5);
+  quality_ = digits(kQuality, 3);
+  quality_->setText(QStringLiteral("85"));
+  force_ = Named(new QCheckBox(QStringLiteral("Make again when up to date"), this), kForce);
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(new QLabel(QStringLiteral("Photos folder:"), this), 0, 0);
+  fields->addWidget(photosDir_, 0, 1, 1, 3);
+  fields->addWidget(photosBrowse, 0, 4);
+  fields->addWidget(new QLabel(QStringLiteral("Thumbnails folder:"), this), 1, 0);
+  fields->addWidget(thumbDir_, 1, 1, 1, 3);
+  fields->addWidget(thumbBrowse, 1, 4);
+  fields->addWidget(new QLabel(QStringLiteral("Thumbnail prefix:"), this), 2, 0);
+  fields->addWidget(prefix_, 2, 1);
+  fields->addWidget(new QLabel(QStringLiteral("Maximum width:"), this), 3, 0);
+  fields->addWidget(maxWidth_, 3, 1);
+  fields->addWidget(new QLabel(QStringLiteral("Maximum height:"), this), 3, 2);
+  fields->addWidget(maxHeight_, 3, 3);
+  fields->addWidget(new QLabel(QStringLiteral("JPEG quality:"), this), 4, 0);
+  fields->addWidget(quality_, 4, 1);
+  fields->addWidget(force_, 5, 0, 1, 4);
+  fields->setColumnStretch(3, 1);
+
+  progress_ = Named(new QProgressBar(this), kProgress);
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  progress_->setFormat(QStringLiteral("%v / %m"));
+  progress_->setTextVisible(false);
+  summary_ = Named(new QLabel(this), kSummary);
+  failures_ = Named(new QListWidget(this), kFailures);
+  failures_->setMinimumSize(360, 100);
+  useInPathsButton_ = button("Use in Paths Page", kUseInPaths);
+  useInPathsButton_->setEnabled(false);
+  useInPathsButton_->setToolTip(
+      QStringLiteral("Put the thumbnails folder and prefix of this run into the Paths page"));
+
+  startButton_ = Named(new QPushButton(QStringLiteral("Start"), this), kStart);
+  startButton_->setDefault(true);
+  stopButton_ = button("Stop", kStop);
+  stopButton_->setEnabled(false);
+  closeButton_ = button("Close", kClose);
+  auto* commands = new QHBoxLayout;
+  commands->addWidget(useInPathsButton_);
+  commands->addStretch();
+  commands->addWidget(startButton_);
+  commands->addWidget(stopButton_);
+  commands->addWidget(closeButton_);
+
+  auto* top = new QVBoxLayout(this);
+  top->addLayout(fields);
+  top->addWidget(progress_);
+  top->addWidget(summary_);
+  top->addWidget(new QLabel(QStringLiteral("Photos that failed:"), this));
+  top->addWidget(failures_, 1);
+  top->addLayout(commands);
+
+  fields_ = {photosDir_, thumbDir_,  photosBrowse, thumbBrowse, prefix_,
+             maxWidth_,  maxHeight_, quality_,     force_};
+
+  connect(photosBrowse, &QPushButton::clicked, this,
+          [this] { ChooseFolder(photosDir_, "Select the Folder of the Photos"); });
+  connect(thumbBrowse, &QPushButton::clicked, this,
+          [this] { ChooseFolder(thumbDir_, "Select the Folder for the Thumbnails"); });
+  connect(startButton_, &QPushButton::clicked, this, &MakeThumbnailsDialog::Start);
+  connect(stopButton_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
+  connect(closeButton_, &QPushButton::clicked, this, [this] {
+    if (!running_)
+      accept();
+  });
+  connect(useInPathsButton_, &QPushButton::clicked, this, [this] {
+    if (useInPaths_)
+      useInPaths_(runParams_.thumbDir, runParams_.prefix);
+  });
+}
+
+void MakeThumbnailsDialog::ChooseFolder(QLineEdit* target, const char* title) {
+  if (std::optional<std::string> folder = choosers_.ChooseFolder(title))
+    target->setText(Q(*folder));
+}
+
+void MakeThumbnailsDialog::Start() {
+  if (running_)
+    return;
+  ThumbnailParams params;
+  params.photosDir = photosDir_->text().toStdString();
+  params.thumbDir = thumbDir_->text().toStdString();
+  RemoveOneTrailing(params.photosDir, '/');
+  RemoveOneTrailing(params.thumbDir, '/');
+  params.prefix = prefix_->text().toStdString();
+  params.box = {Atoi(maxWidth_->text().toStdString()), Atoi(maxHeight_->text().toStdString())};
+  params.quality = Atoi(quality_->text().toStdString());
+  params.force = force_->isChecked();
+  if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
+    messages_.Show(*refused, "Error", MessageIcon::Error);
+    return;
+  }
+
+  runParams_ = params;
+  lastResult_ = {};
+  failures_->clear();
+  summary_->setText(QStringLiteral("Looking at the photos..."));
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  progress_->setTextVisible(false);
+  useInPathsButton_->setEnabled(false);
+  stopRequested_ = false;
+  workerDone_ = false;
+  SetRunning(true);
+  worker_ = std::thread([this, params = std::move(params)] {
+    RunBridge bridge(*this);
+    std::string error;
+    if (std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error)) {
+      RunThumbnails(params, *plan, bridge, stopRequested_);
+    } else {
+      bridge.PlanFailed(error);
+    }
+    QMetaObject::invokeMethod(this, &MakeThumbnailsDialog::WorkerFinished, Qt::QueuedConnection);
+    workerDone_ = true;
+  });
+}
+
+void MakeThumbnailsDialog::SetRunning(bool running) {
+  running_ = running;
+  for (QWidget* field : fields_)
+    field->setEnabled(!running);
+  startButton_->setEnabled(!running);
+  closeButton_->setEnabled(!running);
+  stopButton_->setEnabled(running);
+}
+
+void MakeThumbnailsDialog::reject() {
+  if (running_) {
+    stopRequested_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+void MakeThumbnailsDialog::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    stopRequested_ = true;
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void MakeThumbnailsDialog::RunStarted(const ThumbnailPlan& plan) {
+  progress_->setRange(0, static_cast<int>(std::max<size_t>(plan.toMake, 1)));
+  progress_->setValue(0);
+  progress_->setFormat(QStringLiteral("%v / ") + QString::number(plan.toMake));
+  progress_->setTextVisible(true);
+  summary_->setText(QString::number(plan.toMake) + QStringLiteral(" to make, ") +
+                    QString::number(plan.upToDate) + QStringLiteral(" up to date"));
+}
+
+void MakeThumbnailsDialog::PhotoDone(const ThumbnailProgress& progress,
+                                     const ThumbnailFailure* failure) {
+  progress_->setValue(static_cast<int>(progress.done));
+  if (failure != nullptr)
+    failures_->addItem(Q(failure->photoName + ": " + failure->reason));
+}
+
+void MakeThumbnailsDialog::RunEnded(const ThumbnailResult& result) {
+  lastResult_ = result;
+  if (!result.error.empty()) {
+    summary_->clear();
+    messages_.Show(result.error, "Error", MessageIcon::Error);
+    return;
+  }
+  summary_->setText(Q(ThumbnailSummary(result)) +
+                    (result.stopped ? QStringLiteral(" Stopped.") : QString()));
+  useInPathsButton_->setEnabled(true);
+}
+
+void MakeThumbnailsDialog::WorkerFinished() {
+  if (worker_.joinable())
+    worker_.join();
+  SetRunning(false);
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "cli/CliRun.h"
+#include "core/imaging/ImageHeader.h"
+#include "support/PhotoFixtures.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+using test::RunCliCaptured;
+
+class ThumbsCommandTest : public ::testing::Test {
+ protected:
+  ThumbsCommandTest() : photos(dir.MakeDir("photos")), thumbs(dir / "thumbs") {
+    test::WritePhoto(photos + "/a.jpg", {400, 300});
+    test::WritePhoto(photos + "/b.jpg", {300, 400});
+  }
+  ImageSize SizeOf(const std::string& path) const {
+    return ReadImageSize(path).value_or(ImageSize{});
+  }
+
+  test::TempDir dir;
+  std::string photos;
+  std::string thumbs;
+};
+
+TEST_F(ThumbsCommandTest, MakesThenKeepsThenForces) {
+  test::CliRun run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--size",
+                                     "100x50", "--quality", "70", "--jobs", "2"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "2 thumbnails made, 0 up to date, 0 failed.\n");
+  // Not a terminal: nothing on stderr.
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SizeOf(thumbs + "/tn_a.jpg"), (ImageSize{67, 50}));
+  EXPECT_EQ(SizeOf(thumbs + "/tn_b.jpg"), (ImageSize{38, 50}));
+
+  run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--size", "100x50"});
+  EXPECT_EQ(run.out, "0 thumbnails made, 2 up to date, 0 failed.\n");
+  run = RunCliCaptured(
+      {"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--size", "100x50", "--force"});
+  EXPECT_EQ(run.out, "2 thumbnails made, 0 up to date, 0 failed.\n");
+}
+
+TEST_F(ThumbsCommandTest, TakesFolderPrefixAndSizeFromTheSettingsUnlessGiven) {
+  const std::string fromSettings = dir / "from-settings";
+  test::CliRun run = RunCliCaptured({"thumbs", photos, "--set", "thumbDir=" + fromSettings, "--set",
+                                     "thumbPrefix=small_", "--set", "cellWidth=60"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(SizeOf(fromSettings + "/small_a.jpg"), (ImageSize{60, 45}));
+  EXPECT_EQ(SizeOf(fromSettings + "/small_b.jpg"), (ImageSize{60, 80}));
+
+  run = RunCliCaptured({"thumbs", photos, "--set", "thumbDir=" + fromSettings, "--out", thumbs,
+                        "--prefix", "", "--dry-run"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, photos + "/a.jpg -> " + thumbs + "/a.jpg\n" + photos + "/b.jpg -> " + thumbs +
+                         "/b.jpg\n2 thumbnails to make, 0 up to date.\n");
+  EXPECT_FALSE(std::filesystem::exists(thumbs));
+}
+
+TEST_F(ThumbsCommandTest, FailedPhotosAreNamedAndGiveStatusOne) {
+  dir.Write("photos/broken.jpg", "not a photo at all");
+  const test::CliRun run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, "2 thumbnails made, 0 up to date, 1 failed.\n");
+  EXPECT_EQ(run.err.rfind("orv-cli: thumbs: broken.jpg: ", 0), 0u) << run.err;
+}
+
+TEST_F(ThumbsCommandTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
+  const std::string before = test::TempDir::Read(photos + "/a.jpg");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"thumbs", photos, "--out", photos}, "would replace the photos"},
+      {{"thumbs", photos, "--out", photos + "/", "--prefix", ""}, "would replace the photos"},
+      {{"thumbs", photos}, "--out"},
+      {{"thumbs", photos, "--out", thumbs, "--size", "120"}, "--size"},
+      {{"thumbs", photos, "--out", thumbs, "--size", "0x120"}, "width and height"},
+      {{"thumbs", photos, "--out", thumbs, "--quality", "0"}, "--quality"},
+      {{"thumbs", photos, "--out", thumbs, "--set", "noSuchSetting=1"}, "noSuchSetting"},
+  };
+  for (const Case& c : cases) {
+    const test::CliRun run = RunCliCaptured(c.args);
+    EXPECT_EQ(run.code, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(test::TempDir::Read(photos + "/a.jpg"), before);
+  EXPECT_FALSE(std::filesystem::exists(thumbs));
+  EXPECT_EQ(RunCliCaptured({"thumbs", dir / "missing", "--out", thumbs}).code, 1);
+}
+
+TEST_F(ThumbsCommandTest, TheProgramKeepsFailuresOnStderrAndTheSummaryOnStdout) {
+  dir.Write("photos/broken.gif", "GIF89a and then nothing");
+  const std::string command = std::string(ORV_CLI_PATH) + " thumbs '" + photos + "' --out '" +
+                              thumbs + "' --prefix tn_ > '" + dir.path() + "/out.txt' 2> '" +
+                              dir.path() + "/err.txt'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(test::TempDir::Read(dir / "out.txt"), "2 thumbnails made, 0 up to date, 1 failed.\n");
+  const std::string err = test::TempDir::Read(dir / "err.txt");
+  // Not a terminal: no progress line, only the failure.
+  EXPECT_EQ(err.rfind("orv-cli: thumbs: broken.gif: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(ThumbsHelpTest, DescribesTheCommand) {
+  const test::CliRun run = RunCliCaptured({"help", "thumbs"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("PHOTOS_DIR"), std::string::npos);
+  EXPECT_NE(run.out.find("--dry-run"), std::string::npos);
+  EXPECT_NE(run.out.find("N thumbnails made, M up to date, K failed."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orv

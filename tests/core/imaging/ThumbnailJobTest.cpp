@@ -1,0 +1,304 @@
+#include "core/imaging/ThumbnailJob.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/imaging/ImageHeader.h"
+#include "support/PhotoFixtures.h"
+#include "support/TempDir.h"
+
+namespace orv {
+namespace {
+
+using test::Decode;
+using test::PhotoRecipe;
+using test::PixelAt;
+using test::WritePhoto;
+
+class Recorder : public ThumbnailObserver {
+ public:
+  explicit Recorder(std::atomic<bool>* stop = nullptr) : stop_(stop) {}
+  void RunStarted(const ThumbnailPlan& plan) override { started = plan.toMake; }
+  void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure) override {
+    last = progress;
+    if (failure != nullptr)
+      failed.push_back(failure->photoName);
+    if (stop_ != nullptr)
+      *stop_ = true;
+  }
+  void RunEnded(const ThumbnailResult&) override { ended = true; }
+
+  size_t started = 0;
+  ThumbnailProgress last;
+  std::vector<std::string> failed;
+  bool ended = false;
+
+ private:
+  std::atomic<bool>* stop_;
+};
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ThumbnailJobTest : public ::testing::Test {
+ protected:
+  ThumbnailJobTest() {
+    params.photosDir = dir.MakeDir("photos");
+    params.thumbDir = dir / "thumbs";
+    params.prefix = "tn_";
+    params.jobs = 2;
+  }
+
+  ThumbnailResult Run(ThumbnailObserver& observer, const std::atomic<bool>& stop) {
+    std::string error;
+    const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error);
+    EXPECT_TRUE(plan) << error;
+    return plan ? RunThumbnails(params, *plan, observer, stop) : ThumbnailResult{};
+  }
+  ThumbnailResult Run() {
+    Recorder observer;
+    const std::atomic<bool> never{false};
+    return Run(observer, never);
+  }
+  std::string Photo(const std::string& name) const { return params.photosDir + "/" + name; }
+  std::string Thumb(const std::string& name) const { return params.thumbDir + "/tn_" + name; }
+  ImageSize ThumbSize(const std::string& name) const {
+    return ReadImageSize(Thumb(name)).value_or(ImageSize{});
+  }
+
+  test::TempDir dir;
+  ThumbnailParams params;
+};
+
+TEST_F(ThumbnailJobTest, FitsTheBoxKeepsTheAspectAndNeverEnlarges) {
+  struct Case {
+    const char* name;
+    int width, height;
+    ImageSize box;
+    ImageSize expected;
+  };
+  const Case cases[] = {
+      {"wide.jpg", 400, 300, {120, 120}, {120, 90}},
+      {"tall.JPEG", 300, 600, {120, 120}, {60, 120}},
+      {"box.jpg", 400, 300, {200, 50}, {67, 50}},
+      {"small.jpg", 50, 40, {120, 120}, {50, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(params.photosDir);
+    std::filesystem::create_directories(params.photosDir);
+    WritePhoto(Photo(c.name), {c.width, c.height});
+    params.box = c.box;
+    const ThumbnailResult result = Run();
+    EXPECT_EQ(result.made, 1u);
+    EXPECT_EQ(ThumbSize(c.name), c.expected);
+    EXPECT_EQ(Decode(Thumb(c.name)).bands, 3);
+  }
+}
+
+TEST_F(ThumbnailJobTest, QualityIsTheEncodersAndMetadataIsDropped) {
+  WritePhoto(Photo("a.jpg"), {400, 300, test::kRed, test::kBlue, 6});
+  ASSERT_TRUE(Decode(Photo("a.jpg")).hasMetadata);
+  size_t bytes[2] = {};
+  for (int q : {20, 95}) {
+    params.quality = q;
+    params.force = true;
+    EXPECT_EQ(Run().made, 1u);
+    bytes[q == 95] = test::TempDir::Read(Thumb("a.jpg")).size();
+    EXPECT_FALSE(Decode(Thumb("a.jpg")).hasMetadata);
+  }
+  EXPECT_LT(bytes[0], bytes[1]);
+}
+
+TEST_F(ThumbnailJobTest, TurnsByOrientationConvertsProfiledAndCmykAndKeepsGif) {
+  // Stored 200 x 100 with the red quarter top left; orientation 6 shows it turned a quarter
+  // clockwise, so the red quarter is at the top right.
+  WritePhoto(Photo("turned.jpg"), {200, 100, test::kRed, test::kBlue, 6});
+  PhotoRecipe cmyk{200, 100};
+  cmyk.cmyk = true;
+  WritePhoto(Photo("cmyk.jpg"), cmyk);
+  PhotoRecipe gif{200, 100};
+  gif.gif = true;
+  WritePhoto(Photo("flower.gif"), gif);
+  PhotoRecipe p3{200, 100};
+  p3.p3 = true;
+  WritePhoto(Photo("wide-gamut.jpg"), p3);
+  // Stored as P3 numbers: read without its profile, the red is far from sRGB red.
+  ASSERT_GT(PixelAt(Photo("wide-gamut.jpg"), 5, 5)[1], 40);
+
+  const ThumbnailResult result = Run();
+  EXPECT_EQ(result.made, 4u);
+  EXPECT_EQ(result.failed, 0u);
+
+  EXPECT_EQ(ThumbSize("turned.jpg"), (ImageSize{60, 120}));
+  EXPECT_TRUE(test::Near(PixelAt(Thumb("turned.jpg"), 55, 5), test::kRed));
+  EXPECT_TRUE(test::Near(PixelAt(Thumb("turned.jpg"), 5, 5), test::kBlue));
+
+  const test::DecodedImage fromCmyk = Decode(Thumb("cmyk.jpg"));
+  EXPECT_EQ(fromCmyk.bands, 3);
+  EXPECT_TRUE(test::Near(PixelAt(Thumb("cmyk.jpg"), 5, 5), test::kRed));
+
+  const test::Colour3 fromP3 = PixelAt(Thumb("wide-gamut.jpg"), 5, 5);
+  EXPECT_GT(fromP3[0], 230);
+  EXPECT_LT(fromP3[1], 20);
+  EXPECT_LT(fromP3[2], 20);
+
+  EXPECT_EQ(Decode(Thumb("flower.gif")).loader, "gifload");
+  EXPECT_EQ(ThumbSize("flower.gif"), (ImageSize{120, 60}));
+}
+
+TEST_F(ThumbnailJobTest, UpToDateThumbnailsAreSkippedUnlessForcedOrStale) {
+  WritePhoto(Photo("a.jpg"), {400, 300});
+  WritePhoto(Photo("b.jpg"), {400, 300});
+  WritePhoto(Photo("small.jpg"), {50, 40});
+  EXPECT_EQ(Run().made, 3u);
+
+  ThumbnailResult again = Run();
+  EXPECT_EQ(again.made, 0u);
+  EXPECT_EQ(again.upToDate, 3u);
+
+  // A photo changed after its thumbnail was made.
+  const auto later = std::filesystem::last_write_time(Thumb("a.jpg")) + std::chrono::seconds(5);
+  std::filesystem::last_write_time(Photo("a.jpg"), later);
+  again = Run();
+  EXPECT_EQ(again.made, 1u);
+  EXPECT_EQ(again.upToDate, 2u);
+
+  // Another box: the thumbnails no longer have the size this run gives.
+  params.box = {80, 80};
+  again = Run();
+  EXPECT_EQ(again.made, 2u);
+  EXPECT_EQ(again.upToDate, 1u);
+  EXPECT_EQ(ThumbSize("b.jpg"), (ImageSize{80, 60}));
+
+  params.force = true;
+  again = Run();
+  EXPECT_EQ(again.made, 3u);
+  EXPECT_EQ(again.upToDate, 0u);
+}
+
+TEST_F(ThumbnailJobTest, ThumbnailsBesideThePhotosAreNeverTakenForPhotos) {
+  WritePhoto(Photo("a.jpg"), {400, 300});
+  WritePhoto(Photo("b.gif"), {PhotoRecipe{200, 100, test::kRed, test::kBlue, 0, false, true}});
+  dir.Write("photos/notes.txt", "not a photo");
+  params.thumbDir = params.photosDir + "/";
+  EXPECT_EQ(Run().made, 2u);
+  const ThumbnailResult again = Run();
+  EXPECT_EQ(again.made + again.upToDate, 2u);
+  EXPECT_EQ(Names(params.photosDir),
+            (std::vector<std::string>{"a.jpg", "b.gif", "notes.txt", "tn_a.jpg", "tn_b.gif"}));
+}
+
+TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {
+  WritePhoto(Photo("a.jpg"), {400, 300});
+  const std::string before = test::TempDir::Read(Photo("a.jpg"));
+  std::filesystem::create_directory_symlink(params.photosDir, dir / "link");
+  params.prefix.clear();
+  for (const std::string& thumbDir : {params.photosDir, params.photosDir + "/", dir / "link"}) {
+    params.thumbDir = thumbDir;
+    std::string error;
+    EXPECT_FALSE(PlanThumbnails(params, error)) << thumbDir;
+    EXPECT_NE(error.find("would replace the photos"), std::string::npos) << error;
+  }
+  EXPECT_EQ(test::TempDir::Read(Photo("a.jpg")), before);
+}
+
+TEST_F(ThumbnailJobTest, ChecksTheParameters) {
+  const auto refused = [this](auto change) {
+    ThumbnailParams p = params;
+    change(p);
+    return CheckThumbnailParams(p).has_value();
+  };
+  EXPECT_FALSE(refused([](ThumbnailParams&) {}));
+  EXPECT_TRUE(refused([](ThumbnailParams& p) { p.photosDir.clear(); }));
+  EXPECT_TRUE(refused([](ThumbnailParams& p) { p.thumbDir.clear(); }));
+  EXPECT_TRUE(refused([](ThumbnailParams& p) { p.prefix = "a/b"; }));
+  EXPECT_TRUE(refused([](ThumbnailParams& p) { p.box.width = 0; }));
+  EXPECT_TRUE(refused([](ThumbnailParams& p) { p.box.height = kMaxThumbnailSide + 1; }));
+  EXPECT_TRUE(refused([](ThumbnailParams& p) { p.quality = 0; }));
+  EXPECT_TRUE(refused([](ThumbnailParams& p) { p.quality = 101; }));
+  EXPECT_TRUE(refused([](ThumbnailParams& p) { p.jobs = -1; }));
+}
+
+TEST_F(ThumbnailJobTest, ReportsEveryUnreadablePhotoAndGoesOn) {
+  WritePhoto(Photo("good.jpg"), {400, 300});
+  WritePhoto(Photo("whole.jpg"), {400, 300});
+  const std::string whole = test::TempDir::Read(Photo("whole.jpg"));
+  std::filesystem::remove(Photo("whole.jpg"));
+  dir.Write("photos/truncated.jpg", whole.substr(0, whole.size() / 2));
+  dir.Write("photos/corrupt.jpg", "\xFF\xD8\xFF\xE0 this is not a picture");
+  dir.Write("photos/text.gif", "just some text");
+  WritePhoto(Photo("whole.gif"), {400, 300, test::kRed, test::kBlue, 0, false, true});
+  const std::string gif = test::TempDir::Read(Photo("whole.gif"));
+  std::filesystem::remove(Photo("whole.gif"));
+  dir.Write("photos/cut.gif", gif.substr(0, gif.size() / 2));
+  dir.Write("photos/locked.jpg", whole);
+  ::chmod(Photo("locked.jpg").c_str(), 0);
+  const bool canLock = ::access(Photo("locked.jpg").c_str(), R_OK) != 0;
+
+  Recorder observer;
+  const std::atomic<bool> never{false};
+  const ThumbnailResult result = Run(observer, never);
+  EXPECT_EQ(result.made, canLock ? 1u : 2u);
+  EXPECT_EQ(result.failed, canLock ? 5u : 4u);
+  EXPECT_EQ(observer.failed.size(), result.failed);
+  for (const ThumbnailFailure& failure : result.failures) {
+    EXPECT_FALSE(failure.reason.empty()) << failure.photoName;
+    EXPECT_FALSE(std::filesystem::exists(Thumb(failure.photoName))) << failure.photoName;
+  }
+  EXPECT_EQ(ThumbnailSummary(result), canLock ? "1 thumbnails made, 0 up to date, 5 failed."
+                                              : "2 thumbnails made, 0 up to date, 4 failed.");
+  // Nothing half-made is left behind.
+  EXPECT_EQ(Names(params.thumbDir).size(), result.made);
+}
+
+TEST_F(ThumbnailJobTest, StopLeavesOnlyWholeThumbnails) {
+  for (int i = 0; i < 6; ++i)
+    WritePhoto(Photo("p" + std::to_string(i) + ".jpg"), {400, 300});
+  params.jobs = 1;
+  std::atomic<bool> stop{false};
+  Recorder observer(&stop);
+  const ThumbnailResult result = Run(observer, stop);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_TRUE(observer.ended);
+  EXPECT_LT(result.made, 6u);
+  const std::vector<std::string> names = Names(params.thumbDir);
+  EXPECT_EQ(names.size(), result.made);
+  for (const std::string& name : names)
+    EXPECT_EQ(Decode(params.thumbDir + "/" + name).width, 120) << name;
+}
+
+TEST(ImageHeaderTest, ReadsSizesFromJpegAndGifHeadersOnly) {
+  EXPECT_EQ(ImageSizeFromHeader(std::string("GIF89a\x78\x00\x5A\x00", 10)), (ImageSize{120, 90}));
+  // SOI, an APP0 of 4 bytes, SOF0 with height 2 x 256 + 1 and width 3.
+  const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x0B\x08\x02\x01\x00\x03",
+                         17);
+  EXPECT_EQ(ImageSizeFromHeader(jpeg), (ImageSize{3, 513}));
+  EXPECT_FALSE(ImageSizeFromHeader(jpeg.substr(0, 12)));
+  EXPECT_FALSE(ImageSizeFromHeader("\x89PNG\r\n\x1A\n"));
+  EXPECT_FALSE(ImageSizeFromHeader(std::string("GIF89a\x00\x00\x5A\x00", 10)));
+}
+
+TEST(ImageHeaderTest, CutShortJpegLacksTheEndAfterItsImageData) {
+  // An embedded preview's end marker before the scan does not count.
+  const std::string head("\xFF\xD8\xFF\xE1\x00\x04\xFF\xD9\xFF\xDA\x00\x02", 12);
+  const std::string data("\x12\xFF\x00\x34", 4);
+  EXPECT_FALSE(JpegIsCutShort(head + data + "\xFF\xD9"));
+  EXPECT_FALSE(JpegIsCutShort(head + data + "\xFF\xD9" + "appended video"));
+  EXPECT_TRUE(JpegIsCutShort(head + data));
+  // Cut before the coded data: the decoder reports it.
+  EXPECT_FALSE(JpegIsCutShort(head.substr(0, 10)));
+}
+
+}  // namespace
+}  // namespace orv
