@@ -1,30 +1,49 @@
-// The gallery build over 100,000 thumbnails against its floor (the same files written with no
-// work at all), and the thumbnails scan against a bare listing and sort.
-//   orv_bench            the benchmarks
-//   orv_bench --memory   one 100,000-image build, then its peak resident size
-//   orv_bench --thumbs   thumbnails from photos (ThumbsBench.cpp)
-#include <benchmark/benchmark.h>
+// Each main job of ORV against its floor, the least work that gives the same result:
+//   build of 100,000 and of 10,000 thumbnails (4 x 4), and Frame View of 10,000, against
+//     writing the same number of bytes into the same number of files, one write per file;
+//   the thumbnails scan of 100,000 names against readdir and a case-insensitive sort;
+//   `orv-cli rename` of 10,000 files against a bare renameat2 loop that keeps the same undo
+//     journal (a write ahead of each rename, a sync every 256 files);
+//   `orv-cli rename --dry-run` of 10,000 files against readdir and a sort.
+// Job and floor run in pairs, interleaved (the order flips from round to round), on the same
+// file system; the table gives each side's median and the median of the pairs' ratios.
+//
+//   orv_bench [--dir DIR] [--rounds N] [--only TEXT]
+//                                        the table; DIR (default /tmp) holds every file, so
+//                                        --dir /dev/shm measures on tmpfs; --only keeps the
+//                                        rows whose job holds TEXT
+//   orv_bench --memory [--dir DIR]       peak resident size of a 100,000-image build, and of
+//                                        one page with a 100 MB snippet of each kind
+//   orv_bench --thumbs ...               thumbnails from photos (ThumbsBench.cpp)
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ThumbsBench.h"
+#include "cli/Cli.h"
 #include "core/generator/GalleryBuild.h"
 #include "core/generator/ImageList.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
 
 namespace {
-
-constexpr int kThumbnails = 100000;
 
 class NoMessages : public orv::Messages {
  public:
@@ -39,193 +58,425 @@ class NoDesktop : public orv::Desktop {
   bool OpenInTextEditor(const std::string&) override { return true; }
 };
 
-// A temporary tree: thumbs/ with the thumbnails (empty files), out/ for the pages, floor/ for
-// the floor's files. Made once per process, removed at exit.
-struct Fixture {
-  Fixture() {
-    char pattern[] = "/tmp/orv-bench-XXXXXX";
-    root = mkdtemp(pattern);
-    thumbs = root + "/thumbs";
-    out = root + "/out";
-    floor = root + "/floor";
-    std::filesystem::create_directories(thumbs);
-    std::filesystem::create_directories(out);
-    std::filesystem::create_directories(floor);
-    char name[64];
-    for (int i = 0; i < kThumbnails; ++i) {
-      std::snprintf(name, sizeof name, "/tn_photo %06d.jpg", (i * 7919) % kThumbnails);
-      const int fd = ::open((thumbs + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0)
-        ::close(fd);
-    }
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "orv_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+void MakeEmptyFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0)
+    Fail("cannot create " + path);
+  ::close(fd);
+}
+
+// `count` empty thumbnails named out of order, as a camera's files come after copying.
+void MakeThumbnails(const std::string& dir, int count) {
+  std::filesystem::create_directories(dir);
+  char name[64];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(name, sizeof name, "/tn_photo %06d.jpg", (i * 7919) % count);
+    MakeEmptyFile(dir + name);
   }
-  ~Fixture() {
+}
+
+// The temporary tree, removed at exit.
+struct Tree {
+  explicit Tree(const std::string& parent) {
+    std::string pattern = parent + "/orv-bench-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+      Fail("cannot make a directory in " + parent);
+    root = pattern;
+  }
+  ~Tree() {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
-  orv::GallerySettings Settings() const {
-    orv::GallerySettings s;
-    s.paths.outputDir = out;
-    s.paths.thumbDir = thumbs;
-    s.paths.thumbPrefix = "tn_";
-    s.paths.thumbWebPath = "../thumbs";
-    s.paths.fullSizeWebPath = "../images";
-    s.pageSetup.startFileName = "gallery";
-    s.pageSetup.pageTitle = "Benchmark gallery";
-    s.pageSetup.headerText = "Benchmark";
-    s.imageLayout.imageRows = "4";
-    s.imageLayout.imageCols = "4";
-    return s;
+  std::string Dir(const std::string& name) const {
+    const std::string dir = root + "/" + name;
+    std::filesystem::create_directories(dir);
+    return dir;
   }
-  std::string root, thumbs, out, floor;
+  std::string root;
 };
 
-Fixture& TheFixture() {
-  static Fixture fixture;
-  return fixture;
+orv::GallerySettings BuildSettings(const std::string& thumbs, const std::string& out,
+                                   bool galleryView) {
+  orv::GallerySettings s;
+  s.paths.outputDir = out;
+  s.paths.thumbDir = thumbs;
+  s.paths.thumbPrefix = "tn_";
+  s.paths.thumbWebPath = "../thumbs";
+  s.paths.fullSizeWebPath = "../images";
+  s.pageSetup.startFileName = "gallery";
+  s.pageSetup.pageTitle = "Benchmark gallery";
+  s.pageSetup.headerText = "Benchmark";
+  s.imageLayout.imageRows = "4";
+  s.imageLayout.imageCols = "4";
+  s.imageLayout.galleryView = galleryView;
+  return s;
 }
 
-orv::BuildResult BuildOnce() {
-  orv::GallerySettings settings = TheFixture().Settings();
+void Build(orv::GallerySettings settings) {
   orv::RunState run;
   NoMessages messages;
   NoDesktop desktop;
-  return orv::CreatePages(settings, run, messages, desktop);
+  if (!orv::CreatePages(settings, run, messages, desktop).ok())
+    Fail("build failed");
 }
 
-// Sizes of the files of one build, for the floor to write the same bytes.
-std::vector<size_t> PageSizes() {
-  static const std::vector<size_t> sizes = [] {
-    BuildOnce();
-    std::vector<size_t> s;
-    for (const auto& e : std::filesystem::directory_iterator(TheFixture().out)) {
-      s.push_back(static_cast<size_t>(e.file_size()));
-    }
-    return s;
-  }();
+// The sizes of the files in `dir`.
+std::vector<size_t> FileSizes(const std::string& dir) {
+  std::vector<size_t> sizes;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    sizes.push_back(static_cast<size_t>(e.file_size()));
   return sizes;
 }
 
-void BM_Build(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  NoMessages messages;
-  NoDesktop desktop;
-  int pages = 0;
-  for (auto _ : state) {
-    orv::GallerySettings settings = f.Settings();
-    orv::RunState run;
-    const orv::BuildResult result = orv::CreatePages(settings, run, messages, desktop);
-    if (!result.ok())
-      state.SkipWithError("build failed");
-    pages = result.pageCount;
+// Writes files of `sizes` into `dir`, one open, one write and one close each.
+class WriteFloor {
+ public:
+  WriteFloor(std::string dir, std::vector<size_t> sizes) : dir_(std::move(dir)), sizes_(sizes) {
+    size_t largest = 0;
+    for (size_t s : sizes_)
+      largest = std::max(largest, s);
+    bytes_.assign(largest, 'x');
+    for (size_t i = 0; i < sizes_.size(); ++i)
+      paths_.push_back(dir_ + "/page" + std::to_string(i) + ".htm");
   }
-  state.counters["pages"] = pages;
-}
-BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_WriteFloor(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  const std::vector<size_t> sizes = PageSizes();
-  size_t largest = 0;
-  size_t total = 0;
-  for (size_t s : sizes) {
-    largest = std::max(largest, s);
-    total += s;
-  }
-  const std::string bytes(largest, 'x');
-  for (auto _ : state) {
-    for (size_t i = 0; i < sizes.size(); ++i) {
-      const std::string path = f.floor + "/page" + std::to_string(i) + ".htm";
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd < 0 || ::write(fd, bytes.data(), sizes[i]) != static_cast<ssize_t>(sizes[i])) {
-        state.SkipWithError("write failed");
-      }
+  void operator()() const {
+    for (size_t i = 0; i < sizes_.size(); ++i) {
+      const int fd = ::open(paths_[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0 || ::write(fd, bytes_.data(), sizes_[i]) != static_cast<ssize_t>(sizes_[i]))
+        Fail("floor write failed");
       ::close(fd);
     }
   }
-  state.counters["files"] = static_cast<double>(sizes.size());
-  state.counters["bytes"] = static_cast<double>(total);
-}
-BENCHMARK(BM_WriteFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_Scan(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  const orv::GallerySettings settings = f.Settings();
-  NoMessages messages;
-  for (auto _ : state) {
-    orv::ImageList list(settings.paths);
-    if (!list.ScanThumbnailsDirectory(messages))
-      state.SkipWithError("scan failed");
-    benchmark::DoNotOptimize(list.entries().data());
+  size_t TotalBytes() const {
+    size_t total = 0;
+    for (size_t s : sizes_)
+      total += s;
+    return total;
   }
-}
-BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->Iterations(10);
+  size_t Files() const { return sizes_.size(); }
 
-void BM_ListAndSort(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  for (auto _ : state) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(f.thumbs.c_str());
-    while (struct dirent* e = ::readdir(dir)) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-        names.emplace_back(e->d_name);
-      }
+ private:
+  std::string dir_;
+  std::vector<size_t> sizes_;
+  std::vector<std::string> paths_;
+  std::string bytes_;
+};
+
+std::vector<std::string> ListAndSort(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr)
+    Fail("cannot list " + dir);
+  while (struct dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+      names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end(), orv::WindowsNameLess);
+  return names;
+}
+
+int RunCli(const std::vector<std::string>& args) {
+  std::ofstream null("/dev/null");
+  NoDesktop desktop;
+  return orv::cli::RunCli(args, null, null, desktop);
+}
+
+double Seconds(const std::function<void()>& job) {
+  const auto start = std::chrono::steady_clock::now();
+  job();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Goal {
+  const char* job;
+  const char* floor;
+  double limit;
+};
+
+// Runs job and floor `rounds` times, alternating which goes first unless `jobFirst`;
+// `afterJob` (untimed) runs after each job.
+// The rows to run: those whose job holds this text (every row when empty).
+std::string onlyJobs;
+
+bool Wanted(const char* job) {
+  return std::string(job).find(onlyJobs) != std::string::npos;
+}
+
+void Pair(const Goal& goal, int rounds, const std::function<void()>& job,
+          const std::function<void()>& floor, const std::function<void()>& afterJob = nullptr,
+          bool jobFirst = false) {
+  if (!Wanted(goal.job))
+    return;
+  std::vector<double> jobTimes, floorTimes, ratios;
+  const auto runJob = [&] {
+    jobTimes.push_back(Seconds(job));
+    if (afterJob)
+      afterJob();
+  };
+  const auto runFloor = [&] { floorTimes.push_back(Seconds(floor)); };
+  for (int r = 0; r < rounds; ++r) {
+    if (jobFirst || r % 2 == 0) {
+      runJob();
+      runFloor();
+    } else {
+      runFloor();
+      runJob();
     }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end(), orv::WindowsNameLess);
-    benchmark::DoNotOptimize(names.data());
+    ratios.push_back(jobTimes.back() / floorTimes.back());
   }
+  const double ratio = Median(ratios);
+  std::printf("| %-34s | %9.1f ms | %-40s | %9.1f ms | %5.2f | <= %.1f %s |\n", goal.job,
+              Median(jobTimes) * 1e3, goal.floor, Median(floorTimes) * 1e3, ratio, goal.limit,
+              ratio <= goal.limit ? "met" : "MISSED");
+  std::fflush(stdout);
 }
-BENCHMARK(BM_ListAndSort)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The listing the scan is built on, for the share of the scan that is its own.
-void BM_ListDirectoryNames(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  for (auto _ : state) {
-    auto listing = orv::ListDirectoryNames(f.thumbs);
-    benchmark::DoNotOptimize(listing->data());
+void BuildPair(const Tree& tree, const Goal& goal, int count, bool galleryView, int rounds) {
+  if (!Wanted(goal.job))
+    return;
+  const std::string thumbs = tree.Dir("thumbs" + std::to_string(count));
+  if (!std::filesystem::exists(thumbs + "/tn_photo 000000.jpg"))
+    MakeThumbnails(thumbs, count);
+  const std::string out = tree.Dir(std::string(goal.job).substr(0, 5) + std::to_string(count));
+  const std::string floorDir = out + "-floor";
+  std::filesystem::create_directories(floorDir);
+  const orv::GallerySettings settings = BuildSettings(thumbs, out, galleryView);
+  Build(settings);
+  const WriteFloor floor(floorDir, FileSizes(out));
+  Pair(
+      goal, rounds, [&] { Build(settings); }, floor);
+  std::error_code ec;
+  std::filesystem::remove_all(out, ec);
+  std::filesystem::remove_all(floorDir, ec);
+}
+
+void ScanPair(const Tree& tree, int rounds) {
+  const Goal goal{"scan of 100,000 names", "readdir + case-insensitive sort", 1.1};
+  if (!Wanted(goal.job))
+    return;
+  const std::string thumbs = tree.Dir("thumbs100000");
+  if (!std::filesystem::exists(thumbs + "/tn_photo 000000.jpg"))
+    MakeThumbnails(thumbs, 100000);
+  const orv::GallerySettings settings = BuildSettings(thumbs, tree.root, true);
+  NoMessages messages;
+  Pair(
+      goal, rounds,
+      [&] {
+        orv::ImageList list(settings.paths);
+        if (!list.ScanThumbnailsDirectory(messages))
+          Fail("scan failed");
+      },
+      [&] { ListAndSort(thumbs); });
+}
+
+// CRC-32 (the IEEE polynomial), table-driven: the checksum a journal record carries.
+uint32_t Crc32(std::string_view bytes) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (const char ch : bytes)
+    c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void RenamePairs(const Tree& tree, int rounds) {
+  const Goal renameGoal{"rename of 10,000 files", "renameat2 loop, journal write ahead", 1.1};
+  const Goal dryGoal{"rename --dry-run of 10,000 files", "readdir + sort", 1.5};
+  if (!Wanted(renameGoal.job) && !Wanted(dryGoal.job))
+    return;
+  constexpr int kFiles = 10000;
+  const std::string dir = tree.Dir("rename");
+  char name[64];
+  for (int i = 0; i < kFiles; ++i) {
+    std::snprintf(name, sizeof name, "/IMG_%05d.jpg", (i * 7919) % kFiles);
+    MakeEmptyFile(dir + name);
   }
+  // The run's undo journal goes into the tree, on the same file system as the files.
+  const std::string stateHome = tree.Dir("state");
+  ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+  const std::string floorJournal = tree.Dir("floor-journal") + "/run.journal";
+  const std::vector<std::string> original = ListAndSort(dir);
+  // The ORV run numbers the files in name order, so the k-th name after it is the k-th before.
+  std::vector<std::string> from, to;
+  for (const std::string& n : original)
+    to.push_back(dir + "/" + n);
+  // The least a run with an undo journal does: the journal made and synced with its folder,
+  // then for each file a checksummed record of its identity and both names written ahead of
+  // the rename, the journal synced every 256 files and at the end.
+  const auto renameBack = [&] {
+    const int journal =
+        ::open(floorJournal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string journalDir = floorJournal.substr(0, floorJournal.rfind('/'));
+    const int folder = ::open(journalDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (journal < 0 || folder < 0 || ::fsync(journal) != 0 || ::fsync(folder) != 0)
+      Fail("floor journal failed");
+    ::close(folder);
+    std::string record;
+    for (size_t k = 0; k < from.size(); ++k) {
+      struct stat st {};
+      ::lstat(from[k].c_str(), &st);
+      record.assign(reinterpret_cast<const char*>(&st.st_dev), sizeof st.st_dev);
+      record.append(reinterpret_cast<const char*>(&st.st_ino), sizeof st.st_ino);
+      record.append(from[k], from[k].rfind('/') + 1).append(to[k], to[k].rfind('/') + 1);
+      const uint32_t crc = Crc32(record);
+      record.append(reinterpret_cast<const char*>(&crc), sizeof crc);
+      if (::write(journal, record.data(), record.size()) != static_cast<ssize_t>(record.size()) ||
+          ((k + 1) % 256 == 0 && ::fdatasync(journal) != 0))
+        Fail("floor journal write failed");
+      if (::renameat2(AT_FDCWD, from[k].c_str(), AT_FDCWD, to[k].c_str(), RENAME_NOREPLACE) != 0)
+        Fail("rename back failed");
+    }
+    if (::fsync(journal) != 0)
+      Fail("floor journal sync failed");
+    ::close(journal);
+  };
+  const auto planBack = [&] {
+    from.clear();
+    for (const std::string& n : ListAndSort(dir))
+      from.push_back(dir + "/" + n);
+    if (from.size() != to.size())
+      Fail("rename lost a file");
+  };
+  const std::vector<std::string> renameArgs = {"rename", dir, "--new-name", "trip"};
+  // The floor renames the files back, so each side leaves the folder as the other needs it.
+  Pair(
+      renameGoal, rounds * 3,
+      [&] {
+        if (RunCli(renameArgs) != 0)
+          Fail("rename failed");
+      },
+      renameBack, planBack, true);
+  std::vector<std::string> dryArgs = renameArgs;
+  dryArgs.push_back("--dry-run");
+  Pair(
+      dryGoal, rounds * 3,
+      [&] {
+        if (RunCli(dryArgs) != 0)
+          Fail("dry run failed");
+      },
+      [&] { ListAndSort(dir); });
 }
-BENCHMARK(BM_ListDirectoryNames)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The listing with its entries' types, as the other callers take it.
-void BM_ListDirectory(benchmark::State& state) {
-  Fixture& f = TheFixture();
-  for (auto _ : state) {
-    auto listing = orv::ListDirectory(f.thumbs);
-    benchmark::DoNotOptimize(listing->data());
+void Table(const std::string& parent, int rounds) {
+  const Tree tree(parent);
+  std::printf("files in %s\n\n", tree.root.c_str());
+  std::printf("| %-34s | %12s | %-40s | %12s | %5s | goal |\n|---|---|---|---|---|---|\n", "job",
+              "ORV", "floor", "floor", "ratio");
+  BuildPair(tree, {"build, 100,000 thumbnails (4 x 4)", "same bytes, one write per file", 1.1},
+            100000, true, rounds);
+  BuildPair(tree, {"build, 10,000 thumbnails", "same bytes, one write per file", 1.2}, 10000, true,
+            rounds * 5);
+  BuildPair(tree, {"Frame View, 10,000 thumbnails", "same bytes, one write per file", 1.2}, 10000,
+            false, rounds * 5);
+  ScanPair(tree, rounds * 3);
+  RenamePairs(tree, rounds);
+}
+
+// Runs `job` in a child process and prints the child's peak resident size.
+void PeakOf(const char* what, const std::function<void()>& job) {
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    job();
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("%-44s peak %8.1f MB (%.1f MB before)\n", what,
+                static_cast<double>(after.ru_maxrss) / 1024.0,
+                static_cast<double>(before.ru_maxrss) / 1024.0);
+    std::fflush(stdout);
+    std::_Exit(0);
   }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    Fail(std::string(what) + " failed");
 }
-BENCHMARK(BM_ListDirectory)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int PeakMemory() {
-  TheFixture();
-  struct rusage before {};
-  getrusage(RUSAGE_SELF, &before);
-  const orv::BuildResult result = BuildOnce();
-  struct rusage after {};
-  getrusage(RUSAGE_SELF, &after);
-  std::printf("build of %d images into %d pages: %s\n", result.imageCount, result.pageCount,
-              result.ok() ? "written" : "FAILED");
-  std::printf("peak resident size: %.1f MB (%.1f MB before the build)\n",
-              static_cast<double>(after.ru_maxrss) / 1024.0,
-              static_cast<double>(before.ru_maxrss) / 1024.0);
-  return result.ok() ? 0 : 1;
+int Memory(const std::string& parent) {
+  const Tree tree(parent);
+  const std::string thumbs = tree.Dir("thumbs100000");
+  MakeThumbnails(thumbs, 100000);
+  const std::string out = tree.Dir("out");
+  PeakOf("build of 100,000 images (6,250 pages)", [&] { Build(BuildSettings(thumbs, out, true)); });
+  std::error_code ec;
+  std::filesystem::remove_all(out, ec);
+  std::filesystem::create_directories(out);
+
+  // One page of 16 images with a 100 MB snippet: the images-href snippet goes into every link.
+  const std::string few = tree.Dir("thumbs16");
+  MakeThumbnails(few, 16);
+  const std::string snippet = tree.root + "/snippet.txt";
+  {
+    std::ofstream file(snippet, std::ios::binary);
+    const std::string line(99, 'x');
+    for (int i = 0; i < 1000000; ++i)
+      file << line << '\n';
+  }
+  std::printf("a 100 MB snippet, one page of 16 images:\n");
+  for (const char* kind : {"head", "body", "images href"}) {
+    PeakOf((std::string("  as the ") + kind + " snippet").c_str(), [&] {
+      orv::GallerySettings settings = BuildSettings(few, out, true);
+      orv::LinksScriptsSettings& ls = settings.linksScripts;
+      (kind[0] == 'h' && kind[1] == 'e' ? ls.headSectionFile
+       : kind[0] == 'b'                 ? ls.bodySectionFile
+                                        : ls.imagesHrefFile) = snippet;
+      Build(settings);
+    });
+    std::filesystem::remove_all(out, ec);
+    std::filesystem::create_directories(out);
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--memory") == 0)
-      return PeakMemory();
     if (std::strcmp(argv[i], "--thumbs") == 0)
       return RunThumbsBench(argc, argv);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  std::string dir = "/tmp";
+  int rounds = 5;
+  bool memory = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--memory") {
+      memory = true;
+    } else if (arg == "--dir" && i + 1 < argc) {
+      dir = argv[++i];
+    } else if (arg == "--only" && i + 1 < argc) {
+      onlyJobs = argv[++i];
+    } else if (arg == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: orv_bench [--dir DIR] [--rounds N] [--only TEXT] [--memory]\n");
+      return 2;
+    }
+  }
+  if (memory)
+    return Memory(dir);
+  Table(dir, rounds);
   return 0;
 }

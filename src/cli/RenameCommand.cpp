@@ -47,15 +47,30 @@ struct RenamePrinter {
   std::ostream& out;
   bool null = false;
   bool quiet = false;
+  // Every path printed starts with this many bytes that need no quotes (its folder).
+  size_t plainPrefix = 0;
 
-  void Print(const std::string& oldPath, const std::string& newPath) const {
+  // The file's line, appended to `text`: a long plan goes out in large pieces.
+  void Append(std::string& text, const std::string& oldPath, const std::string& newPath) const {
     if (quiet)
       return;
     if (null) {
-      out << oldPath << '\0' << newPath << '\0';
+      text.append(oldPath).push_back('\0');
+      text.append(newPath).push_back('\0');
     } else {
-      out << ShellQuote(oldPath) << " -> " << ShellQuote(newPath) << '\n';
+      AppendShellQuoted(text, oldPath, plainPrefix);
+      text.append(" -> ");
+      AppendShellQuoted(text, newPath, plainPrefix);
+      text.push_back('\n');
     }
+  }
+  void Write(const std::string& text) const {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  void Print(const std::string& oldPath, const std::string& newPath) const {
+    std::string text;
+    Append(text, oldPath, newPath);
+    Write(text);
   }
 };
 
@@ -67,14 +82,15 @@ class PrintingObserver : public RenameObserver {
       : printer_(printer), options_(options) {}
   RenameOptions CurrentOptions() override { return options_; }
   void ShowCurrent(const std::string& oldPath, const std::string& newPath) override {
-    current_ = {oldPath, newPath};
+    line_.clear();
+    printer_.Append(line_, oldPath, newPath);
   }
-  void FileDone(size_t, size_t) override { printer_.Print(current_.oldPath, current_.newPath); }
+  void FileDone(size_t, size_t) override { printer_.Write(line_); }
 
  private:
   const RenamePrinter& printer_;
   RenameOptions options_;
-  PlannedRename current_;
+  std::string line_;  // the line of the file being renamed
 };
 
 int UsageError(CliContext& context, const std::string& text) {
@@ -199,15 +215,23 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   params.announceEnd = false;
   params.journalDir = RenameJournalDirectory();
 
+  // Times and sizes are read only for the order that uses them.
+  const SortKey sortKey = SortKeyFromText(given.sort);
+  const bool sortByDetails = given.files.empty() && sortKey != SortKey::Name;
   std::vector<RenameEntry> scannedFiles;
-  if (!ScanDirectory(params.batchDir, messages, scannedFiles))
+  // A dry run checks its plan against the names of this same listing.
+  std::vector<std::string> folderNames;
+  if (!ScanDirectory(params.batchDir, messages, scannedFiles, sortByDetails,
+                     given.dryRun ? &folderNames : nullptr)) {
     return kExitFailed;
+  }
 
-  RenameListModel list;
   if (given.files.empty()) {
-    ResortFiles(scannedFiles, SortKeyFromText(given.sort), list);
-    list.SelectAll();
+    // Every file in the chosen order: the sorted scan is the work list as it stands.
+    SortFiles(scannedFiles, sortKey);
+    params.workFiles = std::move(scannedFiles);
   } else {
+    RenameListModel list;
     std::set<std::string> present;
     for (const RenameEntry& entry : scannedFiles)
       present.insert(entry.FileName());
@@ -222,22 +246,36 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
       list.Append(file);
       list.SetSelected(list.Count() - 1, true);
     }
+    if (!BuildWorkList(list, params.workFiles, messages))
+      return kExitFailed;
   }
-  if (!BuildWorkList(list, params.workFiles, messages))
-    return kExitFailed;
 
-  const RenamePrinter printer{context.out, given.null, given.quiet};
+  // Every path of the run is the folder and a name: the folder is looked at once.
+  const std::string folder = JoinPath(params.batchDir, "");
+  const RenamePrinter printer{context.out, given.null, given.quiet,
+                              IsPlainName(folder) ? folder.size() : 0};
   if (given.dryRun) {
+    // The plan goes out in large pieces, not line by line, and each step is checked against
+    // the names of the same listing as it is planned.
+    constexpr size_t kPiece = 64 * 1024;
+    std::string text;
+    text.reserve(kPiece + 8192);
+    RenamePlanWalk walk(folderNames, params.workFiles.size());
+    std::vector<RenameClash> clashes;
+    PlannedRename paths;
     for (size_t k = 0; k < params.workFiles.size(); ++k) {
-      const PlannedRename paths = PlanFile(params, k, options);
-      printer.Print(paths.oldPath, paths.newPath);
+      PlanFile(params, k, options, paths);
+      printer.Append(text, paths.oldPath, paths.newPath);
+      if (text.size() >= kPiece || k + 1 == params.workFiles.size()) {
+        printer.Write(text);
+        text.clear();
+      }
+      if (!walk.Step(params.workFiles[k], paths))
+        clashes.push_back({k, paths.oldPath, paths.newPath});
     }
-    const auto preflight = CheckRenamePlan(params, options);
-    if (!preflight || preflight->clashes.empty())
-      return kExitOk;
-    for (const RenameClash& clash : preflight->clashes)
+    for (const RenameClash& clash : clashes)
       context.err << "orv-cli: " << PreflightClashLine(clash) << "\n";
-    return kExitFailed;
+    return clashes.empty() ? kExitOk : kExitFailed;
   }
 
   PrintingObserver observer(printer, options);

@@ -106,6 +106,33 @@ Piece AsciiPiece(std::string_view name, size_t at) {
   return piece;
 }
 
+// The ASCII bytes that AsciiPiece finds bare anywhere in a name (no byte from 0x80 on).
+struct BareTable {
+  bool bare[256] = {};
+  constexpr BareTable() {
+    for (int c = 'a'; c <= 'z'; ++c)
+      bare[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+      bare[c] = true;
+    for (int c = '0'; c <= '9'; ++c)
+      bare[c] = true;
+    for (unsigned char c : std::string_view("%+,-./:@]_{}"))
+      bare[c] = true;
+  }
+};
+constexpr BareTable kBare;
+
+// Whether `name` from byte `from` on is plain ASCII that needs no quotes: most names are, and
+// they need no closer look. "#" and "~" are bare after the first byte.
+bool PlainBare(std::string_view name, size_t from = 0) {
+  for (size_t at = from; at < name.size(); ++at) {
+    const auto c = static_cast<unsigned char>(name[at]);
+    if (!kBare.bare[c] && (at == 0 || (c != '#' && c != '~')))
+      return false;
+  }
+  return true;
+}
+
 std::vector<Piece> SplitPieces(std::string_view name) {
   std::vector<Piece> pieces;
   for (size_t at = 0; at < name.size();) {
@@ -161,9 +188,23 @@ void AppendEscape(std::string& out, unsigned char c) {
 
 }  // namespace
 
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && PlainBare(name);
+}
+
+void AppendShellQuoted(std::string& out, std::string_view name, size_t plainPrefix) {
+  if (!name.empty() && plainPrefix <= name.size() && PlainBare(name, plainPrefix)) {
+    out.append(name);
+    return;
+  }
+  out += ShellQuote(name);
+}
+
 std::string ShellQuote(std::string_view name) {
   if (name.empty())
     return "''";
+  if (PlainBare(name))
+    return std::string(name);
   const std::vector<Piece> pieces = SplitPieces(name);
   bool allBare = true, allCompatible = true, hasQuote = false;
   for (const Piece& piece : pieces) {

@@ -13,5 +13,10 @@ namespace orv::cli {
 // non-printable character and byte that is not UTF-8 written as $'\ooo' (or $'\n' and the
 // like). Read in any locale, the quoted form gives back the same bytes.
 std::string ShellQuote(std::string_view name);
+// Whether `name` is plain ASCII that needs no quotes (then ShellQuote gives it back as it is).
+bool IsPlainName(std::string_view name);
+// ShellQuote(name) appended to `out`. The first `plainPrefix` bytes of `name` are known to be a
+// plain name (the folder of many paths, checked once), so only the rest is looked at.
+void AppendShellQuoted(std::string& out, std::string_view name, size_t plainPrefix = 0);
 
 }  // namespace orv::cli

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "cli/Cli.h"
 #include "cli/CliRun.h"
@@ -76,6 +82,24 @@ TEST_F(RenameCommand, ADryRunPrintsThePlanAndRenamesNothing) {
   EXPECT_EQ(out.str(), Line("notes", "x1") + Line("A.png", "x2.png") + Line("b.jpg", "x3.jpg") +
                            Line("c.jpg", "x4.jpg"));
   EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "c.jpg", "notes"}));
+}
+
+TEST_F(RenameCommand, SortsByDateWhenAsked) {
+  // Oldest first: c.jpg, notes, A.png, b.jpg. Birth times come from the clock, so the files are
+  // made again in that order, apart in time; the modification times agree.
+  long seconds = 1000;
+  for (const char* name : {"c.jpg", "notes", "A.png", "b.jpg"}) {
+    std::filesystem::remove(dir / name);
+    const std::string path = dir.Write(name, name);
+    seconds += 1000;
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  const CliRun run = Run({"--new-name", "d", "--sort", "date", "--dry-run"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, Line("c.jpg", "d1.jpg") + Line("notes", "d2") + Line("A.png", "d3.png") +
+                         Line("b.jpg", "d4.jpg"));
 }
 
 // Odd names print quoted for the shell, or raw with NUL ends under -0; -q prints nothing.

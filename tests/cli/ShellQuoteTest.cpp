@@ -61,6 +61,21 @@ TEST(ShellQuote, QuotesAsLsShellEscapeDoes) {
     EXPECT_EQ(cli::ShellQuote(name), quoted) << name;
 }
 
+// A path under a plain folder quotes as a whole, whether the folder was checked apart or not.
+TEST(ShellQuote, AppendsUnderAPlainFolderAsTheWholePathQuotes) {
+  for (const std::string folder : {"/p/", "/"}) {
+    ASSERT_TRUE(cli::IsPlainName(folder));
+    for (const auto& [name, quoted] : Cases()) {
+      const std::string path = folder + name;
+      std::string out = "[";
+      cli::AppendShellQuoted(out, path, folder.size());
+      EXPECT_EQ(out, "[" + cli::ShellQuote(path)) << path;
+    }
+  }
+  EXPECT_FALSE(cli::IsPlainName(""));
+  EXPECT_FALSE(cli::IsPlainName("a b/"));
+}
+
 // Whatever ls does, a shell must read every quoted form back as the name itself.
 TEST(ShellQuote, BashReadsEveryFormBackAsTheName) {
   test::TempDir dir;

@@ -9,13 +9,13 @@ namespace orv {
 
 namespace {
 
-FileOutcome WriteFile(const std::string& path, const std::string& page, std::string& diskBytes,
-                      Messages& messages) {
-  diskBytes.clear();
-  AppendCrLf(diskBytes, page);
+// `pieces` only lends its room from one file to the next.
+FileOutcome WriteFile(const std::string& path, const PageText& page,
+                      std::vector<std::string_view>& pieces, Messages& messages) {
+  page.Pieces(pieces);
   bool writeFailed = false;
   std::string error;
-  if (!WriteWholeFile(path, diskBytes, &writeFailed, &error)) {
+  if (!WriteWholeFile(path, pieces, &writeFailed, &error)) {
     messages.Show(WithSystemReason("Error opening " + path + ".", path, error));
     return FileOutcome::OpenFailed;
   }
@@ -52,7 +52,7 @@ std::string FramesetPath(const GallerySettings& settings) {
 
 FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& state, int startNumber,
                             Messages& messages) {
-  std::string page;
+  PageText page;
   WriteDocumentHead(page, settings);
   WriteBodyTag(page, settings);
   if (!settings.linksScripts.bodySectionFile.empty()) {
@@ -64,8 +64,8 @@ FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& sta
     WriteLinksTable(page, settings);
   WritePageLinks(page, state, settings.pageSetup.startFileName, startNumber, -1);
   page += kPageClose;
-  std::string diskBytes;
-  return WriteFile(InOutputDir(settings, state.bannerFileName), page, diskBytes, messages);
+  std::vector<std::string_view> pieces;
+  return WriteFile(InOutputDir(settings, state.bannerFileName), page, pieces, messages);
 }
 
 FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state, int startNumber,
@@ -73,7 +73,7 @@ FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state
   const ImageLayoutSettings& layout = settings.imageLayout;
   const std::string firstPage =
       settings.pageSetup.startFileName + std::to_string(startNumber) + ".htm";
-  std::string page;
+  PageText page;
   WriteDocumentHead(page, settings);
   std::string banner =
       "<frameset rows=\"180,*\">\n<frame name=\"banner\" target=\"contents\" src=\"";
@@ -94,8 +94,8 @@ FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state
       "</frameset>\n<noframes>\n<body>\n"
       "<p>This page uses frames, but your browser doesn't support them.</p>\n"
       "</body>\n</noframes>\n</frameset>\n</html>";
-  std::string diskBytes;
-  return WriteFile(FramesetPath(settings), page, diskBytes, messages);
+  std::vector<std::string_view> pieces;
+  return WriteFile(FramesetPath(settings), page, pieces, messages);
 }
 
 FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEntries& images,
@@ -103,7 +103,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
   state = RunState();
   std::string imagesHref;
   if (!settings.linksScripts.imagesHrefFile.empty()) {
-    imagesHref = ReadSnippetFile(settings.linksScripts.imagesHrefFile);
+    imagesHref = ImagesHrefInDiskForm(settings.linksScripts.imagesHrefFile);
   }
   ImageLayoutSettings& layout = settings.imageLayout;
   if (!layout.galleryView) {
@@ -129,19 +129,41 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
   const PageSetupSettings& setup = settings.pageSetup;
   const LinksScriptsSettings& linksScripts = settings.linksScripts;
   const PageLinksBlock pageLinks(state, setup.startFileName, startNumber);
-  std::string page;
-  std::string diskBytes;
+  const ImageTable imageTable(settings, state.frameView, std::move(imagesHref));
+  const PageHeading heading(layout);
+  // What every page starts with is made once, up to the first snippet file: a snippet file is
+  // read again for each page.
+  const bool headFixed = linksScripts.headSectionFile.empty();
+  const bool headerFixed = headFixed && linksScripts.bodySectionFile.empty() && !state.frameView;
+  std::string fixedStart;
+  if (headFixed) {
+    PageText start;
+    WriteDocumentHead(start, settings);
+    WriteBodyTag(start, settings);
+    if (headerFixed && !setup.headerText.empty())
+      WriteHeaderBlock(start, setup);
+    fixedStart = start.Bytes();
+  }
+  PageText page;
+  std::vector<std::string_view> pieces;
+  // Each page's path is the same prefix and its number.
+  const std::string pathPrefix = InOutputDir(settings, setup.startFileName);
+  std::string path = pathPrefix;
   for (int i = 0; i < state.pageCount && !state.allImagesPlaced; ++i) {
-    page.clear();
-    WriteDocumentHead(page, settings);
-    WriteBodyTag(page, settings);
+    page.Clear();
+    if (headFixed) {
+      page.AppendDiskBytes(fixedStart);
+    } else {
+      WriteDocumentHead(page, settings);
+      WriteBodyTag(page, settings);
+    }
     if (!linksScripts.bodySectionFile.empty()) {
       AppendSnippetFile(page, linksScripts.bodySectionFile);
     }
     if (state.frameView) {
-      WritePageHeading(page, layout, i);
+      heading.AppendTo(page, i);
     } else {
-      if (!setup.headerText.empty())
+      if (!headerFixed && !setup.headerText.empty())
         WriteHeaderBlock(page, setup);
       if (!linksScripts.linksFile.empty())
         WriteLinksTable(page, settings);
@@ -156,7 +178,7 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
         }
       }
     }
-    WriteImageTable(page, state, settings, images, imagesHref);
+    imageTable.AppendTo(page, state, images);
     page += kPageClose;
     // The lower links follow the page close.
     if (!state.frameView && setup.pageLinksBelow) {
@@ -166,8 +188,10 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEn
       if (setup.hrBelowBottomLinks)
         WriteHorizontalRule(page, setup);
     }
-    const std::string path = NumberedPagePath(settings, static_cast<long long>(startNumber) + i);
-    const FileOutcome outcome = WriteFile(path, page, diskBytes, messages);
+    path.resize(pathPrefix.size());
+    path += std::to_string(static_cast<long long>(startNumber) + i);
+    path += ".htm";
+    const FileOutcome outcome = WriteFile(path, page, pieces, messages);
     if (outcome != FileOutcome::Written)
       return outcome;
   }

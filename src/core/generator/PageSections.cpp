@@ -1,5 +1,7 @@
 #include "core/generator/PageSections.h"
 
+#include <cstdint>
+
 #include "core/generator/HtmlText.h"
 #include "core/generator/LinksTable.h"
 #include "core/platform/FileSystem.h"
@@ -8,12 +10,12 @@ namespace orv {
 
 namespace {
 
-void AppendInt(std::string& page, long long value) {
-  page += std::to_string(value);
+void AppendInt(PageText& page, long long value) {
+  page.AppendDiskBytes(std::to_string(value));
 }
 
 // ` name="#colour"`-style attributes are written only for a colour that is set.
-void AppendIfSet(std::string& page, std::string_view before, const ColourSetting& colour,
+void AppendIfSet(PageText& page, std::string_view before, const ColourSetting& colour,
                  std::string_view after) {
   if (colour.text().empty())
     return;
@@ -22,9 +24,16 @@ void AppendIfSet(std::string& page, std::string_view before, const ColourSetting
   page += after;
 }
 
+// The room a text file of `size` bytes takes in a page, its line breaks as CR LF: most files
+// have a line break every few dozen bytes at the most.
+size_t ReserveFor(uint64_t size) {
+  const uint64_t room = size + size / 32 + 64;
+  return room > SIZE_MAX / 2 ? 0 : static_cast<size_t>(room);
+}
+
 }  // namespace
 
-void WriteDocumentHead(std::string& page, const GallerySettings& settings) {
+void WriteDocumentHead(PageText& page, const GallerySettings& settings) {
   page +=
       "<html><head><meta http-equiv=\"Content-Language\" content=\"en-us\">\n"
       "<meta http-equiv=\"Content-Type\" content=\"text/html;\ncharset=utf-8\">\n";
@@ -39,7 +48,7 @@ void WriteDocumentHead(std::string& page, const GallerySettings& settings) {
   page += "</head>\n";
 }
 
-void WriteBodyTag(std::string& page, const GallerySettings& settings) {
+void WriteBodyTag(PageText& page, const GallerySettings& settings) {
   page += "<body ";
   if (!settings.paths.bgImageWebPath.empty()) {
     page += "background= \"";
@@ -55,16 +64,22 @@ std::string ReadSnippetFile(const std::string& path) {
   return bytes ? TextModeRead(*bytes) : std::string();
 }
 
-void AppendSnippetFile(std::string& page, const std::string& path) {
-  const std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes)
-    return;
+void AppendSnippetFile(PageText& page, const std::string& path) {
+  // The file goes straight into the page, however large: a page holds it once.
+  const size_t before = page.size();
   page += "\n\n";
-  page += TextModeRead(*bytes);
+  TextFileCopy copy(page);
+  if (!ReadFileInPieces(
+          path, [&copy](std::string_view piece) { copy.Add(piece); },
+          [&page](uint64_t size) { page.Reserve(ReserveFor(size)); })) {
+    page.Truncate(before);
+    return;
+  }
+  copy.Finish();
   page += "\n\n";
 }
 
-void WriteHeaderBlock(std::string& page, const PageSetupSettings& s) {
+void WriteHeaderBlock(PageText& page, const PageSetupSettings& s) {
   page += "<div align=\"center\">\n<center>\n<table border=\"";
   page += s.headerBorder;
   page += '"';
@@ -122,7 +137,7 @@ void WriteHeaderBlock(std::string& page, const PageSetupSettings& s) {
   page += "</td>\n</tr>\n</table>\n</center>\n</div>\n";
 }
 
-void WriteHorizontalRule(std::string& page, const PageSetupSettings& s) {
+void WriteHorizontalRule(PageText& page, const PageSetupSettings& s) {
   page += "<hr";
   if (!s.hrWidth.empty()) {
     page += " width = \"";
@@ -140,16 +155,21 @@ void WriteHorizontalRule(std::string& page, const PageSetupSettings& s) {
   page += ">\n";
 }
 
-void WriteLinksTable(std::string& page, const GallerySettings& settings) {
+void WriteLinksTable(PageText& page, const GallerySettings& settings) {
   const std::optional<std::string> bytes = ReadWholeFile(settings.linksScripts.linksFile);
   if (!bytes)
     return;
-  AppendLinksTable(page, *bytes, settings.linksScripts, settings.pageSetup.headerFontFace);
+  std::string table;
+  AppendLinksTable(table, *bytes, settings.linksScripts, settings.pageSetup.headerFontFace);
+  page += table;
 }
 
-void WritePageLinks(std::string& page, const RunState& state, const std::string& startFileName,
+void WritePageLinks(PageText& page, const RunState& state, const std::string& startFileName,
                     int startNumber, int pageIndex) {
-  PageLinksBlock(state, startFileName, startNumber).AppendTo(page, pageIndex);
+  // The block lives only here: the page gets a copy of the row, not a reference.
+  PageText row;
+  PageLinksBlock(state, startFileName, startNumber).AppendTo(row, pageIndex);
+  page.AppendDiskBytes(row.Bytes());
 }
 
 PageLinksBlock::PageLinksBlock(const RunState& state, const std::string& startFileName,
@@ -157,68 +177,86 @@ PageLinksBlock::PageLinksBlock(const RunState& state, const std::string& startFi
     : empty_(state.pageCount <= 1), frameView_(state.frameView), startFileName_(startFileName) {
   if (empty_)
     return;
-  unmarked_ =
-      "<div align=\"center\">\n<center>\n<table border=\"0\">\n<tr>\n"
-      "<td width=\"100%\" valign=\"middle\" align=\"center\">\n";
+  AppendCrLf(unmarked_,
+             "<div align=\"center\">\n<center>\n<table border=\"0\">\n<tr>\n"
+             "<td width=\"100%\" valign=\"middle\" align=\"center\">\n");
+  std::string start = "<a href=\"";
+  AppendCrLf(start, startFileName);
+  const std::string_view middle =
+      frameView_ ? ".htm\" target = \"contents\">Page " : ".htm\">Page ";
   linkStarts_.reserve(static_cast<size_t>(state.pageCount) * 2);
   numbers_.reserve(static_cast<size_t>(state.pageCount));
   for (int k = 0; k < state.pageCount; ++k) {
     numbers_.push_back(std::to_string(static_cast<long long>(startNumber) + k));
     const std::string& number = numbers_.back();
     linkStarts_.push_back(unmarked_.size());
-    unmarked_ += "<a href=\"";
-    unmarked_ += startFileName;
+    unmarked_ += start;
     unmarked_ += number;
-    unmarked_ += frameView_ ? ".htm\" target = \"contents\">Page " : ".htm\">Page ";
+    unmarked_ += middle;
     unmarked_ += number;
-    unmarked_ += "</a>&nbsp;&nbsp;\n";
+    unmarked_ += "</a>&nbsp;&nbsp;\r\n";
     linkStarts_.push_back(unmarked_.size());
     // The first row holds nine links, every further row eight.
     if (k != 0 && k % 8 == 0)
       unmarked_ += "<br>";
   }
-  unmarked_ += "</td>\n</tr>\n</table>\n</center>\n</div>\n";
+  unmarked_ += "</td>\r\n</tr>\r\n</table>\r\n</center>\r\n</div>\r\n";
 }
 
-void PageLinksBlock::AppendTo(std::string& page, int pageIndex) const {
+void PageLinksBlock::AppendTo(PageText& page, int pageIndex) const {
   if (empty_)
     return;
+  const std::string_view row = unmarked_;
   if (frameView_ || pageIndex < 0 || static_cast<size_t>(pageIndex) >= numbers_.size()) {
-    page += unmarked_;
+    page.AppendShared(row);
     return;
   }
   // The current page keeps its link and is marked with asterisks.
   const size_t begin = linkStarts_[2 * static_cast<size_t>(pageIndex)];
   const size_t end = linkStarts_[2 * static_cast<size_t>(pageIndex) + 1];
   const std::string& number = numbers_[static_cast<size_t>(pageIndex)];
-  page.append(unmarked_, 0, begin);
+  page.AppendShared(row.substr(0, begin));
   page += "<a href=\"";
   page += startFileName_;
-  page += number;
-  page += ".htm\">*Page ";
-  page += number;
-  page += "*</a>&nbsp;&nbsp;\n";
-  page.append(unmarked_, end, std::string::npos);
+  page.AppendDiskBytes(number);
+  page.AppendDiskBytes(".htm\">*Page ");
+  page.AppendDiskBytes(number);
+  page.AppendDiskBytes("*</a>&nbsp;&nbsp;\r\n");
+  page.AppendShared(row.substr(end));
 }
 
-void WriteImageTable(std::string& page, RunState& state, const GallerySettings& settings,
-                     const ImageEntries& images, const std::string& imagesHref) {
-  const ImageLayoutSettings& layout = settings.imageLayout;
-  page += state.frameView ? "<div>\n<table border=\""
-                          : "<div align=\"center\">\n<center>\n<table border=\"";
-  page += layout.imageBorder;
-  page += "\" ";
-  AppendIfSet(page, "bgcolor=\"#", layout.imageTableBgColour, "\"");
-  AppendIfSet(page, "bordercolorlight=\"#", layout.imageBorderLight, "\" ");
-  AppendIfSet(page, "bordercolordark=\"#", layout.imageBorderDark, "\"\n");
-  page += "cellspacing=\"";
-  page += layout.imageSpacing;
-  page += "\" cellpadding=\"";
-  page += layout.imagePadding;
-  page += "\">";
+std::string ImagesHrefInDiskForm(const std::string& path) {
+  PageText text;
+  TextFileCopy copy(text);
+  if (!ReadFileInPieces(
+          path, [&copy](std::string_view piece) { copy.Add(piece); },
+          [&text](uint64_t size) { text.Reserve(ReserveFor(size)); })) {
+    return std::string();
+  }
+  copy.Finish();
+  return std::move(text).Release();
+}
 
-  // The link start and the cell start are the same for every cell of the run.
-  std::string cellStart = "\n<td width=\"";
+ImageTable::ImageTable(const GallerySettings& settings, bool frameView, std::string imagesHref)
+    : settings_(settings), imagesHref_(std::move(imagesHref)) {
+  const ImageLayoutSettings& layout = settings.imageLayout;
+  PageText opening;
+  opening +=
+      frameView ? "<div>\n<table border=\"" : "<div align=\"center\">\n<center>\n<table border=\"";
+  opening += layout.imageBorder;
+  opening += "\" ";
+  AppendIfSet(opening, "bgcolor=\"#", layout.imageTableBgColour, "\"");
+  AppendIfSet(opening, "bordercolorlight=\"#", layout.imageBorderLight, "\" ");
+  AppendIfSet(opening, "bordercolordark=\"#", layout.imageBorderDark, "\"\n");
+  opening += "cellspacing=\"";
+  opening += layout.imageSpacing;
+  opening += "\" cellpadding=\"";
+  opening += layout.imagePadding;
+  opening += "\">";
+  opening_ = opening.Bytes();
+
+  PageText cellStart;
+  cellStart += "\n<td width=\"";
   cellStart += layout.cellWidth;
   cellStart += "\" height=\"";
   cellStart += layout.cellHeight;
@@ -230,70 +268,104 @@ void WriteImageTable(std::string& page, RunState& state, const GallerySettings& 
     cellStart += layout.imageCellBgColour.text();
     cellStart += "\">\n";
   }
-  std::string linkEnd;
-  if (state.frameView)
-    linkEnd += " target = \"main\"";
-  if (!imagesHref.empty()) {
-    linkEnd += ' ';
-    linkEnd += imagesHref;
-    linkEnd += ' ';
-  }
-  linkEnd += settings.pageSetup.openImageInNewWindow ? " target=\"_blank\">\n" : ">\n";
+  cellStart += "<a href=\"";
+  cellStart_ = cellStart.Bytes();
 
+  // From the end of the full-size address to the start of the thumbnail's, around the snippet.
+  linkTarget_ = frameView ? "\" target = \"main\"" : "\"";
+  if (!imagesHref_.empty()) {
+    linkTarget_ += ' ';
+    linkClose_ = ' ';
+  }
+  linkClose_ += settings.pageSetup.openImageInNewWindow ? " target=\"_blank\">\r\n" : ">\r\n";
+  linkClose_ += "<img border=\"0\" src=\"";
+  if (imagesHref_.empty()) {
+    linkTarget_ += linkClose_;
+    linkClose_.clear();
+  }
+}
+
+void ImageTable::AppendTo(PageText& page, RunState& state, const ImageEntries& images) const {
+  const ImageLayoutSettings& layout = settings_.imageLayout;
+  page.AppendDiskBytes(opening_);
   const size_t count = images.size();
   if (static_cast<size_t>(state.imageCursor) >= count)
     state.allImagesPlaced = true;
+  std::string shownName;
   for (int row = 0; row < layout.rowCount && !state.allImagesPlaced; ++row) {
-    page += "<tr>\n";
+    page.AppendDiskBytes("<tr>\r\n");
     for (int col = 0; col < layout.colCount; ++col) {
       const ImageEntry& e = images[static_cast<size_t>(state.imageCursor)];
-      page += cellStart;
-      page += "<a href=\"";
+      page.AppendDiskBytes(cellStart_);
       page += e.fullSizeUrl;
-      page += '"';
-      page += linkEnd;
-      page += "<img border=\"0\" src=\"";
+      page.AppendDiskBytes(linkTarget_);
+      if (!imagesHref_.empty()) {
+        // The images-href snippet may be long: every link refers to the one copy.
+        page.AppendShared(imagesHref_);
+        page.AppendDiskBytes(linkClose_);
+      }
       page += e.thumbUrl;
-      if (settings.paths.useThumbsFile) {
-        page += "\" ";
+      if (settings_.paths.useThumbsFile) {
+        page.AppendDiskBytes("\" ");
         page += e.description;
-        page += "></a>";
+        page.AppendDiskBytes("></a>");
       } else {
-        page += "\"></a>";
+        page.AppendDiskBytes("\"></a>");
       }
       if (layout.useFilenameAsDescription) {
-        page += "<p>";
-        AppendTextPart(page, e.fileName);
-        page += "</p>";
+        page.AppendDiskBytes("<p>");
+        shownName.clear();
+        AppendTextPart(shownName, e.fileName);
+        page += shownName;
+        page.AppendDiskBytes("</p>");
       }
-      page += "</td>\n";
+      page.AppendDiskBytes("</td>\r\n");
       if (static_cast<size_t>(++state.imageCursor) >= count) {
         state.allImagesPlaced = true;
         break;
       }
     }
-    page += "</tr>\n";
+    page.AppendDiskBytes("</tr>\r\n");
   }
 }
 
-void WritePageHeading(std::string& page, const ImageLayoutSettings& layout, int pageIndex) {
-  page += "<table border=\"";
-  page += layout.imageBorder;
-  page += "\" width=\"";
-  page += layout.cellWidth;
-  page += "\" ";
+void WriteImageTable(PageText& page, RunState& state, const GallerySettings& settings,
+                     const ImageEntries& images, const std::string& imagesHref) {
+  std::string href;
+  AppendCrLf(href, imagesHref);
+  PageText table;
+  ImageTable(settings, state.frameView, std::move(href)).AppendTo(table, state, images);
+  page.AppendDiskBytes(table.Bytes());
+}
+
+PageHeading::PageHeading(const ImageLayoutSettings& layout) {
+  PageText start;
+  start += "<table border=\"";
+  start += layout.imageBorder;
+  start += "\" width=\"";
+  start += layout.cellWidth;
+  start += "\" ";
   // An empty colour is left out: bgcolor="#" would paint the heading black.
-  AppendIfSet(page, "bordercolorlight=\"#", layout.imageBorderLight, "\" ");
-  AppendIfSet(page, "bordercolordark=\"#", layout.imageBorderDark, "\"");
-  page += "cellspacing=\"";
-  page += layout.imageSpacing;
-  page += "\" cellpadding=\"";
-  page += layout.imagePadding;
-  page += '"';
-  AppendIfSet(page, " bgcolor=\"#", layout.imageTableBgColour, "\"");
-  page += "><tr><td width=\"100%\" align=\"center\">Page ";
+  AppendIfSet(start, "bordercolorlight=\"#", layout.imageBorderLight, "\" ");
+  AppendIfSet(start, "bordercolordark=\"#", layout.imageBorderDark, "\"");
+  start += "cellspacing=\"";
+  start += layout.imageSpacing;
+  start += "\" cellpadding=\"";
+  start += layout.imagePadding;
+  start += '"';
+  AppendIfSet(start, " bgcolor=\"#", layout.imageTableBgColour, "\"");
+  start += "><tr><td width=\"100%\" align=\"center\">Page ";
+  start_ = start.Bytes();
+}
+
+void PageHeading::AppendTo(PageText& page, int pageIndex) const {
+  page.AppendDiskBytes(start_);
   AppendInt(page, static_cast<long long>(pageIndex) + 1);
-  page += "\n</td>\n</tr>\n</table>";
+  page.AppendDiskBytes("\r\n</td>\r\n</tr>\r\n</table>");
+}
+
+void WritePageHeading(PageText& page, const ImageLayoutSettings& layout, int pageIndex) {
+  PageHeading(layout).AppendTo(page, pageIndex);
 }
 
 }  // namespace orv

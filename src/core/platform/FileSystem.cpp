@@ -5,6 +5,7 @@
 #include <linux/fs.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <signal.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,9 +27,18 @@ namespace orv {
 
 namespace {
 
+// ASCII letters folded to lower case, every other byte as it is: one lookup per byte.
+struct FoldTable {
+  unsigned char folded[256] = {};
+  constexpr FoldTable() {
+    for (int c = 0; c < 256; ++c)
+      folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+};
+constexpr FoldTable kFoldTable;
+
 unsigned char FoldAscii(char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  return kFoldTable.folded[static_cast<unsigned char>(ch)];
 }
 
 void SetError(std::string* error, int err) {
@@ -34,17 +46,20 @@ void SetError(std::string* error, int err) {
     *error = std::strerror(err);
 }
 
+int64_t CreationTime(const struct statx& sx) {
+  if ((sx.stx_mask & STATX_BTIME) != 0) {
+    return static_cast<int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
+  }
+  return static_cast<int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
+}
+
 // The reason given for reading something that is neither a file nor a directory.
 constexpr const char* kNotRegularFile = "Not a regular file";
 
 int64_t CreationTime(int dirFd, const char* name, struct stat* st) {
   struct statx sx {};
-  if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) == 0) {
-    if ((sx.stx_mask & STATX_BTIME) != 0) {
-      return static_cast<int64_t>(sx.stx_btime.tv_sec) * 1000000000 + sx.stx_btime.tv_nsec;
-    }
-    return static_cast<int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
-  }
+  if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) == 0)
+    return CreationTime(sx);
   return static_cast<int64_t>(st->st_mtim.tv_sec) * 1000000000 + st->st_mtim.tv_nsec;
 }
 
@@ -116,7 +131,7 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
     const std::string& name = nameAt(k);
     const size_t n = std::min(shared, name.size());
     size_t i = 0;
-    while (i < n && FoldAscii(name[i]) == FoldAscii(first[i]))
+    while (i < n && (name[i] == first[i] || FoldAscii(name[i]) == FoldAscii(first[i])))
       ++i;
     shared = i;
   }
@@ -208,20 +223,29 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
   const bool read = ReadDirectory(path, error, [&](int fd, const struct dirent64* e) {
     DirectoryEntry& entry = entries.emplace_back();
     entry.name = e->d_name;
-    const bool needStat = withDetails || e->d_type == DT_UNKNOWN || e->d_type == DT_LNK;
-    if (needStat) {
-      struct stat st {};
-      // Links count as what they point at, as Windows shortcuts to folders are not followed
-      // but symbolic links are resolved by the file system there too.
-      if (::fstatat(fd, e->d_name, &st, 0) == 0 ||
-          ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        entry.isDirectory = S_ISDIR(st.st_mode);
-        entry.size = static_cast<uint64_t>(st.st_size);
-        if (withDetails)
-          entry.createdTime = CreationTime(fd, e->d_name, &st);
-      }
-    } else {
+    const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
+    if (typeKnown) {
       entry.isDirectory = e->d_type == DT_DIR;
+      if (!withDetails)
+        return;
+      // Not a link: one call gives the size and the times.
+      struct statx sx {};
+      if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME, &sx) ==
+          0) {
+        entry.size = static_cast<uint64_t>(sx.stx_size);
+        entry.createdTime = CreationTime(sx);
+        return;
+      }
+    }
+    struct stat st {};
+    // Links count as what they point at, as Windows shortcuts to folders are not followed
+    // but symbolic links are resolved by the file system there too.
+    if (::fstatat(fd, e->d_name, &st, 0) == 0 ||
+        ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.size = static_cast<uint64_t>(st.st_size);
+      if (withDetails)
+        entry.createdTime = CreationTime(fd, e->d_name, &st);
     }
   });
   if (!read)
@@ -495,6 +519,90 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* write
     SetError(error, err);
   }
   return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>& pieces,
+                    bool* writeFailed, std::string* error) {
+  if (writeFailed != nullptr)
+    *writeFailed = false;
+  const int fd = HasNul(path)
+                     ? (errno = EINVAL, -1)
+                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetError(error, errno);
+    return false;
+  }
+  bool written = true;
+  int err = 0;
+  // A page has a few pieces: they go in calls of up to kBatch (the system takes at most
+  // IOV_MAX), and a call may write fewer bytes than asked.
+  constexpr size_t kBatch = 64;
+  static_assert(kBatch <= IOV_MAX);
+  struct iovec iov[kBatch];
+  size_t next = 0;
+  size_t offset = 0;  // bytes of pieces[next] already written
+  while (written && next < pieces.size()) {
+    int count = 0;
+    for (size_t k = next; k < pieces.size() && count < static_cast<int>(kBatch); ++k) {
+      const size_t skip = k == next ? offset : 0;
+      if (pieces[k].size() > skip) {
+        iov[count++] = {const_cast<char*>(pieces[k].data()) + skip, pieces[k].size() - skip};
+      }
+    }
+    if (count == 0)
+      break;
+    const ssize_t n = ::writev(fd, iov, count);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      written = false;
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    // Step past what was written.
+    auto left = static_cast<size_t>(n);
+    while (next < pieces.size() && left >= pieces[next].size() - offset) {
+      left -= pieces[next].size() - offset;
+      offset = 0;
+      ++next;
+    }
+    offset += left;
+  }
+  const bool closed = ::close(fd) == 0;
+  if (written && !closed)
+    err = errno;
+  if (!written || !closed) {
+    if (writeFailed != nullptr)
+      *writeFailed = true;
+    SetError(error, err);
+  }
+  return true;
+}
+
+bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece,
+                      const std::function<void(uint64_t)>& size) {
+  if (HasNul(path))
+    return false;
+  // Regular files only, as for ReadFilePrefix.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  const FdCloser closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  if (size)
+    size(static_cast<uint64_t>(st.st_size));
+  constexpr size_t kBlock = 256 * 1024;
+  const std::unique_ptr<char[]> block(new char[kBlock]);
+  for (;;) {
+    const ssize_t n = ::read(fd, block.get(), kBlock);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return n == 0;
+    piece(std::string_view(block.get(), static_cast<size_t>(n)));
+  }
 }
 
 std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit,

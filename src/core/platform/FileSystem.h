@@ -63,12 +63,21 @@ bool WriteAll(int fd, std::string_view bytes);
 bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed = nullptr,
                     std::string* error = nullptr);
 
+// The same for bytes given in consecutive pieces, written together with gather writes.
+bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>& pieces,
+                    bool* writeFailed = nullptr, std::string* error = nullptr);
+
 // The whole content of a regular file, or nullopt when it cannot be opened or read (`error`
 // then receives the system's reason).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr);
 // At most `limit` bytes from the start of a regular file.
 std::optional<std::string> ReadFilePrefix(const std::string& path, size_t limit,
                                           std::string* error = nullptr);
+// Passes the content of a regular file to `piece` in blocks, for files too large to hold twice;
+// `size` (when given) first learns how large the file is. False when it cannot be opened or
+// reading fails part way (some pieces may have been passed).
+bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece,
+                      const std::function<void(uint64_t)>& size = nullptr);
 
 // The system's reason for error number `err` (strerror).
 std::string SystemReason(int err);

@@ -55,8 +55,17 @@ uint32_t Crc32(std::string_view bytes) {
 }
 
 void PutNumber(std::string& out, uint64_t value, int bytes) {
+  // Least significant byte first, in one append: a run writes a record for every file.
+  char digits[8];
   for (int k = 0; k < bytes; ++k)
-    out.push_back(static_cast<char>((value >> (8 * k)) & 0xFFu));
+    digits[k] = static_cast<char>((value >> (8 * k)) & 0xFFu);
+  out.append(digits, static_cast<size_t>(bytes));
+}
+
+// What follows the last "/" of `path`, without a copy.
+std::string_view NamePart(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 void PutBytes(std::string& out, std::string_view bytes) {
@@ -320,8 +329,8 @@ bool RenameJournal::RecordIntent(const std::string& oldPath, const std::string& 
   const size_t start = StartRecord(record_, kIntent);
   PutNumber(record_, static_cast<uint64_t>(st.st_dev), 8);
   PutNumber(record_, static_cast<uint64_t>(st.st_ino), 8);
-  PutBytes(record_, FileNamePart(oldPath));
-  PutBytes(record_, FileNamePart(newPath));
+  PutBytes(record_, NamePart(oldPath));
+  PutBytes(record_, NamePart(newPath));
   FinishRecord(record_, start);
   // One write per file: the record is with the system before the rename, whatever becomes of
   // this process.

@@ -18,8 +18,14 @@ void RenameListModel::Clear() {
   selected_.clear();
 }
 
+void RenameListModel::Reserve(size_t count) {
+  lines_.reserve(count);
+  selected_.reserve(count);
+}
+
 void RenameListModel::Append(std::string text) {
-  Insert(lines_.size(), std::move(text));
+  lines_.push_back(std::move(text));
+  selected_.push_back(false);
 }
 
 void RenameListModel::Insert(size_t index, std::string text) {

@@ -20,6 +20,8 @@ class RenameListModel {
   std::vector<size_t> SelectedIndices() const;
 
   void Clear();
+  // Room for `count` lines, so that filling a long list moves nothing.
+  void Reserve(size_t count);
   void Append(std::string text);
   // Inserts an unselected line before `index` (at the end when `index` is Count()).
   void Insert(size_t index, std::string text);

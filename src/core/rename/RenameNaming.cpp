@@ -1,5 +1,7 @@
 #include "core/rename/RenameNaming.h"
 
+#include <charconv>
+
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -11,32 +13,73 @@ int FirstNumber(std::string_view startText) {
 size_t NumberWidth(int64_t firstNumber, size_t count) {
   // 64-bit arithmetic: a start near the int32 limit plus the count must not overflow.
   const int64_t last = firstNumber + static_cast<int64_t>(count) - 1;
-  return std::to_string(last).size();
+  char digits[24];
+  return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, last).ptr - digits);
 }
 
 std::string NumberText(int64_t number, size_t width) {
-  std::string digits = std::to_string(number);
-  if (digits.size() < width)
-    digits.insert(0, width - digits.size(), '0');
-  return digits;
+  char digits[24];
+  const size_t length =
+      static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  std::string text;
+  if (length < width)
+    text.assign(width - length, '0');
+  text.append(digits, length);
+  return text;
 }
 
+namespace {
+
+// `dir` and the separator in front of a name, as JoinPath puts them, in place of what `path`
+// held (its room is kept).
+void PutDirectory(std::string& path, const std::string& dir, size_t nameSize) {
+  const bool slash = dir.empty() || dir.back() != '/';
+  path.clear();
+  path.reserve(dir.size() + (slash ? 1 : 0) + nameSize);
+  path.append(dir);
+  if (slash)
+    path.push_back('/');
+}
+
+}  // namespace
+
 std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/')
-    return dir + name;
-  return dir + "/" + name;
+  std::string path;
+  PutDirectory(path, dir, name.size());
+  path.append(name);
+  return path;
+}
+
+void PutOldPath(std::string& path, const std::string& batchDir, const RenameEntry& entry) {
+  PutDirectory(path, batchDir, entry.baseName.size() + entry.extension.size());
+  path.append(entry.baseName).append(entry.extension);
+}
+
+void PutNewPath(std::string& path, const std::string& batchDir, const RenameEntry& entry,
+                const std::string& newName, const std::string& numberText,
+                const RenameOptions& options) {
+  const std::string& namePart = options.keepName ? entry.baseName : newName;
+  PutDirectory(path, batchDir, namePart.size() + numberText.size() + entry.extension.size());
+  if (options.atBeginning) {
+    path.append(numberText).append(namePart);
+  } else {
+    path.append(namePart).append(numberText);
+  }
+  path.append(entry.extension);
 }
 
 std::string MakeOldPath(const std::string& batchDir, const RenameEntry& entry) {
-  return JoinPath(batchDir, entry.baseName + entry.extension);
+  std::string path;
+  PutOldPath(path, batchDir, entry);
+  return path;
 }
 
 std::string MakeNewPath(const std::string& batchDir, const RenameEntry& entry,
                         const std::string& newName, const std::string& numberText,
                         const RenameOptions& options) {
-  const std::string& namePart = options.keepName ? entry.baseName : newName;
-  const std::string name = options.atBeginning ? numberText + namePart : namePart + numberText;
-  return JoinPath(batchDir, name + entry.extension);
+  std::string path;
+  PutNewPath(path, batchDir, entry, newName, numberText, options);
+  return path;
 }
 
 }  // namespace orv

@@ -32,5 +32,11 @@ std::string MakeOldPath(const std::string& batchDir, const RenameEntry& entry);
 std::string MakeNewPath(const std::string& batchDir, const RenameEntry& entry,
                         const std::string& newName, const std::string& numberText,
                         const RenameOptions& options);
+// The same paths put in place of what `path` held, reusing its room: a run plans two paths for
+// every file.
+void PutOldPath(std::string& path, const std::string& batchDir, const RenameEntry& entry);
+void PutNewPath(std::string& path, const std::string& batchDir, const RenameEntry& entry,
+                const std::string& newName, const std::string& numberText,
+                const RenameOptions& options);
 
 }  // namespace orv

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,22 @@ struct RenamePreflight {
 // the rest of the walk.
 RenamePreflight CheckRenamePlan(const RenameParams& params, const RenameOptions& options,
                                 const std::vector<std::string>& folderNames);
+
+// The same walk one step at a time, for a caller that plans each file anyway (a dry run).
+class RenamePlanWalk {
+ public:
+  RenamePlanWalk(const std::vector<std::string>& folderNames, size_t steps);
+  ~RenamePlanWalk();
+  // False when the new name of `entry` is taken at this step; else the walk moves the file
+  // from its old name to its new one.
+  bool Step(const RenameEntry& entry, const PlannedRename& paths);
+
+ private:
+  class TakenNames;
+  std::unique_ptr<TakenNames> taken_;  // refers to folderNames and newNames_
+  std::deque<std::string> newNames_;   // a deque: its names never move
+  std::string oldName_;
+};
 
 // The same over the folder as it is now; nullopt when it cannot be listed.
 std::optional<RenamePreflight> CheckRenamePlan(const RenameParams& params,

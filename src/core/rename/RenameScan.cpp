@@ -7,10 +7,13 @@
 namespace orv {
 
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
-                   std::vector<RenameEntry>& scannedFiles) {
+                   std::vector<RenameEntry>& scannedFiles, bool withDetails,
+                   std::vector<std::string>* folderNames) {
   scannedFiles.clear();
+  if (folderNames != nullptr)
+    folderNames->clear();
   std::string error;
-  const auto listing = ListDirectory(batchDir, true, &error);
+  auto listing = ListDirectory(batchDir, withDetails, &error);
   if (!listing) {
     // "No files found!" would send the user looking for files in a folder that isn't there.
     messages.Show(
@@ -18,9 +21,17 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
         "Error");
     return false;
   }
-  for (const DirectoryEntry& e : *listing) {
-    if (e.isDirectory)
+  scannedFiles.reserve(listing->size());
+  if (folderNames != nullptr)
+    folderNames->reserve(listing->size());
+  for (DirectoryEntry& e : *listing) {
+    if (e.isDirectory) {
+      if (folderNames != nullptr)
+        folderNames->push_back(std::move(e.name));
       continue;
+    }
+    if (folderNames != nullptr)
+      folderNames->push_back(e.name);
     RenameEntry entry = SplitFileName(e.name);
     entry.createdTime = e.createdTime;
     entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);
@@ -34,24 +45,32 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
   return true;
 }
 
-void ResortFiles(std::vector<RenameEntry>& scannedFiles, SortKey key, RenameListModel& list) {
-  if (scannedFiles.empty())
-    return;
+void SortFiles(std::vector<RenameEntry>& files, SortKey key) {
   int (*compare)(const RenameEntry&, const RenameEntry&) = CompareByName;
   if (key == SortKey::Date) {
     compare = CompareByDate;
   } else if (key == SortKey::Size) {
     compare = CompareBySize;
   }
-  // Equal keys keep the listing's order, so a resort always gives the same list.
-  std::stable_sort(
-      scannedFiles.begin(), scannedFiles.end(),
-      [compare](const RenameEntry& a, const RenameEntry& b) { return compare(a, b) < 0; });
+  const auto less = [compare](const RenameEntry& a, const RenameEntry& b) {
+    return compare(a, b) < 0;
+  };
+  // Equal keys keep the listing's order, so a resort always gives the same list. The listing
+  // is mostly in name order already, and a list in order needs no sort.
+  if (!std::is_sorted(files.begin(), files.end(), less))
+    std::stable_sort(files.begin(), files.end(), less);
+}
+
+void ResortFiles(std::vector<RenameEntry>& scannedFiles, SortKey key, RenameListModel& list) {
+  if (scannedFiles.empty())
+    return;
+  SortFiles(scannedFiles, key);
   FillList(scannedFiles, list);
 }
 
 void FillList(const std::vector<RenameEntry>& files, RenameListModel& list) {
   list.Clear();
+  list.Reserve(files.size());
   for (const RenameEntry& entry : files)
     list.Append(entry.FileName());
 }

@@ -15,9 +15,15 @@ enum class SortKey { Name, Date, Size };
 // Replaces `scannedFiles` with the files of `batchDir` (subdirectories left out, hidden files
 // kept), in the order the directory lists them. False when the directory cannot be read (the
 // message names it and the system's reason) or holds no file ("No files found!");
-// `scannedFiles` is then empty.
+// `scannedFiles` is then empty. Without `withDetails` the entries carry no creation time and
+// no size: enough for a list kept in name order. `folderNames` (when given) receives every
+// name of the listing, directories too.
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
-                   std::vector<RenameEntry>& scannedFiles);
+                   std::vector<RenameEntry>& scannedFiles, bool withDetails = true,
+                   std::vector<std::string>* folderNames = nullptr);
+
+// Sorts `files` by `key`; equal keys keep their order.
+void SortFiles(std::vector<RenameEntry>& files, SortKey key);
 
 // Sorts `scannedFiles` by `key` and refills the list from it, nothing selected. An empty
 // `scannedFiles` leaves both untouched.

@@ -59,13 +59,14 @@ std::string JournalWriteFailedText(const std::string& journalPath, const std::st
       journalPath, reason, oldPath);
 }
 
-PlannedRename PlanFile(const RenameParams& params, size_t index, const RenameOptions& options) {
+void PlanFile(const RenameParams& params, size_t index, const RenameOptions& options,
+              PlannedRename& paths) {
   const RenameEntry& entry = params.workFiles[index];
   const size_t width = NumberWidth(params.firstNumber, params.workFiles.size());
   const std::string number =
       NumberText(static_cast<int64_t>(params.firstNumber) + static_cast<int64_t>(index), width);
-  return {MakeOldPath(params.batchDir, entry),
-          MakeNewPath(params.batchDir, entry, params.newName, number, options)};
+  PutOldPath(paths.oldPath, params.batchDir, entry);
+  PutNewPath(paths.newPath, params.batchDir, entry, params.newName, number, options);
 }
 
 RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Messages& messages,
@@ -96,13 +97,13 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       result.journalPath = journal->path();
     journal.reset();
   };
-
+  PlannedRename paths;
   for (size_t k = 0; k < count; ++k) {
     if (stopRequested.load()) {
       result.outcome = RenameOutcome::Stopped;
       break;
     }
-    const PlannedRename paths = PlanFile(params, k, observer.CurrentOptions());
+    PlanFile(params, k, observer.CurrentOptions(), paths);
     if (params.pause.count() > 0)
       std::this_thread::sleep_for(params.pause);
     observer.ShowCurrent(paths.oldPath, paths.newPath);

@@ -70,12 +70,14 @@ std::string JournalWriteFailedText(const std::string& journalPath, const std::st
                                    const std::string& oldPath);
 inline constexpr const char* kRenameCompleteText = "Rename Complete!";
 
-// The old and new path of the file at `index` of the run, under `options`.
+// The old and new path of the file at `index` of the run, under `options`, put in `paths`
+// (whose strings keep their room from one file to the next).
 struct PlannedRename {
   std::string oldPath;
   std::string newPath;
 };
-PlannedRename PlanFile(const RenameParams& params, size_t index, const RenameOptions& options);
+void PlanFile(const RenameParams& params, size_t index, const RenameOptions& options,
+              PlannedRename& paths);
 
 RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Messages& messages,
                        const std::atomic<bool>& stopRequested);

@@ -136,6 +136,29 @@ TEST_F(GalleryBuildTest, GalleryPageBytes) {
                 rule + links + rule);
 }
 
+TEST_F(GalleryBuildTest, EveryPageHasItsHeadAndHeaderWithOrWithoutSnippetFiles) {
+  Thumbs(3);
+  settings.imageLayout.imageRows = "1";
+  settings.imageLayout.imageCols = "2";
+  settings.pageSetup.headerText = "Hi";
+  ASSERT_TRUE(Build().ok());
+  const std::string plain = Out("photos2.htm");
+  EXPECT_EQ(plain.find("<html><head>"), 0u);
+  const size_t header = plain.find("\r\nHi</font>");
+  ASSERT_NE(header, std::string::npos);
+  EXPECT_EQ(plain.find("Hi</font>", header + 3), std::string::npos);
+
+  // The snippets go in at their places; every other byte stays.
+  settings.linksScripts.headSectionFile = dir.Write("head.txt", "H");
+  settings.linksScripts.bodySectionFile = dir.Write("body.txt", "B");
+  ASSERT_TRUE(Build().ok());
+  std::string expected = plain;
+  const std::string body = "<body >\r\n";
+  expected.insert(expected.find(body) + body.size(), "\r\n\r\nB\r\n\r\n");
+  expected.insert(expected.find("</head>"), "\r\n\r\nH\r\n\r\n");
+  EXPECT_EQ(Out("photos2.htm"), expected);
+}
+
 TEST_F(GalleryBuildTest, FrameViewFiles) {
   Thumbs(10);
   settings.imageLayout.galleryView = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/generator/PageSections.h"
+#include "core/platform/Strings.h"
 
 namespace orv {
 namespace {
@@ -48,7 +49,7 @@ TEST(ImageTable, RowsAndCursorAcrossPages) {
     RunState state;
     for (size_t p = 0; p < c.pages.size(); ++p) {
       ASSERT_FALSE(state.allImagesPlaced);
-      std::string page;
+      PageText page;
       WriteImageTable(page, state, settings, images, "");
       std::string expected = kGalleryStart;
       for (const auto& row : c.pages[p]) {
@@ -57,7 +58,7 @@ TEST(ImageTable, RowsAndCursorAcrossPages) {
           expected += Cell(i);
         expected += "</tr>\n";
       }
-      EXPECT_EQ(page, expected) << c.images << " images, page " << p;
+      EXPECT_EQ(page.Bytes(), ToCrLf(expected)) << c.images << " images, page " << p;
     }
     EXPECT_TRUE(state.allImagesPlaced);
     EXPECT_EQ(state.imageCursor, c.images);
@@ -80,9 +81,9 @@ TEST_P(ImageTableBytesTest, Bytes) {
   RunState state;
   GetParam().change(settings, state);
   ImageEntries images = {{"tn_a&\"b\".jpg", "t/tn_a&%22b%22.jpg", "f/a.jpg", ""}};
-  std::string page;
+  PageText page;
   WriteImageTable(page, state, settings, images, GetParam().href);
-  EXPECT_EQ(page, GetParam().expected);
+  EXPECT_EQ(page.Bytes(), ToCrLf(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImageTable, EmptyListWritesNoRow) {
   GallerySettings settings;
   RunState state;
-  std::string page;
+  PageText page;
   WriteImageTable(page, state, settings, {}, "");
-  EXPECT_EQ(page, kGalleryStart);
+  EXPECT_EQ(page.Bytes(), ToCrLf(kGalleryStart));
   EXPECT_TRUE(state.allImagesPlaced);
 }
 

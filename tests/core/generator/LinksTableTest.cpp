@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/generator/PageSections.h"
+#include "core/platform/Strings.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -71,12 +72,12 @@ TEST(LinksTable, MissingFileWritesNothing) {
   test::TempDir dir;
   GallerySettings settings;
   settings.linksScripts.linksFile = dir / "none.txt";
-  std::string page;
+  PageText page;
   WriteLinksTable(page, settings);
-  EXPECT_EQ(page, "");
+  EXPECT_EQ(page.Bytes(), "");
   settings.linksScripts.linksFile = dir.Write("links.txt", "A\r\na.htm\r\n");
   WriteLinksTable(page, settings);
-  EXPECT_EQ(page, kStart + Cell("a.htm\n", "A") + kEnd);
+  EXPECT_EQ(page.Bytes(), ToCrLf(kStart + Cell("a.htm\n", "A") + kEnd));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/platform/Strings.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -23,12 +24,14 @@ std::string CaseName(const testing::TestParamInfo<SectionCase>& info) {
 
 class SectionTest : public testing::TestWithParam<SectionCase> {
  protected:
-  std::string Write(const std::function<void(std::string&, GallerySettings&)>& writer) {
+  // The bytes the writer puts on disk.
+  std::string Write(const std::function<void(PageText&, GallerySettings&)>& writer) {
     GallerySettings settings;
     GetParam().change(settings, dir);
-    std::string page = "[";
+    PageText page;
+    page += "[";
     writer(page, settings);
-    return page;
+    return page.Bytes();
   }
   test::TempDir dir;
 };
@@ -39,8 +42,8 @@ const char kHeadOpening[] =
 
 class DocumentHeadTest : public SectionTest {};
 TEST_P(DocumentHeadTest, Bytes) {
-  EXPECT_EQ(Write([](std::string& p, GallerySettings& s) { WriteDocumentHead(p, s); }),
-            "[" + GetParam().expected);
+  EXPECT_EQ(Write([](PageText& p, GallerySettings& s) { WriteDocumentHead(p, s); }),
+            ToCrLf("[" + GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentHeadTest,
@@ -69,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class BodyTagTest : public SectionTest {};
 TEST_P(BodyTagTest, Bytes) {
-  EXPECT_EQ(Write([](std::string& p, GallerySettings& s) { WriteBodyTag(p, s); }),
-            "[" + GetParam().expected);
+  EXPECT_EQ(Write([](PageText& p, GallerySettings& s) { WriteBodyTag(p, s); }),
+            ToCrLf("[" + GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, BodyTagTest,
@@ -94,15 +97,15 @@ TEST(SnippetFiles, ReadWholeWithLineBreaksAndNulDropped) {
   const std::string path = dir.Write("s.txt", std::string_view("a\r\nb\nc\0d\r", 10));
   EXPECT_EQ(ReadSnippetFile(path), std::string("a\nb\ncd\r"));
   EXPECT_EQ(ReadSnippetFile(dir / "none.txt"), "");
-  std::string page;
+  PageText page;
   AppendSnippetFile(page, path);
-  EXPECT_EQ(page, "\n\na\nb\ncd\r\n\n");
+  EXPECT_EQ(page.Bytes(), "\r\n\r\na\r\nb\r\ncd\r\r\n\r\n");
   AppendSnippetFile(page, dir / "none.txt");
   AppendSnippetFile(page, dir.path());  // a directory is no snippet
-  EXPECT_EQ(page, "\n\na\nb\ncd\r\n\n");
-  page.clear();
+  EXPECT_EQ(page.Bytes(), "\r\n\r\na\r\nb\r\ncd\r\r\n\r\n");
+  page.Clear();
   AppendSnippetFile(page, dir.Write("empty.txt", ""));
-  EXPECT_EQ(page, "\n\n\n\n");
+  EXPECT_EQ(page.Bytes(), "\r\n\r\n\r\n\r\n");
 }
 
 const char kHeaderDefaultEnd[] =
@@ -111,11 +114,11 @@ const char kHeaderDefaultEnd[] =
 
 class HeaderBlockTest : public SectionTest {};
 TEST_P(HeaderBlockTest, Bytes) {
-  EXPECT_EQ(Write([](std::string& p, GallerySettings& s) {
+  EXPECT_EQ(Write([](PageText& p, GallerySettings& s) {
               s.pageSetup.headerText = "Hello";
               WriteHeaderBlock(p, s.pageSetup);
             }),
-            "[" + GetParam().expected);
+            ToCrLf("[" + GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderBlockTest,
@@ -176,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class HorizontalRuleTest : public SectionTest {};
 TEST_P(HorizontalRuleTest, Bytes) {
-  EXPECT_EQ(Write([](std::string& p, GallerySettings& s) { WriteHorizontalRule(p, s.pageSetup); }),
-            "[" + GetParam().expected);
+  EXPECT_EQ(Write([](PageText& p, GallerySettings& s) { WriteHorizontalRule(p, s.pageSetup); }),
+            ToCrLf("[" + GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, HorizontalRuleTest,
@@ -212,16 +215,16 @@ TEST_P(PageLinksTest, Bytes) {
   RunState state;
   state.pageCount = c.pageCount;
   state.frameView = c.frameView;
-  std::string page;
+  PageText page;
   WritePageLinks(page, state, "pg", c.startNumber, c.pageIndex);
   if (c.links.empty()) {
-    EXPECT_EQ(page, "");
+    EXPECT_EQ(page.size(), 0u);
     return;
   }
-  EXPECT_EQ(page,
-            "<div align=\"center\">\n<center>\n<table border=\"0\">\n<tr>\n<td width=\"100%\" "
-            "valign=\"middle\" align=\"center\">\n" +
-                c.links + "</td>\n</tr>\n</table>\n</center>\n</div>\n");
+  EXPECT_EQ(page.Bytes(),
+            ToCrLf("<div align=\"center\">\n<center>\n<table border=\"0\">\n<tr>\n<td "
+                   "width=\"100%\" valign=\"middle\" align=\"center\">\n" +
+                   c.links + "</td>\n</tr>\n</table>\n</center>\n</div>\n"));
 }
 
 std::string Links(int from, int to, int current, bool frame) {
@@ -278,10 +281,11 @@ TEST(PageHeading, LeavesOutEachEmptyColour) {
     l.imageSpacing = "3";
     l.imagePadding = "4";
     l.imageTableBgColour.SetText(c.bg);
-    std::string page;
+    PageText page;
     WritePageHeading(page, l, 4);
-    EXPECT_EQ(page, "<table border=\"1\" width=\"90\" " + c.attributes +
-                        "><tr><td width=\"100%\" align=\"center\">Page 5\n</td>\n</tr>\n</table>");
+    EXPECT_EQ(page.Bytes(),
+              ToCrLf("<table border=\"1\" width=\"90\" " + c.attributes +
+                     "><tr><td width=\"100%\" align=\"center\">Page 5\n</td>\n</tr>\n</table>"));
   }
 }
 

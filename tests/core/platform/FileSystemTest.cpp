@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,25 @@ namespace {
 // way. Every other read in this test program goes straight through to the C library.
 int directoryReadsBeforeFailure = -1;
 
+// At most this many bytes per gather write when positive, as a system may write less than asked.
+size_t gatherWriteLimit = 0;
+
 }  // namespace
+
+extern "C" ssize_t writev(int fd, const struct iovec* iov, int count) {
+  using Writev = ssize_t (*)(int, const struct iovec*, int);
+  static const auto next = reinterpret_cast<Writev>(dlsym(RTLD_NEXT, "writev"));
+  if (gatherWriteLimit == 0)
+    return next(fd, iov, count);
+  std::vector<struct iovec> part;
+  size_t left = gatherWriteLimit;
+  for (int k = 0; k < count && left > 0; ++k) {
+    const size_t n = std::min(left, iov[k].iov_len);
+    part.push_back({iov[k].iov_base, n});
+    left -= n;
+  }
+  return next(fd, part.data(), static_cast<int>(part.size()));
+}
 
 extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) {
   using Getdents = ssize_t (*)(int, void*, size_t);
@@ -102,6 +121,27 @@ TEST(FileSystem, ReadErrorPartWayGivesNoListing) {
   EXPECT_FALSE(ListDirectoryNames(dir.path()));
   directoryReadsBeforeFailure = -1;
   EXPECT_EQ(ListDirectoryNames(dir.path())->size(), 5u);
+}
+
+TEST(FileSystem, GatherWriteWritesEveryPieceInOrder) {
+  // More pieces than one call takes, empty ones among them.
+  std::vector<std::string> texts;
+  for (int k = 0; k < 3000; ++k)
+    texts.push_back(k % 7 == 0 ? std::string() : std::to_string(k) + std::string(k % 5, '.'));
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  std::string whole;
+  for (const std::string& t : texts)
+    whole += t;
+  test::TempDir dir;
+  for (const size_t limit : {size_t{0}, size_t{7}, size_t{4096}}) {
+    gatherWriteLimit = limit;
+    bool failed = true;
+    EXPECT_TRUE(WriteWholeFile(dir / "page.htm", pieces, &failed));
+    gatherWriteLimit = 0;
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(test::TempDir::Read(dir / "page.htm"), whole) << "at most " << limit << " a call";
+  }
+  EXPECT_FALSE(WriteWholeFile(dir / "no/such/dir.htm", pieces));
 }
 
 TEST(FileSystem, PathWithNulByteNamesNothing) {

@@ -160,6 +160,41 @@ TEST_F(RenameFolder, SortsByNameIgnoringCaseAndExtensionThenByDateAndSize) {
             (std::vector<std::string>{"B.txt", "file10.png", "file9.jpg", ".hidden"}));
 }
 
+TEST(ScanDirectory, LeavesOutLinksToDirectoriesWithOrWithoutDetails) {
+  test::TempDir dir;
+  dir.Write("photo.jpg", "12345");
+  dir.MakeDir("sub");
+  ASSERT_EQ(symlink("sub", (dir / "to-sub").c_str()), 0);
+  ASSERT_EQ(symlink("photo.jpg", (dir / "to-photo").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (dir / "dangling").c_str()), 0);
+  for (const bool withDetails : {true, false}) {
+    test::RecordingMessages messages;
+    std::vector<RenameEntry> files;
+    ASSERT_TRUE(ScanDirectory(dir.path(), messages, files, withDetails));
+    std::vector<std::string> names;
+    for (const RenameEntry& e : files)
+      names.push_back(e.FileName());
+    EXPECT_EQ(names, (std::vector<std::string>{"dangling", "photo.jpg", "to-photo"}));
+    if (withDetails) {
+      // A link counts with the size of the file it names.
+      EXPECT_EQ(files[1].Size(), 5u);
+      EXPECT_EQ(files[2].Size(), 5u);
+    }
+  }
+}
+
+TEST(SortFiles, OrdersByBaseNameWhereTheListingDiffersAndKeepsTiesInListingOrder) {
+  // Listed by whole name: "a-b.png" before "a.jpg" ('-' before '.'); "B.txt" before "b.jpg".
+  std::vector<RenameEntry> files;
+  for (const char* name : {"a-b.png", "a.jpg", "B.txt", "b.jpg"})
+    files.push_back(SplitFileName(name));
+  SortFiles(files, SortKey::Name);
+  std::vector<std::string> names;
+  for (const RenameEntry& e : files)
+    names.push_back(e.FileName());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "a-b.png", "B.txt", "b.jpg"}));
+}
+
 TEST(CompareByName, IgnoresExtensionsAndCase) {
   EXPECT_EQ(CompareByName(SplitFileName("a.jpg"), SplitFileName("A.txt")), 0);
   EXPECT_LT(CompareByName(SplitFileName("file10.jpg"), SplitFileName("file9.jpg")), 0);
