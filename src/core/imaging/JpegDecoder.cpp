@@ -18,7 +18,7 @@ namespace {
 
 // Large enough that libjpeg's fast Huffman path, which wants some kilobytes ahead of it, runs
 // for all but the end of each block.
-constexpr size_t kReadBlock = size_t{256} << 10;
+constexpr size_t kReadBlock = size_t{64} << 10;
 
 // The most the scaled pixels may take; a larger decode is left to a reader that streams.
 constexpr size_t kMostPixelBytes = size_t{16} << 20;
