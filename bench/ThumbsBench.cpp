@@ -329,23 +329,29 @@ int RunThumbsBench(int argc, char** argv) {
   if (HasTool("djpeg"))
     pairs.push_back({"djpeg -scale 1/8 (floor)", xargs + "djpeg -scale 1/8 -outfile /dev/null {}"});
 
+  constexpr int kRounds = 5;
   // A warm page cache for every contender alike.
   RunShell("cat " + Quoted(photos) + "/* > /dev/null");
   std::printf(
       "\n%d photos into 120 x 120, quality 85, %u cores (one process per photo for "
-      "the others):\n",
-      count, cores);
-  constexpr int kRounds = 3;
+      "the others), median of %d rounds:\n",
+      count, cores, kRounds);
+  // Rounds of every contender in turn, so that a change in the machine's load falls on all of
+  // them alike; each is judged by its median round.
+  std::vector<std::vector<double>> times(pairs.size());
   std::vector<ChildRun> best(pairs.size());
   for (int r = 0; r < kRounds; ++r) {
     for (size_t k = 0; k < pairs.size(); ++k) {
       const ChildRun run = RunShell(pairs[k].script + " >/dev/null 2>&1");
       if (run.status != 0)
         std::printf("  %s exited with %d\n", pairs[k].name, run.status);
-      if (r == 0 || run.seconds < best[k].seconds)
-        best[k] = run;
+      times[k].push_back(run.seconds);
       best[k].peakKb = std::max(best[k].peakKb, run.peakKb);
     }
+  }
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    std::sort(times[k].begin(), times[k].end());
+    best[k].seconds = times[k][times[k].size() / 2];
   }
   double fastestTool = 1e9;
   double floor = 0;

@@ -5,10 +5,13 @@
 #include <unistd.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+
+#include "core/imaging/JpegDecoder.h"
 
 namespace orv {
 
@@ -44,6 +47,11 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -74,7 +82,9 @@ std::string TakeVipsError() {
 // The photo opened for reading, as a libvips source. Only regular files are opened: O_NONBLOCK
 // keeps a FIFO from holding the open.
 struct OpenedPhoto {
+  Descriptor fd{-1};
   Ref<VipsSource> source;
+  std::string loader;
   std::string reason;
 };
 
@@ -99,7 +109,8 @@ bool JpegIsWhole(int fd, off_t size) {
 }
 
 void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Descriptor& fd = photo.fd;
+  fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     photo.reason = std::strerror(errno);
     return;
@@ -127,6 +138,7 @@ void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) 
   // (a document, a vector drawing) is not handed to any other decoder.
   const char* loader = vips_foreign_find_load_source(photo.source.get());
   const std::string name = loader != nullptr ? loader : "";
+  photo.loader = name;
   if (name != "VipsForeignLoadJpegSource" && name != "VipsForeignLoadNsgifSource" &&
       name != "VipsForeignLoadPngSource" && name != "VipsForeignLoadWebpSource") {
     if (loader == nullptr)
@@ -141,6 +153,86 @@ void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) 
     Ref<VipsSource> drop;
     std::swap(*drop.out(), *photo.source.out());
   }
+}
+
+// The fields of the header are set already; the rest of the metadata is copied.
+void* CopyMetadata(VipsImage* /*from*/, const char* name, GValue* value, void* to) {
+  VipsImage* target = static_cast<VipsImage*>(to);
+  if (vips_image_get_typeof(target, name) == 0)
+    vips_image_set(target, name, value);
+  return nullptr;
+}
+
+// The factor a JPEG of `width` x `height` (as stored) is scaled down by while it is decoded
+// for a thumbnail inside `box`: as far as leaves at least a halving to the resize after it,
+// which smooths what the block scaling left.
+int DecodeScale(int width, int height, ImageSize box, bool swapped) {
+  const int boxWidth = swapped ? box.height : box.width;
+  const int boxHeight = swapped ? box.width : box.height;
+  const double shrink = std::max(
+      {1.0, static_cast<double>(width) / boxWidth, static_cast<double>(height) / boxHeight});
+  if (shrink >= 16)
+    return 8;
+  if (shrink >= 8)
+    return 4;
+  if (shrink >= 4)
+    return 2;
+  return 1;
+}
+
+enum class Made { Done, NotHere, Failed };
+
+// The thumbnail of a grey or RGB JPEG: libvips reads the header and the metadata, libjpeg
+// decodes the pixels scaled down (in large reads, on this thread), and libvips makes the
+// thumbnail of those. NotHere for any other kind of JPEG.
+Made ThumbnailOfJpeg(OpenedPhoto& photo, ImageSize box, Ref<VipsImage>& thumbnail,
+                     std::string& reason) {
+  Ref<VipsImage> header(vips_image_new_from_source(photo.source.get(), "", "access",
+                                                   VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                   VIPS_FAIL_ON_ERROR, nullptr));
+  if (header.get() == nullptr) {
+    reason = TakeVipsError();
+    return Made::Failed;
+  }
+  VipsImage* h = header.get();
+  const VipsInterpretation interpretation = vips_image_get_interpretation(h);
+  const int bands = vips_image_get_bands(h);
+  if (vips_image_get_format(h) != VIPS_FORMAT_UCHAR ||
+      vips_image_get_coding(h) != VIPS_CODING_NONE ||
+      !((bands == 3 && interpretation == VIPS_INTERPRETATION_sRGB) ||
+        (bands == 1 && interpretation == VIPS_INTERPRETATION_B_W))) {
+    return Made::NotHere;
+  }
+  const int scale = DecodeScale(vips_image_get_width(h), vips_image_get_height(h), box,
+                                vips_image_get_orientation_swap(h) != 0);
+  ScaledJpeg decoded;
+  switch (DecodeScaledJpeg(photo.fd.get(), scale, decoded, reason)) {
+    case JpegDecodeStatus::Decoded:
+      break;
+    case JpegDecodeStatus::Unsupported:
+      return Made::NotHere;
+    case JpegDecodeStatus::Failed:
+      return Made::Failed;
+  }
+  if (decoded.bands != bands)
+    return Made::NotHere;
+  Ref<VipsImage> pixels(vips_image_new_from_memory_copy(decoded.pixels.data(),
+                                                        decoded.pixels.size(), decoded.width,
+                                                        decoded.height, bands, VIPS_FORMAT_UCHAR));
+  Ref<VipsImage> shrunk;
+  if (pixels.get() == nullptr ||
+      vips_copy(pixels.get(), shrunk.out(), "interpretation", interpretation, "xres",
+                vips_image_get_xres(h), "yres", vips_image_get_yres(h), nullptr) != 0) {
+    reason = TakeVipsError();
+    return Made::Failed;
+  }
+  vips_image_map(h, CopyMetadata, shrunk.get());
+  if (vips_thumbnail_image(shrunk.get(), thumbnail.out(), box.width, "height", box.height, "size",
+                           VIPS_SIZE_DOWN, nullptr) != 0) {
+    reason = TakeVipsError();
+    return Made::Failed;
+  }
+  return Made::Done;
 }
 
 std::atomic<bool> vipsStarted{false};
@@ -185,9 +277,15 @@ ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int qu
     return result;
   }
   Ref<VipsImage> thumbnail;
+  if (photo.loader == "VipsForeignLoadJpegSource") {
+    const Made made = ThumbnailOfJpeg(photo, box, thumbnail, result.reason);
+    if (made == Made::Failed)
+      return result;
+  }
   // A decoding error fails the photo: given as a loader option, since the thumbnail's own
   // fail_on does not reach the loader of a source.
-  if (vips_thumbnail_source(photo.source.get(), thumbnail.out(), box.width, "height", box.height,
+  if (thumbnail.get() == nullptr &&
+      vips_thumbnail_source(photo.source.get(), thumbnail.out(), box.width, "height", box.height,
                             "size", VIPS_SIZE_DOWN, "option_string", "fail_on=error",
                             nullptr) != 0) {
     result.reason = TakeVipsError();
