@@ -223,6 +223,7 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
   const bool read = ReadDirectory(path, error, [&](int fd, const struct dirent64* e) {
     DirectoryEntry& entry = entries.emplace_back();
     entry.name = e->d_name;
+    entry.inode = static_cast<uint64_t>(e->d_ino);
     const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
     if (typeKnown) {
       entry.isDirectory = e->d_type == DT_DIR;

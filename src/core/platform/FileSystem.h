@@ -13,6 +13,7 @@ namespace orv {
 
 struct DirectoryEntry {
   std::string name;
+  uint64_t inode = 0;  // as the listing gives it
   bool isDirectory = false;
   uint64_t size = 0;
   // Birth time where the file system records it, else the modification time; nanoseconds
