@@ -1,6 +1,8 @@
 #include "core/rename/RenameWorker.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -103,6 +105,16 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   // again from the file the run has come to; the records of renames that never happened are
   // passed over by an undo, as those of a run killed between its record and its rename.
   constexpr size_t kBatch = 256;
+  // Every file lies in the run's folder: opened once, each rename names two files in it.
+  const std::string folder = JoinPath(params.batchDir, "");
+  const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() {
+      if (fd >= 0)
+        ::close(fd);
+    }
+  } closeFolder{folderFd};
   std::vector<PlannedRename> batch(std::min(count, kBatch));
   size_t batchStart = 0, batchEnd = 0;
   RenameOptions batchOptions;
@@ -142,7 +154,12 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       std::this_thread::sleep_for(params.pause);
     observer.ShowCurrent(paths.oldPath, paths.newPath);
     std::string error;
-    if (!RenameNoReplace(paths.oldPath, paths.newPath, &error)) {
+    const bool renamed = folderFd >= 0 && paths.oldPath.size() > folder.size() &&
+                                 paths.newPath.size() > folder.size()
+                             ? RenameNoReplaceAt(folderFd, paths.oldPath.c_str() + folder.size(),
+                                                 paths.newPath.c_str() + folder.size(), &error)
+                             : RenameNoReplace(paths.oldPath, paths.newPath, &error);
+    if (!renamed) {
       result.outcome = RenameOutcome::Failed;
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;
