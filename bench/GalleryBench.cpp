@@ -2,8 +2,9 @@
 //   build of 100,000 and of 10,000 thumbnails (4 x 4), and Frame View of 10,000, against
 //     writing the same number of bytes into the same number of files, one write per file;
 //   the thumbnails scan of 100,000 names against readdir and a case-insensitive sort;
-//   `orv-cli rename` of 10,000 files against a bare renameat2 loop that keeps the same undo
-//     journal (a write ahead of each rename, a sync every 256 files);
+//   `orv-cli rename` of 10,000 files, undo journal and all, against a bare renameat2 loop,
+//     and against a renameat2 loop that keeps the same journal (a write ahead of each
+//     rename, a sync every 256 files);
 //   `orv-cli rename --dry-run` of 10,000 files against readdir and a sort.
 // Job and floor run in pairs, interleaved (the order flips from round to round), on the same
 // file system; the table gives each side's median and the median of the pairs' ratios.
@@ -300,7 +301,8 @@ uint32_t Crc32(std::string_view bytes) {
 }
 
 void RenamePairs(const Tree& tree, int rounds) {
-  const Goal renameGoal{"rename of 10,000 files", "renameat2 loop, journal write ahead", 1.1};
+  const Goal renameGoal{"rename of 10,000 files", "bare renameat2 loop, no journal", 1.1};
+  const Goal journalGoal{renameGoal.job, "renameat2 loop, journal write ahead", 1.1};
   const Goal dryGoal{"rename --dry-run of 10,000 files", "readdir + sort", 1.5};
   if (!Wanted(renameGoal.job) && !Wanted(dryGoal.job))
     return;
@@ -320,6 +322,13 @@ void RenamePairs(const Tree& tree, int rounds) {
   std::vector<std::string> from, to;
   for (const std::string& n : original)
     to.push_back(dir + "/" + n);
+  // The least any run does: each file renamed back, never replacing one.
+  const auto bareBack = [&] {
+    for (size_t k = 0; k < from.size(); ++k) {
+      if (::renameat2(AT_FDCWD, from[k].c_str(), AT_FDCWD, to[k].c_str(), RENAME_NOREPLACE) != 0)
+        Fail("rename back failed");
+    }
+  };
   // The least a run with an undo journal does: the journal made and synced with its folder,
   // then for each file a checksummed record of its identity and both names written ahead of
   // the rename, the journal synced every 256 files and at the end.
@@ -359,13 +368,12 @@ void RenamePairs(const Tree& tree, int rounds) {
   };
   const std::vector<std::string> renameArgs = {"rename", dir, "--new-name", "trip"};
   // The floor renames the files back, so each side leaves the folder as the other needs it.
-  Pair(
-      renameGoal, rounds * 3,
-      [&] {
-        if (RunCli(renameArgs) != 0)
-          Fail("rename failed");
-      },
-      renameBack, planBack, true);
+  const auto renameRun = [&] {
+    if (RunCli(renameArgs) != 0)
+      Fail("rename failed");
+  };
+  Pair(renameGoal, rounds * 3, renameRun, bareBack, planBack, true);
+  Pair(journalGoal, rounds * 3, renameRun, renameBack, planBack, true);
   std::vector<std::string> dryArgs = renameArgs;
   dryArgs.push_back("--dry-run");
   Pair(

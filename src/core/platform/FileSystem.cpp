@@ -223,6 +223,7 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
   const bool read = ReadDirectory(path, error, [&](int fd, const struct dirent64* e) {
     DirectoryEntry& entry = entries.emplace_back();
     entry.name = e->d_name;
+    entry.inode = static_cast<uint64_t>(e->d_ino);
     const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
     if (typeKnown) {
       entry.isDirectory = e->d_type == DT_DIR;
@@ -257,7 +258,11 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+  return RenameNoReplaceAt(AT_FDCWD, from.c_str(), to.c_str(), error);
+}
+
+bool RenameNoReplaceAt(int dirFd, const char* from, const char* to, std::string* error) {
+  if (::renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) {
     return true;
   }
   const int err = errno;
@@ -267,13 +272,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to, std::string
   }
   // The file system refuses the flag: a hard link fails when the target exists, so it cannot
   // replace anything either.
-  if (::link(from.c_str(), to.c_str()) != 0) {
+  if (::linkat(dirFd, from, dirFd, to, 0) != 0) {
     SetError(error, errno);
     return false;
   }
-  if (::unlink(from.c_str()) != 0) {
+  if (::unlinkat(dirFd, from, 0) != 0) {
     const int unlinkErr = errno;
-    ::unlink(to.c_str());
+    ::unlinkat(dirFd, to, 0);
     SetError(error, unlinkErr);
     return false;
   }

@@ -13,6 +13,7 @@ namespace orv {
 
 struct DirectoryEntry {
   std::string name;
+  uint64_t inode = 0;  // as the listing gives it
   bool isDirectory = false;
   uint64_t size = 0;
   // Birth time where the file system records it, else the modification time; nanoseconds
@@ -41,6 +42,9 @@ std::optional<std::vector<std::string>> ListDirectoryNames(
 // Renames without ever replacing an existing file. On failure `error` (when given) receives
 // the system's reason.
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);
+// The same for two names in the directory open on `dirFd` (a descriptor, O_PATH will do): the
+// system looks up one name each, not every folder of a path.
+bool RenameNoReplaceAt(int dirFd, const char* from, const char* to, std::string* error = nullptr);
 
 // Writes `bytes` to a new file beside `path` and puts it in the place of `path` only when every
 // byte was written and flushed, so that `path` always names either the old or the new file.

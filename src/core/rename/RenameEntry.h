@@ -14,6 +14,9 @@ struct RenameEntry {
   int64_t createdTime = 0;  // birth time, else modification time (ns since the Unix epoch)
   uint32_t sizeLow = 0;
   uint32_t sizeHigh = 0;
+  // The file's inode number as the folder's listing gave it; 0 when the entry did not come
+  // from a listing.
+  uint64_t inode = 0;
 
   std::string FileName() const { return baseName + extension; }
   uint64_t Size() const { return (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow; }

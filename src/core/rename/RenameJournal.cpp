@@ -1,8 +1,10 @@
 #include "core/rename/RenameJournal.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,6 +120,21 @@ class Cursor {
 void SetError(std::string* error, const std::string& text) {
   if (error != nullptr)
     *error = text;
+}
+
+// File systems whose listings give each file the inode number that stat gives it. Others
+// (overlays, network and FUSE file systems) may number a listing's entries on their own.
+bool ListingInodesAreFileInodes(const struct statfs& fs) {
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
 }
 
 int64_t NowNs() {
@@ -296,6 +313,16 @@ std::unique_ptr<RenameJournal> RenameJournal::Begin(const std::string& journalDi
   }
   ::flock(fd, LOCK_EX);
   std::unique_ptr<RenameJournal> journal(new RenameJournal(fd, path));
+  // Every file of the run lies in `folder`, on its device: a file that is a mount point of
+  // its own cannot be renamed.
+  struct stat folderStat {};
+  struct statfs folderFs {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &folderStat) == 0 &&
+      ::statfs(folder.empty() ? "." : folder.c_str(), &folderFs) == 0 &&
+      ListingInodesAreFileInodes(folderFs)) {
+    journal->folderDevice_ = static_cast<uint64_t>(folderStat.st_dev);
+    journal->listingIds_ = ListingIds::Unchecked;
+  }
 
   std::string bytes(kMagic);
   const size_t start = StartRecord(bytes, kHeader);
@@ -320,22 +347,46 @@ RenameJournal::~RenameJournal() {
 
 bool RenameJournal::RecordIntent(const std::string& oldPath, const std::string& newPath,
                                  std::string* error) {
-  struct stat st {};
-  if (::lstat(oldPath.c_str(), &st) != 0) {
-    st.st_dev = 0;
-    st.st_ino = 0;
+  AddIntent(oldPath, newPath, 0);
+  return WriteIntents(error);
+}
+
+void RenameJournal::AddIntent(std::string_view oldPath, std::string_view newPath, uint64_t inode) {
+  uint64_t device = folderDevice_;
+  if (inode == 0 || listingIds_ != ListingIds::Trusted) {
+    // The file itself is looked at; the first time a listing's number comes with it, that
+    // number is checked against the file, so that a file system that numbers its listings
+    // otherwise is found out before any record relies on them.
+    struct stat st {};
+    if (::lstat(std::string(oldPath).c_str(), &st) == 0) {
+      if (inode != 0 && listingIds_ == ListingIds::Unchecked) {
+        listingIds_ = static_cast<uint64_t>(st.st_ino) == inode &&
+                              static_cast<uint64_t>(st.st_dev) == folderDevice_
+                          ? ListingIds::Trusted
+                          : ListingIds::Untrusted;
+      }
+      device = static_cast<uint64_t>(st.st_dev);
+      inode = static_cast<uint64_t>(st.st_ino);
+    } else {
+      device = 0;
+      inode = 0;
+    }
   }
-  record_.clear();
   const size_t start = StartRecord(record_, kIntent);
-  PutNumber(record_, static_cast<uint64_t>(st.st_dev), 8);
-  PutNumber(record_, static_cast<uint64_t>(st.st_ino), 8);
+  PutNumber(record_, device, 8);
+  PutNumber(record_, inode, 8);
   PutBytes(record_, NamePart(oldPath));
   PutBytes(record_, NamePart(newPath));
   FinishRecord(record_, start);
-  // One write per file: the record is with the system before the rename, whatever becomes of
-  // this process.
+  ++sinceSync_;
+}
+
+bool RenameJournal::WriteIntents(std::string* error) {
+  // One write for what was put aside: the records are with the system before the renames,
+  // whatever becomes of this process.
   bool ok = WriteAll(fd_, record_);
-  if (ok && ++sinceSync_ >= kSyncEvery) {
+  record_.clear();
+  if (ok && sinceSync_ >= kSyncEvery) {
     ok = ::fdatasync(fd_) == 0;
     sinceSync_ = 0;
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -64,6 +65,14 @@ class RenameJournal {
   // happen then.
   bool RecordIntent(const std::string& oldPath, const std::string& newPath, std::string* error);
 
+  // The same for several files in one write: AddIntent puts each record aside, WriteIntents
+  // hands them all to the system at once (and syncs when due). None of those renames may
+  // happen before WriteIntents returned true. `inode` is the old file's inode number as the
+  // folder's listing gave it, which spares a look at the file where the file system's
+  // listings are known to agree with the files; 0 looks the file up.
+  void AddIntent(std::string_view oldPath, std::string_view newPath, uint64_t inode);
+  bool WriteIntents(std::string* error);
+
   // Writes how the run ended and syncs. A run that renamed nothing has nothing to undo, and its
   // journal is removed instead, so that it does not hide the run before it.
   bool Finish(JournalEnd end, uint64_t renamed, std::string* error);
@@ -71,10 +80,15 @@ class RenameJournal {
  private:
   RenameJournal(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
+  // Whether inode numbers from the folder's listing, with the folder's device, name the files.
+  enum class ListingIds { Unknown, Unchecked, Trusted, Untrusted };
+
   int fd_;
   std::string path_;
   size_t sinceSync_ = 0;
-  std::string record_;
+  std::string record_;  // records not yet written
+  ListingIds listingIds_ = ListingIds::Unknown;
+  uint64_t folderDevice_ = 0;
 };
 
 // Reads a journal. nullopt, with `error`, when the file cannot be read or is no journal.

@@ -13,6 +13,8 @@ namespace orv {
 struct RenameOptions {
   bool keepName = false;     // "Keep Existing File Name." instead of the new name
   bool atBeginning = false;  // the number before the name instead of after it
+
+  bool operator==(const RenameOptions&) const = default;
 };
 
 // The number of the first file: 1 for an empty "Starting #:" text, else its atoi value.

@@ -34,6 +34,7 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
       folderNames->push_back(e.name);
     RenameEntry entry = SplitFileName(e.name);
     entry.createdTime = e.createdTime;
+    entry.inode = e.inode;
     entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);
     entry.sizeHigh = static_cast<uint32_t>(e.size >> 32);
     scannedFiles.push_back(std::move(entry));

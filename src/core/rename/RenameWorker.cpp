@@ -1,7 +1,10 @@
 #include "core/rename/RenameWorker.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <thread>
@@ -97,31 +100,66 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       result.journalPath = journal->path();
     journal.reset();
   };
-  PlannedRename paths;
+  // The files are planned and recorded in batches, one journal write for each, ahead of their
+  // renames. A batch planned under options that have changed since is planned and recorded
+  // again from the file the run has come to; the records of renames that never happened are
+  // passed over by an undo, as those of a run killed between its record and its rename.
+  constexpr size_t kBatch = 256;
+  // Every file lies in the run's folder: opened once, each rename names two files in it.
+  const std::string folder = JoinPath(params.batchDir, "");
+  const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() {
+      if (fd >= 0)
+        ::close(fd);
+    }
+  } closeFolder{folderFd};
+  std::vector<PlannedRename> batch(std::min(count, kBatch));
+  size_t batchStart = 0, batchEnd = 0;
+  RenameOptions batchOptions;
   for (size_t k = 0; k < count; ++k) {
     if (stopRequested.load()) {
       result.outcome = RenameOutcome::Stopped;
       break;
     }
-    PlanFile(params, k, observer.CurrentOptions(), paths);
+    const RenameOptions options = observer.CurrentOptions();
+    std::string why;
+    if (k == batchEnd || !(options == batchOptions)) {
+      batchStart = k;
+      batchEnd = std::min(count, k + kBatch);
+      batchOptions = options;
+      for (size_t j = batchStart; j < batchEnd; ++j) {
+        PlannedRename& planned = batch[j - batchStart];
+        PlanFile(params, j, options, planned);
+        if (journal)
+          journal->AddIntent(planned.oldPath, planned.newPath, params.workFiles[j].inode);
+      }
+      if (journal && !journal->WriteIntents(&why)) {
+        const PlannedRename& paths = batch[0];
+        result.outcome = RenameOutcome::Failed;
+        result.journalFailed = true;
+        result.failedOldPath = paths.oldPath;
+        result.failedNewPath = paths.newPath;
+        const std::string journalPath = journal->path();
+        finishJournal();
+        messages.Show(JournalWriteFailedText(journalPath, why, paths.oldPath), "Error",
+                      MessageIcon::Error);
+        observer.RunFailed();
+        return result;
+      }
+    }
+    const PlannedRename& paths = batch[k - batchStart];
     if (params.pause.count() > 0)
       std::this_thread::sleep_for(params.pause);
     observer.ShowCurrent(paths.oldPath, paths.newPath);
-    std::string why;
-    if (journal && !journal->RecordIntent(paths.oldPath, paths.newPath, &why)) {
-      result.outcome = RenameOutcome::Failed;
-      result.journalFailed = true;
-      result.failedOldPath = paths.oldPath;
-      result.failedNewPath = paths.newPath;
-      const std::string journalPath = journal->path();
-      finishJournal();
-      messages.Show(JournalWriteFailedText(journalPath, why, paths.oldPath), "Error",
-                    MessageIcon::Error);
-      observer.RunFailed();
-      return result;
-    }
     std::string error;
-    if (!RenameNoReplace(paths.oldPath, paths.newPath, &error)) {
+    const bool renamed = folderFd >= 0 && paths.oldPath.size() > folder.size() &&
+                                 paths.newPath.size() > folder.size()
+                             ? RenameNoReplaceAt(folderFd, paths.oldPath.c_str() + folder.size(),
+                                                 paths.newPath.c_str() + folder.size(), &error)
+                             : RenameNoReplace(paths.oldPath, paths.newPath, &error);
+    if (!renamed) {
       result.outcome = RenameOutcome::Failed;
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;

@@ -47,18 +47,23 @@ Snapshot Take(const std::string& dir) {
 class Observer : public RenameObserver {
  public:
   explicit Observer(std::atomic<bool>& stop) : stop_(stop) {}
-  RenameOptions CurrentOptions() override { return {}; }
+  RenameOptions CurrentOptions() override {
+    return {keepNameAfter != 0 && done_ >= keepNameAfter, false};
+  }
   void FileDone(size_t done, size_t) override {
+    done_ = done;
     if (done == stopAfter)
       stop_ = true;
     if (onFileDone)
       onFileDone(done);
   }
   size_t stopAfter = 0;
+  size_t keepNameAfter = 0;  // 0: the new name for every file
   std::function<void(size_t)> onFileDone;
 
  private:
   std::atomic<bool>& stop_;
+  size_t done_ = 0;
 };
 
 class RenameUndo : public ::testing::Test {
@@ -66,7 +71,8 @@ class RenameUndo : public ::testing::Test {
   RenameUndo() { folder = dirs.MakeDir("photos"); }
 
   // The files of the run, each with bytes of its own, and the params that rename them to
-  // tripN in this order.
+  // tripN in this order. The work list carries the inode numbers of the folder's listing, as
+  // a run over a fresh scan does.
   RenameParams Params(const std::vector<std::string>& names) {
     RenameParams params;
     params.batchDir = folder;
@@ -78,6 +84,12 @@ class RenameUndo : public ::testing::Test {
         Put(JoinPath(folder, name), "bytes of " + name);
       params.workFiles.push_back(SplitFileName(name));
     }
+    std::map<std::string, uint64_t> inodes;
+    const auto listing = ListDirectory(folder, false);
+    for (const DirectoryEntry& e : listing.value())
+      inodes[e.name] = e.inode;
+    for (RenameEntry& entry : params.workFiles)
+      entry.inode = inodes.at(entry.FileName());
     return params;
   }
 
@@ -190,6 +202,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"stopped", 2, "", RenameOutcome::Stopped, 2, JournalEnd::Stopped},
                       EndCase{"failed", 0, "trip4", RenameOutcome::Failed, 3, JournalEnd::Failed}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.what); });
+
+TEST_F(RenameUndo, OptionsChangedDuringTheRunAreUndoneToo) {
+  // The files after the second are planned and recorded again under the new options.
+  const RenameParams params = Params({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+  const Snapshot before = Take(folder);
+  observer.keepNameAfter = 2;
+  const RenameResult result = Run(params);
+  ASSERT_EQ(result.renamed, 4u);
+  const Snapshot after = Take(folder);
+  EXPECT_EQ(after.count("trip2.jpg"), 1u);
+  EXPECT_EQ(after.count("trip3.jpg"), 0u);
+  EXPECT_EQ(after.size(), before.size());
+
+  const UndoResult undo = UndoJournal(result.journalPath);
+  EXPECT_EQ(undo.restored.size(), 4u);
+  EXPECT_TRUE(undo.skipped.empty());
+  EXPECT_EQ(Take(folder), before);
+}
 
 TEST_F(RenameUndo, ARunThatRenamedNothingLeavesNoJournal) {
   RenameParams params = Params({"trip2.jpg", "trip1.jpg"});  // fails at the first file
@@ -318,7 +348,14 @@ TEST_F(RenameUndo, AJournalThatCannotBeStartedRenamesNothing) {
 }
 
 TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
-  const RenameParams params = Params({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+  // More files than one journal write records ahead, so that the run needs a second write.
+  std::vector<std::string> names;
+  char name[16];
+  for (int k = 0; k < 300; ++k) {
+    std::snprintf(name, sizeof name, "f%03d.jpg", k);
+    names.push_back(name);
+  }
+  const RenameParams params = Params(names);
   const Snapshot before = Take(folder);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -337,20 +374,22 @@ TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
     const bool told =
         messages.shown.size() == 1 &&
         messages.shown[0].text.rfind("Couldn't write the undo journal\n", 0) == 0 &&
-        messages.shown[0].text.find("before renaming " + folder + "/c.jpg") != std::string::npos;
-    ::_exit(result.journalFailed && result.renamed == 2 && told ? 0 : 1);
+        messages.shown[0].text.find("before renaming " + folder + "/f256.jpg") != std::string::npos;
+    ::_exit(result.journalFailed && result.renamed == 256 && told ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const Snapshot after = Take(folder);
-  EXPECT_EQ(after.count("c.jpg"), 1u);
-  EXPECT_EQ(after.count("d.jpg"), 1u);
-  EXPECT_EQ(after.count("trip2.jpg"), 1u);
+  EXPECT_EQ(after.count("trip256.jpg"), 1u);
+  EXPECT_EQ(after.count("trip257.jpg"), 0u);
+  EXPECT_EQ(after.count("f256.jpg"), 1u);
+  EXPECT_EQ(after.count("f299.jpg"), 1u);
 
   const UndoResult undo = UndoJournal(ListJournals(journalDir).at(0));
-  EXPECT_EQ(undo.restored.size(), 2u);
+  EXPECT_EQ(undo.restored.size(), 256u);
+  EXPECT_TRUE(undo.skipped.empty());
   EXPECT_EQ(Take(folder), before);
 }
 
