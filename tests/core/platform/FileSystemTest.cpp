@@ -119,8 +119,29 @@ TEST(FileSystem, ReadErrorPartWayGivesNoListing) {
   EXPECT_FALSE(ListDirectory(dir.path(), true));
   directoryReadsBeforeFailure = 2;
   EXPECT_FALSE(ListDirectoryNames(dir.path()));
+  directoryReadsBeforeFailure = 2;
+  EXPECT_FALSE(ListDirectoryNameViews(dir.path()));
   directoryReadsBeforeFailure = -1;
   EXPECT_EQ(ListDirectoryNames(dir.path())->size(), 5u);
+}
+
+// The views name what the strings name, in the same order, and outlive a move of the listing;
+// the names span several reads of the directory.
+TEST(FileSystem, NameViewsMatchNames) {
+  test::TempDir dir;
+  for (int k = 0; k < 3000; ++k)
+    dir.Write((k % 3 == 0 ? "IMG_" : "img_") + std::to_string(k * 7919 % 3000) + ".jpg", "");
+  dir.Write("b", "");
+  const auto keep = [](std::string_view name) { return name.size() > 1; };
+  const auto names = ListDirectoryNames(dir.path(), keep);
+  ASSERT_TRUE(names);
+  auto listing = ListDirectoryNameViews(dir.path(), keep);
+  ASSERT_TRUE(listing);
+  const DirectoryNames moved = std::move(*listing);
+  EXPECT_EQ(std::vector<std::string>(moved.names.begin(), moved.names.end()), *names);
+  EXPECT_EQ(names->size(), 3000u);
+  EXPECT_EQ(ListDirectoryNameViews(dir.path())->names.size(), 3001u);
+  EXPECT_FALSE(ListDirectoryNameViews(dir / "none"));
 }
 
 TEST(FileSystem, GatherWriteWritesEveryPieceInOrder) {
