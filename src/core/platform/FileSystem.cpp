@@ -12,6 +12,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/platform/Strings.h"
 
@@ -144,11 +146,41 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
     }
     keys[k] = {key, k};
   }
-  std::sort(keys.begin(), keys.end(), [&nameAt](const SortKey& a, const SortKey& b) {
-    if (a.key != b.key)
-      return a.key < b.key;
+  const auto nameLess = [&nameAt](const SortKey& a, const SortKey& b) {
     return WindowsNameLess(nameAt(a.index), nameAt(b.index));
-  });
+  };
+  constexpr size_t kRadixFrom = 256;
+  if (count < kRadixFrom) {
+    std::sort(keys.begin(), keys.end(), [&nameLess](const SortKey& a, const SortKey& b) {
+      return a.key != b.key ? a.key < b.key : nameLess(a, b);
+    });
+    return keys;
+  }
+  // Many keys are sorted a byte at a time, least significant first, skipping the bytes every
+  // key shares; then only runs of equal keys need the full comparison.
+  std::vector<SortKey> spare(count);
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<size_t, 256> counts{};
+    for (const SortKey& k : keys)
+      ++counts[(k.key >> shift) & 0xFF];
+    if (counts[(keys[0].key >> shift) & 0xFF] == count)
+      continue;
+    size_t at = 0;
+    for (size_t& c : counts)
+      at += std::exchange(c, at);
+    for (const SortKey& k : keys)
+      spare[counts[(k.key >> shift) & 0xFF]++] = k;
+    keys.swap(spare);
+  }
+  for (size_t i = 0; i < count;) {
+    size_t j = i + 1;
+    while (j < count && keys[j].key == keys[i].key)
+      ++j;
+    if (j - i > 1)
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                keys.begin() + static_cast<std::ptrdiff_t>(j), nameLess);
+    i = j;
+  }
   return keys;
 }
 
