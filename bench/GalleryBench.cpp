@@ -1,6 +1,7 @@
 // Each main job of ORV against its floor, the least work that gives the same result:
 //   build of 100,000 and of 10,000 thumbnails (4 x 4), and Frame View of 10,000, against
 //     writing the same number of bytes into the same number of files, one write per file;
+//     the 10,000 rows again against a floor that first reads the thumbnails folder's names;
 //   the thumbnails scan of 100,000 names against readdir and a case-insensitive sort;
 //   `orv-cli rename` of 10,000 files, undo journal and all, against a bare renameat2 loop,
 //     and against a renameat2 loop that keeps the same journal (a write ahead of each
@@ -168,6 +169,19 @@ class WriteFloor {
   std::string bytes_;
 };
 
+// Reads the names of `dir` and keeps none: what a listing costs the system alone.
+void BareListing(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr)
+    Fail("cannot list " + dir);
+  size_t entries = 0;
+  while (::readdir(d) != nullptr)
+    ++entries;
+  ::closedir(d);
+  if (entries == 0)
+    Fail("empty listing of " + dir);
+}
+
 std::vector<std::string> ListAndSort(const std::string& dir) {
   std::vector<std::string> names;
   DIR* d = ::opendir(dir.c_str());
@@ -244,7 +258,11 @@ void Pair(const Goal& goal, int rounds, const std::function<void()>& job,
   std::fflush(stdout);
 }
 
-void BuildPair(const Tree& tree, const Goal& goal, int count, bool galleryView, int rounds) {
+// With `listFloor` the floor first reads the thumbnails folder's names (readdir alone, no
+// sort): a build cannot know its pages without that listing, whose system time alone is about
+// a tenth of writing 10,000 thumbnails' pages on tmpfs.
+void BuildPair(const Tree& tree, const Goal& goal, int count, bool galleryView, int rounds,
+               bool listFloor = false) {
   if (!Wanted(goal.job))
     return;
   const std::string thumbs = tree.Dir("thumbs" + std::to_string(count));
@@ -257,7 +275,12 @@ void BuildPair(const Tree& tree, const Goal& goal, int count, bool galleryView, 
   Build(settings);
   const WriteFloor floor(floorDir, FileSizes(out));
   Pair(
-      goal, rounds, [&] { Build(settings); }, floor);
+      goal, rounds, [&] { Build(settings); },
+      [&] {
+        if (listFloor)
+          BareListing(thumbs);
+        floor();
+      });
   std::error_code ec;
   std::filesystem::remove_all(out, ec);
   std::filesystem::remove_all(floorDir, ec);
@@ -396,6 +419,10 @@ void Table(const std::string& parent, int rounds) {
             rounds * 5);
   BuildPair(tree, {"Frame View, 10,000 thumbnails", "same bytes, one write per file", 1.2}, 10000,
             false, rounds * 5);
+  BuildPair(tree, {"build, 10,000, listing floor", "readdir, then the same bytes", 1.2}, 10000,
+            true, rounds * 5, true);
+  BuildPair(tree, {"Frame View, 10,000, listing floor", "readdir, then the same bytes", 1.2}, 10000,
+            false, rounds * 5, true);
   ScanPair(tree, rounds * 3);
   RenamePairs(tree, rounds);
 }

@@ -52,7 +52,7 @@ BuildResult CreatePages(GallerySettings& settings, RunState& state, Messages& me
 
   BuildResult result;
   result.imageCount = static_cast<int>(images.size());
-  const FileOutcome written = WritePages(settings, state, images.entries(), messages);
+  const FileOutcome written = WritePages(settings, state, images.images(), messages);
   images.Clear();
   result.pageCount = state.pageCount;
   if (written != FileOutcome::Written) {

@@ -1,6 +1,7 @@
 #include "core/generator/ImageList.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/generator/HtmlText.h"
 #include "core/platform/FileSystem.h"
@@ -10,15 +11,12 @@ namespace orv {
 
 namespace {
 
-std::string Address(const std::string& webPath, std::string_view name) {
-  std::string url;
-  url.reserve(webPath.size() + 1 + name.size());
+void AppendAddress(std::string& out, const std::string& webPath, std::string_view name) {
   if (!webPath.empty()) {
-    url = webPath;
-    url += '/';
+    out += webPath;
+    out += '/';
   }
-  AppendAddressPart(url, name);
-  return url;
+  AppendAddressPart(out, name);
 }
 
 bool HasSuffixNoCase(std::string_view name, std::string_view suffix) {
@@ -26,72 +24,80 @@ bool HasSuffixNoCase(std::string_view name, std::string_view suffix) {
          EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
-ImageEntry MakeEntry(const PathsSettings& paths, std::string fileName, std::string description) {
-  std::string_view fullSizeName = fileName;
-  if (!paths.thumbPrefix.empty()) {
-    // The prefix's length is cut off whatever the bytes are: names from a thumbnails file are
-    // never compared with the prefix.
-    const size_t n = paths.thumbPrefix.size();
-    fullSizeName = fileName.size() <= n ? std::string_view() : fullSizeName.substr(n);
-  }
-  ImageEntry entry;
-  entry.thumbUrl = Address(paths.thumbWebPath, fileName);
-  entry.fullSizeUrl = Address(paths.fullSizeWebPath, fullSizeName);
-  entry.fileName = std::move(fileName);
-  entry.description = std::move(description);
-  return entry;
-}
-
-// Fills `entry` for a thumbnail found by the scan. Its name starts with the prefix, so the
-// full-size name is the thumbnail's name less it, and the encoded rest of the thumbnail's
-// address is the full-size address's name part: each name is encoded once, and each address
-// allocated once at its size.
-void AddScannedImage(ImageEntry& entry, const PathsSettings& paths, std::string fileName) {
-  const size_t cut = std::min(paths.thumbPrefix.size(), fileName.size());
-  const std::string_view name = fileName;
-  if (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-    // The prefix ends inside a UTF-8 sequence: the bytes after the cut are valid in the
-    // thumbnail's name but stray in the full-size name, so each name is encoded on its own.
-    entry = MakeEntry(paths, std::move(fileName), std::string());
-    return;
-  }
-  std::string& thumbUrl = entry.thumbUrl;
-  thumbUrl.reserve(paths.thumbWebPath.size() + 1 + name.size());
-  if (!paths.thumbWebPath.empty()) {
-    thumbUrl.append(paths.thumbWebPath);
-    thumbUrl += '/';
-  }
-  AppendAddressPart(thumbUrl, name.substr(0, cut));
-  const size_t restAt = thumbUrl.size();
-  AppendAddressPart(thumbUrl, name.substr(cut));
-  const std::string_view rest = std::string_view(thumbUrl).substr(restAt);
-  std::string& fullSizeUrl = entry.fullSizeUrl;
-  const bool slash = !paths.fullSizeWebPath.empty();
-  fullSizeUrl.reserve(paths.fullSizeWebPath.size() + (slash ? 1 : 0) + rest.size());
-  if (slash) {
-    fullSizeUrl.append(paths.fullSizeWebPath);
-    fullSizeUrl += '/';
-  }
-  fullSizeUrl.append(rest);
-  entry.fileName = std::move(fileName);
-}
-
 }  // namespace
 
-void ImageList::AddImage(const std::string& fileName, const std::string& description) {
-  entries_.push_back(MakeEntry(paths_, fileName, description));
+std::string_view ImageList::TextStore::Keep(std::string_view bytes) {
+  if (bytes.empty())
+    return {};
+  constexpr size_t kBlock = 64 * 1024;
+  char* at;
+  if (bytes.size() > kBlock / 4) {
+    // A long text gets a block of its own; the current block stays open for short ones.
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes.size()));
+    at = blocks_.back().get();
+  } else {
+    if (bytes.size() > left_) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+      free_ = blocks_.back().get();
+      left_ = kBlock;
+    }
+    at = free_;
+    free_ += bytes.size();
+    left_ -= bytes.size();
+  }
+  std::memcpy(at, bytes.data(), bytes.size());
+  return {at, bytes.size()};
 }
 
-bool ImageList::IsGalleryImage(const std::string& fileName) const {
+void ImageList::TextStore::Clear() {
+  std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+  free_ = nullptr;
+  left_ = 0;
+}
+
+void ImageList::Clear() {
+  GalleryImages().swap(images_);
+  store_.Clear();
+}
+
+void ImageList::Add(const std::string& texts, size_t thumbAt, size_t fullSizeAt,
+                    size_t descriptionAt) {
+  const std::string_view kept = store_.Keep(texts);
+  GalleryImage& image = images_.emplace_back();
+  image.fileName = kept.substr(0, thumbAt);
+  image.thumbUrl = kept.substr(thumbAt, fullSizeAt - thumbAt);
+  image.fullSizeUrl = kept.substr(fullSizeAt, descriptionAt - fullSizeAt);
+  image.description = kept.substr(descriptionAt);
+}
+
+void ImageList::AddImage(std::string_view fileName, std::string_view description) {
+  std::string_view fullSizeName = fileName;
+  if (!paths_.thumbPrefix.empty()) {
+    // The prefix's length is cut off whatever the bytes are: names from a thumbnails file are
+    // never compared with the prefix.
+    const size_t n = paths_.thumbPrefix.size();
+    fullSizeName = fileName.size() <= n ? std::string_view() : fullSizeName.substr(n);
+  }
+  std::string& texts = scratch_;
+  texts.assign(fileName);
+  const size_t thumbAt = texts.size();
+  AppendAddress(texts, paths_.thumbWebPath, fileName);
+  const size_t fullSizeAt = texts.size();
+  AppendAddress(texts, paths_.fullSizeWebPath, fullSizeName);
+  const size_t descriptionAt = texts.size();
+  texts += description;
+  Add(texts, thumbAt, fullSizeAt, descriptionAt);
+}
+
+bool ImageList::IsGalleryImage(std::string_view fileName) const {
   const bool typeMatches = (paths_.typeJpg && HasSuffixNoCase(fileName, ".jpg")) ||
                            (paths_.typeJpeg && HasSuffixNoCase(fileName, ".jpeg")) ||
                            (paths_.typeGif && HasSuffixNoCase(fileName, ".gif"));
   if (!typeMatches)
     return false;
   const std::string& prefix = paths_.thumbPrefix;
-  return prefix.empty() ||
-         (fileName.size() >= prefix.size() &&
-          EqualsNoCase(std::string_view(fileName).substr(0, prefix.size()), prefix));
+  return prefix.empty() || (fileName.size() >= prefix.size() &&
+                            EqualsNoCase(fileName.substr(0, prefix.size()), prefix));
 }
 
 bool ImageList::ScanThumbnailsDirectory(Messages& messages) {
@@ -104,26 +110,53 @@ bool ImageList::ScanThumbnailsDirectory(Messages& messages) {
   // Names are judged by their text alone, as the listing gives them: a subdirectory named like
   // an image is taken too. They are judged as they are read, so that only the images are
   // sorted.
-  const auto keep = [this](const std::string& name) { return IsGalleryImage(name); };
-  if (auto names = ListDirectoryNames(dir, keep)) {
-    // Sorting left the names' bytes scattered over memory: fetch a few names ahead.
-    constexpr size_t kAhead = 8;
-    std::vector<std::string>& sorted = *names;
-    entries_.reserve(sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) {
-      if (i + kAhead < sorted.size())
-        __builtin_prefetch(sorted[i + kAhead].data());
-      AddScannedImage(entries_.emplace_back(), paths_, std::move(sorted[i]));
+  const auto keep = [this](std::string_view name) { return IsGalleryImage(name); };
+  if (const auto listing = ListDirectoryNameViews(dir, keep)) {
+    images_.reserve(listing->names.size());
+    const std::string& thumbWebPath = paths_.thumbWebPath;
+    const std::string& fullSizeWebPath = paths_.fullSizeWebPath;
+    const size_t prefixSize = paths_.thumbPrefix.size();
+    std::string& texts = scratch_;
+    for (const std::string_view name : listing->names) {
+      // Every name starts with the prefix: the full-size name is the rest, and so is its
+      // address's name part, encoded once for both addresses.
+      const size_t cut = std::min(prefixSize, name.size());
+      if (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        // The prefix ends inside a UTF-8 sequence: the bytes after the cut are valid in the
+        // thumbnail's name but stray in the full-size name, so each is encoded on its own.
+        AddImage(name, {});
+        continue;
+      }
+      texts.assign(name);
+      const size_t thumbAt = texts.size();
+      if (!thumbWebPath.empty()) {
+        texts += thumbWebPath;
+        texts += '/';
+      }
+      AppendAddressPart(texts, name.substr(0, cut));
+      const size_t restAt = texts.size();
+      AppendAddressPart(texts, name.substr(cut));
+      const size_t fullSizeAt = texts.size();
+      if (!fullSizeWebPath.empty()) {
+        texts += fullSizeWebPath;
+        texts += '/';
+      }
+      // The encoded rest again; the copy lies wholly past what it copies.
+      const size_t restSize = fullSizeAt - restAt;
+      const size_t copyAt = texts.size();
+      texts.resize(copyAt + restSize);
+      std::memcpy(texts.data() + copyAt, texts.data() + restAt, restSize);
+      Add(texts, thumbAt, fullSizeAt, texts.size());
     }
   }
-  if (!entries_.empty())
+  if (!images_.empty())
     return true;
   messages.Show("No images files found in " + dir);
   return false;
 }
 
 void ImageList::AddImagesFromThumbnailsFile(const ImageEntries& entries) {
-  entries_.reserve(entries_.size() + entries.size());
+  images_.reserve(images_.size() + entries.size());
   for (const ImageEntry& e : entries)
     AddImage(e.fileName, e.description);
 }

@@ -98,7 +98,7 @@ FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state
   return WriteFile(FramesetPath(settings), page, pieces, messages);
 }
 
-FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEntries& images,
+FileOutcome WritePages(GallerySettings& settings, RunState& state, const GalleryImages& images,
                        Messages& messages) {
   state = RunState();
   std::string imagesHref;

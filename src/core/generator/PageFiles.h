@@ -26,7 +26,7 @@ FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state
 // Every file of the run, with `images` in gallery order. Resets `state` first. In Frame View
 // it sets the column count (and its text) to 1. Stops at the first numbered page that cannot
 // be opened, and at any file that cannot be written whole.
-FileOutcome WritePages(GallerySettings& settings, RunState& state, const ImageEntries& images,
+FileOutcome WritePages(GallerySettings& settings, RunState& state, const GalleryImages& images,
                        Messages& messages);
 
 // The number the first page carries: the start number text read as atoi does, 1 when empty.

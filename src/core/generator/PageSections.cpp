@@ -285,7 +285,7 @@ ImageTable::ImageTable(const GallerySettings& settings, bool frameView, std::str
   }
 }
 
-void ImageTable::AppendTo(PageText& page, RunState& state, const ImageEntries& images) const {
+void ImageTable::AppendTo(PageText& page, RunState& state, const GalleryImages& images) const {
   const ImageLayoutSettings& layout = settings_.imageLayout;
   page.AppendDiskBytes(opening_);
   const size_t count = images.size();
@@ -295,7 +295,7 @@ void ImageTable::AppendTo(PageText& page, RunState& state, const ImageEntries& i
   for (int row = 0; row < layout.rowCount && !state.allImagesPlaced; ++row) {
     page.AppendDiskBytes("<tr>\r\n");
     for (int col = 0; col < layout.colCount; ++col) {
-      const ImageEntry& e = images[static_cast<size_t>(state.imageCursor)];
+      const GalleryImage& e = images[static_cast<size_t>(state.imageCursor)];
       page.AppendDiskBytes(cellStart_);
       page += e.fullSizeUrl;
       page.AppendDiskBytes(linkTarget_);
@@ -333,8 +333,12 @@ void WriteImageTable(PageText& page, RunState& state, const GallerySettings& set
                      const ImageEntries& images, const std::string& imagesHref) {
   std::string href;
   AppendCrLf(href, imagesHref);
+  GalleryImages views;
+  views.reserve(images.size());
+  for (const ImageEntry& e : images)
+    views.push_back({e.fileName, e.thumbUrl, e.fullSizeUrl, e.description});
   PageText table;
-  ImageTable(settings, state.frameView, std::move(href)).AppendTo(table, state, images);
+  ImageTable(settings, state.frameView, std::move(href)).AppendTo(table, state, views);
   page.AppendDiskBytes(table.Bytes());
 }
 

@@ -56,7 +56,7 @@ class ImageTable {
   // `imagesHref`: the images-href snippet in disk form (see ImagesHrefInDiskForm).
   ImageTable(const GallerySettings& settings, bool frameView, std::string imagesHref);
   // The thumbnails of one page, from state.imageCursor on; advances the cursor.
-  void AppendTo(PageText& page, RunState& state, const ImageEntries& images) const;
+  void AppendTo(PageText& page, RunState& state, const GalleryImages& images) const;
 
  private:
   const GallerySettings& settings_;

@@ -12,6 +12,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/platform/Strings.h"
 
@@ -125,10 +127,10 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
     return keys;
   // Names in one folder tend to share a long prefix ("tn_", "IMG_0"); keys taken behind it
   // tell far more names apart.
-  const std::string& first = nameAt(0);
+  const std::string_view first = nameAt(0);
   size_t shared = first.size();
   for (size_t k = 1; k < count; ++k) {
-    const std::string& name = nameAt(k);
+    const std::string_view name = nameAt(k);
     const size_t n = std::min(shared, name.size());
     size_t i = 0;
     while (i < n && (name[i] == first[i] || FoldAscii(name[i]) == FoldAscii(first[i])))
@@ -136,7 +138,7 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
     shared = i;
   }
   for (size_t k = 0; k < count; ++k) {
-    const std::string& name = nameAt(k);
+    const std::string_view name = nameAt(k);
     uint64_t key = 0;
     for (size_t i = 0; i < 8; ++i) {
       const size_t at = shared + i;
@@ -144,11 +146,41 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
     }
     keys[k] = {key, k};
   }
-  std::sort(keys.begin(), keys.end(), [&nameAt](const SortKey& a, const SortKey& b) {
-    if (a.key != b.key)
-      return a.key < b.key;
+  const auto nameLess = [&nameAt](const SortKey& a, const SortKey& b) {
     return WindowsNameLess(nameAt(a.index), nameAt(b.index));
-  });
+  };
+  constexpr size_t kRadixFrom = 256;
+  if (count < kRadixFrom) {
+    std::sort(keys.begin(), keys.end(), [&nameLess](const SortKey& a, const SortKey& b) {
+      return a.key != b.key ? a.key < b.key : nameLess(a, b);
+    });
+    return keys;
+  }
+  // Many keys are sorted a byte at a time, least significant first, skipping the bytes every
+  // key shares; then only runs of equal keys need the full comparison.
+  std::vector<SortKey> spare(count);
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<size_t, 256> counts{};
+    for (const SortKey& k : keys)
+      ++counts[(k.key >> shift) & 0xFF];
+    if (counts[(keys[0].key >> shift) & 0xFF] == count)
+      continue;
+    size_t at = 0;
+    for (size_t& c : counts)
+      at += std::exchange(c, at);
+    for (const SortKey& k : keys)
+      spare[counts[(k.key >> shift) & 0xFF]++] = k;
+    keys.swap(spare);
+  }
+  for (size_t i = 0; i < count;) {
+    size_t j = i + 1;
+    while (j < count && keys[j].key == keys[i].key)
+      ++j;
+    if (j - i > 1)
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                keys.begin() + static_cast<std::ptrdiff_t>(j), nameLess);
+    i = j;
+  }
   return keys;
 }
 
@@ -215,6 +247,53 @@ std::optional<std::vector<std::string>> ListDirectoryNames(
       WindowsOrder(names.size(), [&names](size_t k) -> const std::string& { return names[k]; });
   ApplyOrder(names, order);
   return names;
+}
+
+std::optional<DirectoryNames> ListDirectoryNameViews(
+    const std::string& path, const std::function<bool(std::string_view)>& keep) {
+  if (HasNul(path))
+    return std::nullopt;
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  const FdCloser closer{fd};
+  // The whole listing is read before a name is looked at, so the system walks the directory
+  // in one go; the names then stay in the blocks it filled.
+  DirectoryNames listing;
+  std::vector<size_t> filled;
+  constexpr size_t kBlock = 64 * 1024;
+  std::unique_ptr<char[]> block;
+  for (;;) {
+    if (!block)
+      block = std::make_unique_for_overwrite<char[]>(kBlock);
+    const ssize_t got = ::getdents64(fd, block.get(), kBlock);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return std::nullopt;
+    if (got == 0)
+      break;
+    filled.push_back(static_cast<size_t>(got));
+    listing.blocks.push_back(std::move(block));
+  }
+  std::vector<std::string_view> unsorted;
+  for (size_t b = 0; b < filled.size(); ++b) {
+    const char* const bytes = listing.blocks[b].get();
+    for (size_t at = 0; at < filled[b];) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(bytes + at);
+      at += e->d_reclen;
+      const std::string_view name(e->d_name);
+      if (name == "." || name == ".." || (keep && !keep(name)))
+        continue;
+      unsorted.push_back(name);
+    }
+  }
+  const std::vector<SortKey> order =
+      WindowsOrder(unsorted.size(), [&unsorted](size_t k) { return unsorted[k]; });
+  listing.names.reserve(order.size());
+  for (const SortKey& k : order)
+    listing.names.push_back(unsorted[k.index]);
+  return listing;
 }
 
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path, bool withDetails,

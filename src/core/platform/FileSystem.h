@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
 // the names it accepts.
 std::optional<std::vector<std::string>> ListDirectoryNames(
     const std::string& path, const std::function<bool(const std::string&)>& keep = nullptr);
+// The same, for callers that keep many names: `names` views them in order where they stand in
+// `blocks`. The views stay valid when the whole is moved.
+struct DirectoryNames {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::vector<std::string_view> names;
+};
+std::optional<DirectoryNames> ListDirectoryNameViews(
+    const std::string& path, const std::function<bool(std::string_view)>& keep = nullptr);
 
 // Renames without ever replacing an existing file. On failure `error` (when given) receives
 // the system's reason.

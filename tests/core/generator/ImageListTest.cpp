@@ -27,7 +27,7 @@ TEST_P(AddImageTest, BuildsBothAddresses) {
   ImageList list(paths);
   list.AddImage(c.fileName, "alt=\"x\"");
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list.entries()[0], (ImageEntry{c.fileName, c.thumbUrl, c.fullSizeUrl, "alt=\"x\""}));
+  EXPECT_EQ(list.images()[0], (GalleryImage{c.fileName, c.thumbUrl, c.fullSizeUrl, "alt=\"x\""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,8 +96,8 @@ class ScanTest : public testing::Test {
   }
   std::vector<std::string> Names(const ImageList& list) {
     std::vector<std::string> names;
-    for (const ImageEntry& e : list.entries())
-      names.push_back(e.fileName);
+    for (const GalleryImage& e : list.images())
+      names.emplace_back(e.fileName);
     return names;
   }
   test::TempDir dir;
@@ -120,8 +120,8 @@ TEST_F(ScanTest, TakesMatchingNamesInWindowsOrder) {
   EXPECT_EQ(Names(list), (std::vector<std::string>{"tn_ c.jpg", "tn_10.jpg", "tn_9.jpg", "TN_a.JPG",
                                                    "tn_b.gif", "tn_folder.jpg", "tn_say \"hi\".jpg",
                                                    "tn_Z.gif", "tn_\xc3\xa9t\xc3\xa9.jpg"}));
-  EXPECT_EQ(list.entries()[6].thumbUrl, "th/tn_say %22hi%22.jpg");
-  EXPECT_EQ(list.entries()[6].description, "");
+  EXPECT_EQ(list.images()[6].thumbUrl, "th/tn_say %22hi%22.jpg");
+  EXPECT_EQ(list.images()[6].description, "");
 }
 
 TEST_F(ScanTest, MissingDirectoryLeavesTheListAlone) {
@@ -157,8 +157,8 @@ TEST(ImageListFromFile, KeepsTheFileOrderAndAppends) {
   list.AddImage("first.jpg", "");
   list.AddImagesFromThumbnailsFile({{"zz.jpg", "", "", "alt=\"z\""}, {"tn_aa.gif", "", "", ""}});
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list.entries()[1], (ImageEntry{"zz.jpg", "zz.jpg", "jpg", "alt=\"z\""}));
-  EXPECT_EQ(list.entries()[2].fullSizeUrl, "aa.gif");
+  EXPECT_EQ(list.images()[1], (GalleryImage{"zz.jpg", "zz.jpg", "jpg", "alt=\"z\""}));
+  EXPECT_EQ(list.images()[2].fullSizeUrl, "aa.gif");
 }
 
 }  // namespace

@@ -39,10 +39,10 @@ TEST(ScanAddresses, MatchThoseOfAddImage) {
     test::RecordingMessages messages;
     ASSERT_TRUE(scanned.ScanThumbnailsDirectory(messages)) << c.prefix;
     ImageList added(paths);
-    for (const ImageEntry& e : scanned.entries())
+    for (const GalleryImage& e : scanned.images())
       added.AddImage(e.fileName, "");
     EXPECT_EQ(scanned.size(), names.size()) << c.prefix;
-    EXPECT_EQ(scanned.entries(), added.entries()) << c.prefix;
+    EXPECT_EQ(scanned.images(), added.images()) << c.prefix;
   }
 }
 
@@ -61,8 +61,8 @@ TEST(ScanAddresses, PrefixEndingInsideALetter) {
   test::RecordingMessages messages;
   ASSERT_TRUE(scanned.ScanThumbnailsDirectory(messages));
   ASSERT_EQ(scanned.size(), 1u);
-  EXPECT_EQ(scanned.entries()[0].thumbUrl, "t/\xc3\xa9t\xc3\xa9.jpg");
-  EXPECT_EQ(scanned.entries()[0].fullSizeUrl, "f/%A9t\xc3\xa9.jpg");
+  EXPECT_EQ(scanned.images()[0].thumbUrl, "t/\xc3\xa9t\xc3\xa9.jpg");
+  EXPECT_EQ(scanned.images()[0].fullSizeUrl, "f/%A9t\xc3\xa9.jpg");
 }
 
 }  // namespace

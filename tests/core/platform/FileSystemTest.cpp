@@ -119,8 +119,39 @@ TEST(FileSystem, ReadErrorPartWayGivesNoListing) {
   EXPECT_FALSE(ListDirectory(dir.path(), true));
   directoryReadsBeforeFailure = 2;
   EXPECT_FALSE(ListDirectoryNames(dir.path()));
+  directoryReadsBeforeFailure = 2;
+  EXPECT_FALSE(ListDirectoryNameViews(dir.path()));
   directoryReadsBeforeFailure = -1;
   EXPECT_EQ(ListDirectoryNames(dir.path())->size(), 5u);
+}
+
+// Long listings come in the order a plain sort by WindowsNameLess gives, names that agree far
+// past their shared start among them; the views outlive a move of the listing, and the names
+// span several reads of the directory.
+TEST(FileSystem, LongListingsInWindowsOrder) {
+  test::TempDir dir;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 3000; ++k) {
+    const std::string n = std::to_string(k * 7919 % 3000);
+    expected.push_back((k % 3 == 0 ? "IMG_" : "img_") + n +
+                       (k % 5 == 0 ? "_long name.jpg" : ".jpg"));
+  }
+  for (const char* n : {"img_longname_a", "IMG_longname_B", "img_longname_c", "img_longname_"})
+    expected.push_back(n);
+  for (const std::string& n : expected)
+    dir.Write(n, "");
+  dir.Write("b", "");
+  std::sort(expected.begin(), expected.end(), WindowsNameLess);
+  const auto keep = [](std::string_view name) { return name.size() > 1; };
+  const auto names = ListDirectoryNames(dir.path(), keep);
+  ASSERT_TRUE(names);
+  EXPECT_EQ(*names, expected);
+  auto listing = ListDirectoryNameViews(dir.path(), keep);
+  ASSERT_TRUE(listing);
+  const DirectoryNames moved = std::move(*listing);
+  EXPECT_EQ(std::vector<std::string>(moved.names.begin(), moved.names.end()), expected);
+  EXPECT_EQ(ListDirectoryNameViews(dir.path())->names.size(), expected.size() + 1);
+  EXPECT_FALSE(ListDirectoryNameViews(dir / "none"));
 }
 
 TEST(FileSystem, GatherWriteWritesEveryPieceInOrder) {
