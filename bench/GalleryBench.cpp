@@ -3,9 +3,8 @@
 //     writing the same number of bytes into the same number of files, one write per file;
 //     the 10,000 rows again against a floor that first reads the thumbnails folder's names;
 //   the thumbnails scan of 100,000 names against readdir and a case-insensitive sort;
-//   `orv-cli rename` of 10,000 files, undo journal and all, against a bare renameat2 loop,
-//     and against a renameat2 loop that keeps the same journal (a write ahead of each
-//     rename, a sync every 256 files);
+//   `orv-cli rename` of 10,000 files, undo journal and all, against a bare renameat2 loop
+//     over the bare names inside the open folder (no journal, no listing);
 //   `orv-cli rename --dry-run` of 10,000 files against readdir and a sort.
 // Job and floor run in pairs, interleaved (the order flips from round to round), on the same
 // file system; the table gives each side's median and the median of the pairs' ratios.
@@ -25,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -305,27 +303,8 @@ void ScanPair(const Tree& tree, int rounds) {
       [&] { ListAndSort(thumbs); });
 }
 
-// CRC-32 (the IEEE polynomial), table-driven: the checksum a journal record carries.
-uint32_t Crc32(std::string_view bytes) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k)
-        c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (const char ch : bytes)
-    c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
 void RenamePairs(const Tree& tree, int rounds) {
   const Goal renameGoal{"rename of 10,000 files", "bare renameat2 loop, no journal", 1.1};
-  const Goal journalGoal{renameGoal.job, "renameat2 loop, journal write ahead", 1.1};
   const Goal dryGoal{"rename --dry-run of 10,000 files", "readdir + sort", 1.5};
   if (!Wanted(renameGoal.job) && !Wanted(dryGoal.job))
     return;
@@ -339,53 +318,23 @@ void RenamePairs(const Tree& tree, int rounds) {
   // The run's undo journal goes into the tree, on the same file system as the files.
   const std::string stateHome = tree.Dir("state");
   ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
-  const std::string floorJournal = tree.Dir("floor-journal") + "/run.journal";
   const std::vector<std::string> original = ListAndSort(dir);
   // The ORV run numbers the files in name order, so the k-th name after it is the k-th before.
-  std::vector<std::string> from, to;
-  for (const std::string& n : original)
-    to.push_back(dir + "/" + n);
-  // The least any run does: each file renamed back, never replacing one.
+  std::vector<std::string> from;
+  const std::vector<std::string>& to = original;
+  // The least any run does: each file renamed back by its bare name inside the open folder,
+  // never replacing one.
+  const int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0)
+    Fail("cannot open the rename folder");
   const auto bareBack = [&] {
     for (size_t k = 0; k < from.size(); ++k) {
-      if (::renameat2(AT_FDCWD, from[k].c_str(), AT_FDCWD, to[k].c_str(), RENAME_NOREPLACE) != 0)
+      if (::renameat2(folder, from[k].c_str(), folder, to[k].c_str(), RENAME_NOREPLACE) != 0)
         Fail("rename back failed");
     }
-  };
-  // The least a run with an undo journal does: the journal made and synced with its folder,
-  // then for each file a checksummed record of its identity and both names written ahead of
-  // the rename, the journal synced every 256 files and at the end.
-  const auto renameBack = [&] {
-    const int journal =
-        ::open(floorJournal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const std::string journalDir = floorJournal.substr(0, floorJournal.rfind('/'));
-    const int folder = ::open(journalDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (journal < 0 || folder < 0 || ::fsync(journal) != 0 || ::fsync(folder) != 0)
-      Fail("floor journal failed");
-    ::close(folder);
-    std::string record;
-    for (size_t k = 0; k < from.size(); ++k) {
-      struct stat st {};
-      ::lstat(from[k].c_str(), &st);
-      record.assign(reinterpret_cast<const char*>(&st.st_dev), sizeof st.st_dev);
-      record.append(reinterpret_cast<const char*>(&st.st_ino), sizeof st.st_ino);
-      record.append(from[k], from[k].rfind('/') + 1).append(to[k], to[k].rfind('/') + 1);
-      const uint32_t crc = Crc32(record);
-      record.append(reinterpret_cast<const char*>(&crc), sizeof crc);
-      if (::write(journal, record.data(), record.size()) != static_cast<ssize_t>(record.size()) ||
-          ((k + 1) % 256 == 0 && ::fdatasync(journal) != 0))
-        Fail("floor journal write failed");
-      if (::renameat2(AT_FDCWD, from[k].c_str(), AT_FDCWD, to[k].c_str(), RENAME_NOREPLACE) != 0)
-        Fail("rename back failed");
-    }
-    if (::fsync(journal) != 0)
-      Fail("floor journal sync failed");
-    ::close(journal);
   };
   const auto planBack = [&] {
-    from.clear();
-    for (const std::string& n : ListAndSort(dir))
-      from.push_back(dir + "/" + n);
+    from = ListAndSort(dir);
     if (from.size() != to.size())
       Fail("rename lost a file");
   };
@@ -396,7 +345,6 @@ void RenamePairs(const Tree& tree, int rounds) {
       Fail("rename failed");
   };
   Pair(renameGoal, rounds * 3, renameRun, bareBack, planBack, true);
-  Pair(journalGoal, rounds * 3, renameRun, renameBack, planBack, true);
   std::vector<std::string> dryArgs = renameArgs;
   dryArgs.push_back("--dry-run");
   Pair(
@@ -406,6 +354,7 @@ void RenamePairs(const Tree& tree, int rounds) {
           Fail("dry run failed");
       },
       [&] { ListAndSort(dir); });
+  ::close(folder);
 }
 
 void Table(const std::string& parent, int rounds) {
