@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,17 +44,6 @@ std::string RunDirectory(std::string dir) {
 
 }  // namespace
 
-template <typename Work>
-void BatchRenameDialog::OnUiThread(Work&& work) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, &work] {
-        if (!tearingDown_)
-          work();
-      },
-      Qt::BlockingQueuedConnection);
-}
-
 // What the run loop sees of the dialog. Every call is carried out on the user-interface thread
 // and is complete before the worker goes on; the name options come from the dialog's atomic
 // copies, so reading them never waits.
@@ -64,35 +52,35 @@ class BatchRenameDialog::RunBridge : public RenameObserver, public Messages {
   explicit RunBridge(BatchRenameDialog& dialog) : dialog_(dialog) {}
 
   void RunStarted(size_t count) override {
-    dialog_.OnUiThread([&] { dialog_.RunStarted(count); });
+    dialog_.worker_.OnUiThread([&] { dialog_.RunStarted(count); });
   }
   RenameOptions CurrentOptions() override {
     return {dialog_.keepName_.load(), dialog_.atBeginning_.load()};
   }
   void ShowCurrent(const std::string& oldPath, const std::string& newPath) override {
-    dialog_.OnUiThread([&] { dialog_.ShowCurrent(oldPath, newPath); });
+    dialog_.worker_.OnUiThread([&] { dialog_.ShowCurrent(oldPath, newPath); });
   }
   void FileDone(size_t done, size_t count) override {
-    dialog_.OnUiThread([&] { dialog_.FileDone(done, count); });
+    dialog_.worker_.OnUiThread([&] { dialog_.FileDone(done, count); });
   }
   void RunFailed() override {
-    dialog_.OnUiThread([&] { dialog_.RunStopped(); });
+    dialog_.worker_.OnUiThread([&] { dialog_.RunStopped(); });
   }
   void RunEnded() override {
-    dialog_.OnUiThread([&] {
+    dialog_.worker_.OnUiThread([&] {
       dialog_.RunStopped();
       dialog_.oldPathEdit_->clear();
       dialog_.newPathEdit_->clear();
     });
   }
   void Refresh() override {
-    dialog_.OnUiThread([&] { dialog_.RefreshAfterRun(); });
+    dialog_.worker_.OnUiThread([&] { dialog_.RefreshAfterRun(); });
   }
 
   using Messages::Show;
   MessageAnswer Show(const Message& message) override {
     MessageAnswer answer = MessageAnswer::Ok;
-    dialog_.OnUiThread([&] { answer = dialog_.messages_.Show(message); });
+    dialog_.worker_.OnUiThread([&] { answer = dialog_.messages_.Show(message); });
     return answer;
   }
 
@@ -109,17 +97,8 @@ BatchRenameDialog::BatchRenameDialog(Messages& messages, Desktop& desktop, Choos
 }
 
 BatchRenameDialog::~BatchRenameDialog() {
-  if (!worker_.joinable())
-    return;
-  // Only when the dialog is destroyed from outside during a run: the worker is told to stop,
-  // its remaining calls onto this thread do nothing, and it is waited for.
-  tearingDown_ = true;
-  stopRequested_ = true;
-  hide();
-  while (!workerDone_.load())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (worker_.joinable())
-    worker_.join();
+  // Only when the dialog is destroyed from outside during a run does this wait.
+  worker_.Abandon();
 }
 
 void BatchRenameDialog::BuildLayout() {
@@ -373,7 +352,7 @@ void BatchRenameDialog::StartRename() {
   if (running_)
     return;
   TakeValues();
-  stopRequested_ = false;
+  worker_.stopFlag() = false;
   oldPathEdit_->clear();
   newPathEdit_->clear();
 
@@ -435,18 +414,17 @@ void BatchRenameDialog::StartRename() {
   runDir_ = batchDir_;
   running_ = true;
   closeWhenDone_ = false;
-  workerDone_ = false;
   undoButton_->setEnabled(false);
-  worker_ = std::thread([this, params = std::move(params)] {
-    RunBridge bridge(*this);
-    RunRename(params, bridge, bridge, stopRequested_);
-    QMetaObject::invokeMethod(this, &BatchRenameDialog::WorkerFinished, Qt::QueuedConnection);
-    workerDone_ = true;
-  });
+  worker_.Start(
+      [this, params = std::move(params)] {
+        RunBridge bridge(*this);
+        RunRename(params, bridge, bridge, worker_.stopFlag());
+      },
+      [this] { WorkerFinished(); });
 }
 
 void BatchRenameDialog::CancelRename() {
-  stopRequested_ = true;
+  worker_.RequestStop();
 }
 
 void BatchRenameDialog::reject() {
@@ -548,11 +526,7 @@ void BatchRenameDialog::UndoLastRun() {
 }
 
 void BatchRenameDialog::WorkerFinished() {
-  if (worker_.joinable())
-    worker_.join();
   running_ = false;
-  if (tearingDown_)
-    return;
   UpdateUndoButton();
   if (closeWhenDone_)
     accept();

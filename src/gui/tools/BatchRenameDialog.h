@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/platform/Desktop.h"
@@ -18,6 +17,7 @@
 #include "core/rename/RenameScan.h"
 #include "gui/Choosers.h"
 #include "gui/shell/ShellTools.h"
+#include "gui/tools/DialogWorker.h"
 
 class QCloseEvent;
 class QLineEdit;
@@ -107,12 +107,9 @@ class BatchRenameDialog : public QDialog {
   // Shows the directory's files as they now are, in the order of the checked sort key.
   void RescanList(const std::string& dir);
 
-  // The worker's side: each runs `work` on the user-interface thread and returns when it is
-  // done. Called only from the worker thread.
-  template <typename Work>
-  void OnUiThread(Work&& work);
   // The progress bar as before any run: no count shown.
   void ResetProgress();
+  // The worker's side, carried out on the user-interface thread through worker_.OnUiThread.
   void RunStarted(size_t count);
   void ShowCurrent(const std::string& oldPath, const std::string& newPath);
   void FileDone(size_t done, size_t count);
@@ -127,7 +124,6 @@ class BatchRenameDialog : public QDialog {
   std::string newName_;
   std::string startText_;
   int firstNumber_ = 1;
-  std::atomic<bool> stopRequested_{false};
   std::vector<RenameEntry> scannedFiles_;
   std::vector<RenameEntry> workFiles_;
   RenameListModel list_;
@@ -138,14 +134,12 @@ class BatchRenameDialog : public QDialog {
   std::atomic<bool> atBeginning_{false};
 
   std::chrono::milliseconds pause_{50};
-  std::thread worker_;
   bool running_ = false;
+  DialogWorker worker_{*this};
   // "Close" pressed while a finished run's worker was still ending.
   bool closeWhenDone_ = false;
   // The directory the current run renames in.
   std::string runDir_;
-  std::atomic<bool> workerDone_{false};
-  std::atomic<bool> tearingDown_{false};
   bool showingList_ = false;
 
   QLineEdit* directoryEdit_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,33 +30,22 @@ W* Named(W* widget, int id) {
 
 }  // namespace
 
-template <typename Work>
-void MakeThumbnailsDialog::OnUiThread(Work&& work) {
-  QMetaObject::invokeMethod(
-      this,
-      [this, &work] {
-        if (!tearingDown_)
-          work();
-      },
-      Qt::BlockingQueuedConnection);
-}
-
 // What the run sees of the dialog. Every call is carried out on the user-interface thread and
 // is complete before the run goes on.
 class MakeThumbnailsDialog::RunBridge : public ThumbnailObserver {
  public:
   explicit RunBridge(MakeThumbnailsDialog& dialog) : dialog_(dialog) {}
   void RunStarted(const ThumbnailPlan& plan) override {
-    dialog_.OnUiThread([&] { dialog_.RunStarted(plan); });
+    dialog_.worker_.OnUiThread([&] { dialog_.RunStarted(plan); });
   }
   void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure) override {
-    dialog_.OnUiThread([&] { dialog_.PhotoDone(progress, failure); });
+    dialog_.worker_.OnUiThread([&] { dialog_.PhotoDone(progress, failure); });
   }
   void RunEnded(const ThumbnailResult& result) override {
-    dialog_.OnUiThread([&] { dialog_.RunEnded(result); });
+    dialog_.worker_.OnUiThread([&] { dialog_.RunEnded(result); });
   }
   void PlanFailed(const std::string& error) {
-    dialog_.OnUiThread([&] {
+    dialog_.worker_.OnUiThread([&] {
       dialog_.messages_.Show(error, "Error", MessageIcon::Error);
       dialog_.summary_->clear();
     });
@@ -85,17 +73,8 @@ MakeThumbnailsDialog::MakeThumbnailsDialog(Messages& messages, Choosers& chooser
 }
 
 MakeThumbnailsDialog::~MakeThumbnailsDialog() {
-  if (!worker_.joinable())
-    return;
-  // Only when the dialog is destroyed from outside during a run: the worker is told to stop,
-  // its remaining calls onto this thread do nothing, and it is waited for.
-  tearingDown_ = true;
-  stopRequested_ = true;
-  hide();
-  while (!workerDone_.load())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (worker_.joinable())
-    worker_.join();
+  // Only when the dialog is destroyed from outside during a run does this wait.
+  worker_.Abandon();
 }
 
 void MakeThumbnailsDialog::BuildLayout() {
@@ -184,7 +163,7 @@ void MakeThumbnailsDialog::BuildLayout() {
   connect(thumbBrowse, &QPushButton::clicked, this,
           [this] { ChooseFolder(thumbDir_, "Select the Folder for the Thumbnails"); });
   connect(startButton_, &QPushButton::clicked, this, &MakeThumbnailsDialog::Start);
-  connect(stopButton_, &QPushButton::clicked, this, [this] { stopRequested_ = true; });
+  connect(stopButton_, &QPushButton::clicked, this, [this] { worker_.RequestStop(); });
   connect(closeButton_, &QPushButton::clicked, this, [this] {
     if (!running_)
       accept();
@@ -225,20 +204,19 @@ void MakeThumbnailsDialog::Start() {
   progress_->setValue(0);
   progress_->setTextVisible(false);
   useInPathsButton_->setEnabled(false);
-  stopRequested_ = false;
-  workerDone_ = false;
+  worker_.stopFlag() = false;
   SetRunning(true);
-  worker_ = std::thread([this, params = std::move(params)] {
-    RunBridge bridge(*this);
-    std::string error;
-    if (std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error)) {
-      RunThumbnails(params, *plan, bridge, stopRequested_);
-    } else {
-      bridge.PlanFailed(error);
-    }
-    QMetaObject::invokeMethod(this, &MakeThumbnailsDialog::WorkerFinished, Qt::QueuedConnection);
-    workerDone_ = true;
-  });
+  worker_.Start(
+      [this, params = std::move(params)] {
+        RunBridge bridge(*this);
+        std::string error;
+        if (std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error)) {
+          RunThumbnails(params, *plan, bridge, worker_.stopFlag());
+        } else {
+          bridge.PlanFailed(error);
+        }
+      },
+      [this] { WorkerFinished(); });
 }
 
 void MakeThumbnailsDialog::SetRunning(bool running) {
@@ -252,7 +230,7 @@ void MakeThumbnailsDialog::SetRunning(bool running) {
 
 void MakeThumbnailsDialog::reject() {
   if (running_) {
-    stopRequested_ = true;
+    worker_.RequestStop();
     return;
   }
   QDialog::reject();
@@ -261,7 +239,7 @@ void MakeThumbnailsDialog::reject() {
 void MakeThumbnailsDialog::closeEvent(QCloseEvent* event) {
   if (running_) {
     event->ignore();
-    stopRequested_ = true;
+    worker_.RequestStop();
     return;
   }
   QDialog::closeEvent(event);
@@ -296,8 +274,6 @@ void MakeThumbnailsDialog::RunEnded(const ThumbnailResult& result) {
 }
 
 void MakeThumbnailsDialog::WorkerFinished() {
-  if (worker_.joinable())
-    worker_.join();
   SetRunning(false);
 }
 

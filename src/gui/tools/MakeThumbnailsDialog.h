@@ -8,11 +8,11 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "core/imaging/ThumbnailJob.h"
 #include "core/platform/Messages.h"
 #include "gui/Choosers.h"
+#include "gui/tools/DialogWorker.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -82,10 +82,7 @@ class MakeThumbnailsDialog : public QDialog {
   void Start();
   void SetRunning(bool running);
 
-  // The worker's side; each runs `work` on the user-interface thread and returns when it is
-  // done. Called only from the worker thread.
-  template <typename Work>
-  void OnUiThread(Work&& work);
+  // The worker's side, carried out on the user-interface thread through worker_.OnUiThread.
   void RunStarted(const ThumbnailPlan& plan);
   void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure);
   void RunEnded(const ThumbnailResult& result);
@@ -95,11 +92,8 @@ class MakeThumbnailsDialog : public QDialog {
   Choosers& choosers_;
   UseInPaths useInPaths_;
 
-  std::thread worker_;
   bool running_ = false;
-  std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> workerDone_{false};
-  std::atomic<bool> tearingDown_{false};
+  DialogWorker worker_{*this};
   ThumbnailParams runParams_;
   ThumbnailResult lastResult_;
 
