@@ -581,32 +581,12 @@ bool SaveFileSafely(const std::string& requested, std::string_view bytes, std::s
   return true;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed,
-                    std::string* error) {
-  if (writeFailed != nullptr)
-    *writeFailed = false;
-  const int fd = HasNul(path)
-                     ? (errno = EINVAL, -1)
-                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetError(error, errno);
-    return false;
-  }
-  const bool written = WriteAll(fd, bytes);
-  int err = written ? 0 : errno;
-  const bool closed = ::close(fd) == 0;
-  if (written && !closed)
-    err = errno;
-  if (!written || !closed) {
-    if (writeFailed != nullptr)
-      *writeFailed = true;
-    SetError(error, err);
-  }
-  return true;
-}
+namespace {
 
-bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>& pieces,
-                    bool* writeFailed, std::string* error) {
+// Creates or empties `path` and writes `pieceCount` pieces into it with as few calls as the system
+// allows; the two forms of WriteWholeFile below.
+bool WritePiecesToFile(const std::string& path, const std::string_view* pieces, size_t pieceCount,
+                       bool* writeFailed, std::string* error) {
   if (writeFailed != nullptr)
     *writeFailed = false;
   const int fd = HasNul(path)
@@ -625,9 +605,9 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>
   struct iovec iov[kBatch];
   size_t next = 0;
   size_t offset = 0;  // bytes of pieces[next] already written
-  while (written && next < pieces.size()) {
+  while (written && next < pieceCount) {
     int count = 0;
-    for (size_t k = next; k < pieces.size() && count < static_cast<int>(kBatch); ++k) {
+    for (size_t k = next; k < pieceCount && count < static_cast<int>(kBatch); ++k) {
       const size_t skip = k == next ? offset : 0;
       if (pieces[k].size() > skip) {
         iov[count++] = {const_cast<char*>(pieces[k].data()) + skip, pieces[k].size() - skip};
@@ -645,7 +625,7 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>
     }
     // Step past what was written.
     auto left = static_cast<size_t>(n);
-    while (next < pieces.size() && left >= pieces[next].size() - offset) {
+    while (next < pieceCount && left >= pieces[next].size() - offset) {
       left -= pieces[next].size() - offset;
       offset = 0;
       ++next;
@@ -661,6 +641,18 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>
     SetError(error, err);
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed,
+                    std::string* error) {
+  return WritePiecesToFile(path, &bytes, 1, writeFailed, error);
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>& pieces,
+                    bool* writeFailed, std::string* error) {
+  return WritePiecesToFile(path, pieces.data(), pieces.size(), writeFailed, error);
 }
 
 bool ReadFileInPieces(const std::string& path, const std::function<void(std::string_view)>& piece,
