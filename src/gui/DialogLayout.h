@@ -45,6 +45,12 @@ QRadioButton* AddRadioButton(QWidget* parent, const DialogUnits& du, int id, con
 
 // The object name that carries a control's id.
 QString IdName(int id);
+// Names a control made in code by its id, and hands it back.
+template <typename W>
+W* Named(W* widget, int id) {
+  widget->setObjectName(IdName(id));
+  return widget;
+}
 // A field the user reads but does not type into: read-only, and drawn on the window's
 // background, as a read-only edit control is, so that it does not look editable.
 void MakeReadOnly(QLineEdit* edit);

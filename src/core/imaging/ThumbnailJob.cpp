@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -289,11 +288,9 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   }
   const std::string thumbDir = Directory(params.thumbDir);
   if (!work.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(thumbDir, ec);
-    if (!IsDirectory(thumbDir)) {
-      result.error = "Cannot create the thumbnails folder " + thumbDir +
-                     (ec ? ": " + ec.message() : std::string()) + ".";
+    if (!MakeDirectories(thumbDir, 0777)) {
+      result.error =
+          "Cannot create the thumbnails folder " + thumbDir + ": " + std::strerror(errno) + ".";
       observer.RunEnded(result);
       return result;
     }

@@ -757,8 +757,22 @@ bool MakeDirectories(const std::string& path, unsigned mode) {
   const size_t slash = end == std::string::npos ? std::string::npos : path.rfind('/', end);
   if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash), mode))
     return false;
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) {
+    const std::string parent = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    if (const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    return true;
+  }
   // Another process may make it at the same moment: what counts is that it is there.
-  return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 || IsDirectory(path);
+  if (errno == EEXIST && !IsDirectory(path)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return errno == EEXIST;
 }
 
 std::string UserDirectory(const char* variable, const std::string& underHome) {

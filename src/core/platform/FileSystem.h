@@ -103,7 +103,9 @@ std::string WithSystemReason(const std::string& text, const std::string& path,
 std::string CurrentDirectory();
 
 // Makes a directory and every missing directory above it, each new one with `mode` (less the
-// umask). True when `path` is a directory afterwards, also when it already was one.
+// umask) and synced into its parent, so that a file made in it next survives a power cut. True
+// when `path` is a directory afterwards, also when it already was one; otherwise errno says why
+// (ENOTDIR when something else stands at `path`).
 bool MakeDirectories(const std::string& path, unsigned mode = 0700);
 
 // The user's directory that the XDG variable `variable` names when it holds an absolute path

@@ -152,26 +152,6 @@ bool SyncFolder(const std::string& path) {
   return ok;
 }
 
-// Creates `path` and every missing folder above it, readable by the user alone. A folder made
-// here is synced into its parent, so that the first journal does not vanish in a power cut.
-bool MakeFolders(const std::string& path) {
-  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
-    const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) == 0) {
-      SyncFolder(part.substr(0, std::max<size_t>(part.rfind('/'), 1)));
-    } else if (errno != EEXIST) {
-      return false;
-    }
-    if (at == std::string::npos)
-      break;
-  }
-  if (!IsDirectory(path)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  return true;
-}
-
 // A name that sorts by the run's start: the UTC time to the nanosecond, then the process.
 std::string JournalName(int64_t startedNs, int attempt) {
   const time_t seconds = static_cast<time_t>(startedNs / 1000000000);
@@ -294,7 +274,7 @@ std::unique_ptr<RenameJournal> RenameJournal::Begin(const std::string& journalDi
     SetError(error, "No home folder is known to keep it in.");
     return nullptr;
   }
-  if (!MakeFolders(journalDir)) {
+  if (!MakeDirectories(journalDir)) {
     SetError(error, std::strerror(errno));
     return nullptr;
   }

@@ -30,12 +30,6 @@ QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-template <typename W>
-W* Named(W* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
-
 // The directory as a run names it: one trailing "/" dropped, the root kept.
 std::string RunDirectory(std::string dir) {
   RemoveOneTrailing(dir, '/');

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/platform/Strings.h"
+#include "gui/DialogLayout.h"
 
 namespace orv::gui {
 
@@ -20,12 +21,6 @@ namespace {
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
-}
-
-template <typename W>
-W* Named(W* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
 }
 
 }  // namespace

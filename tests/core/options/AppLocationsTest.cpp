@@ -53,7 +53,7 @@ TEST(AppLocations, IniFileOfTheWorkingDirectoryElseOfTheUsersConfigDirectory) {
       {config, config + "/orv/orv.ini"},
       {std::nullopt, home / ".config/orv/orv.ini"},
       {"", home / ".config/orv/orv.ini"},
-      // The base directory specification ignores a relative path.
+      // A relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
       {"relative/xdg", home / ".config/orv/orv.ini"},
   };
   const ScopedEnvironment homeVariable("HOME", home.path());
