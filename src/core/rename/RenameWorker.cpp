@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "core/platform/FileSystem.h"
@@ -72,6 +76,139 @@ void PlanFile(const RenameParams& params, size_t index, const RenameOptions& opt
   PutNewPath(paths.newPath, params.batchDir, entry, params.newName, number, options);
 }
 
+namespace {
+
+// The files of one journal write, planned under one set of options.
+struct PlannedBatch {
+  size_t start = 0;
+  size_t end = 0;
+  RenameOptions options;
+  std::vector<PlannedRename> files;
+  bool recorded = true;
+  std::string why;  // when the records did not reach the journal
+};
+
+constexpr size_t kBatch = 256;
+
+// Plans the files from `start` under `options` into `batch` and records them in one write.
+void PlanBatch(const RenameParams& params, RenameJournal* journal, size_t start,
+               const RenameOptions& options, PlannedBatch& batch) {
+  batch.start = start;
+  batch.end = std::min(params.workFiles.size(), start + kBatch);
+  batch.options = options;
+  batch.files.resize(batch.end - start);
+  for (size_t j = start; j < batch.end; ++j) {
+    PlannedRename& planned = batch.files[j - start];
+    PlanFile(params, j, options, planned);
+    if (journal != nullptr)
+      journal->AddIntent(planned.oldPath, planned.newPath, params.workFiles[j].inode);
+  }
+  batch.why.clear();
+  batch.recorded = journal == nullptr || journal->WriteIntents(&batch.why);
+}
+
+// Plans and records the next batch on a thread of its own while the current one is renamed,
+// so that the renames wait neither for the planning nor for the journal's write and sync.
+// One thread at a time uses the journal: this one from Ahead until the batch is taken or
+// the planner settled.
+class AheadPlanner {
+ public:
+  AheadPlanner(const RenameParams& params, RenameJournal* journal)
+      : params_(params), journal_(journal) {}
+  ~AheadPlanner() {
+    if (!thread_.joinable())
+      return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  AheadPlanner(const AheadPlanner&) = delete;
+  AheadPlanner& operator=(const AheadPlanner&) = delete;
+
+  // Starts planning the files from `start` under `options`.
+  void Ahead(size_t start, const RenameOptions& options) {
+    Settle();
+    ready_ = false;
+    if (!thread_.joinable() && !threadFailed_) {
+      try {
+        thread_ = std::thread([this] { Loop(); });
+      } catch (const std::system_error&) {
+        threadFailed_ = true;
+      }
+    }
+    if (threadFailed_) {
+      // No second thread to be had: the batch is planned here and now.
+      PlanBatch(params_, journal_, start, options, ahead_);
+      ready_ = true;
+      return;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      start_ = start;
+      options_ = options;
+      busy_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  // Puts in `batch` the files from `start` under `options`: the batch planned ahead when it is
+  // that one, else one planned now.
+  void Take(size_t start, const RenameOptions& options, PlannedBatch& batch) {
+    Settle();
+    if (ready_ && ahead_.start == start && ahead_.options == options) {
+      std::swap(ahead_, batch);
+    } else {
+      PlanBatch(params_, journal_, start, options, batch);
+    }
+    ready_ = false;
+  }
+
+  // Waits until no batch is being planned: the journal is the caller's again.
+  void Settle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return !busy_; });
+  }
+
+ private:
+  void Loop() {
+    // A table of descriptors of its own (the journal's among them): while the process shares
+    // one table between threads, the system counts a reference on every look-up of the
+    // folder's descriptor, which each rename makes twice.
+    ::unshare(CLONE_FILES);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return busy_ || quit_; });
+      if (!busy_)
+        return;
+      lock.unlock();
+      PlanBatch(params_, journal_, start_, options_, ahead_);
+      lock.lock();
+      busy_ = false;
+      ready_ = true;
+      done_.notify_one();
+    }
+  }
+
+  const RenameParams& params_;
+  RenameJournal* journal_;
+  std::thread thread_;
+  bool threadFailed_ = false;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  bool busy_ = false;  // a batch is being planned
+  bool quit_ = false;
+  bool ready_ = false;  // ahead_ holds the batch last asked for
+  size_t start_ = 0;
+  RenameOptions options_;
+  PlannedBatch ahead_;
+};
+
+}  // namespace
+
 RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Messages& messages,
                        const std::atomic<bool>& stopRequested) {
   RenameResult result;
@@ -90,21 +227,24 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       return result;
     }
   }
+  // The files are planned and recorded in batches, one journal write for each, ahead of their
+  // renames: once a batch's first file is renamed, the next batch is planned and recorded
+  // while the rest of it is renamed. A batch planned under options that have changed since is
+  // planned and recorded again from the file the run has come to; the records of renames that
+  // never happened are passed over by an undo, as those of a run killed between its record
+  // and its rename.
+  AheadPlanner planner(params, journal.get());
   // Records how the run ended; a run that renamed nothing leaves no journal behind.
   auto finishJournal = [&] {
     if (!journal)
       return;
+    planner.Settle();
     std::string why;
     journal->Finish(JournalEndOf(result.outcome), result.renamed, &why);
     if (result.renamed > 0)
       result.journalPath = journal->path();
     journal.reset();
   };
-  // The files are planned and recorded in batches, one journal write for each, ahead of their
-  // renames. A batch planned under options that have changed since is planned and recorded
-  // again from the file the run has come to; the records of renames that never happened are
-  // passed over by an undo, as those of a run killed between its record and its rename.
-  constexpr size_t kBatch = 256;
   // Every file lies in the run's folder: opened once, each rename names two files in it.
   const std::string folder = JoinPath(params.batchDir, "");
   const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -115,41 +255,30 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
         ::close(fd);
     }
   } closeFolder{folderFd};
-  std::vector<PlannedRename> batch(std::min(count, kBatch));
-  size_t batchStart = 0, batchEnd = 0;
-  RenameOptions batchOptions;
+  PlannedBatch batch;
   for (size_t k = 0; k < count; ++k) {
     if (stopRequested.load()) {
       result.outcome = RenameOutcome::Stopped;
       break;
     }
     const RenameOptions options = observer.CurrentOptions();
-    std::string why;
-    if (k == batchEnd || !(options == batchOptions)) {
-      batchStart = k;
-      batchEnd = std::min(count, k + kBatch);
-      batchOptions = options;
-      for (size_t j = batchStart; j < batchEnd; ++j) {
-        PlannedRename& planned = batch[j - batchStart];
-        PlanFile(params, j, options, planned);
-        if (journal)
-          journal->AddIntent(planned.oldPath, planned.newPath, params.workFiles[j].inode);
-      }
-      if (journal && !journal->WriteIntents(&why)) {
-        const PlannedRename& paths = batch[0];
+    if (k == batch.end || !(options == batch.options)) {
+      planner.Take(k, options, batch);
+      if (!batch.recorded) {
+        const PlannedRename& paths = batch.files[0];
         result.outcome = RenameOutcome::Failed;
         result.journalFailed = true;
         result.failedOldPath = paths.oldPath;
         result.failedNewPath = paths.newPath;
         const std::string journalPath = journal->path();
         finishJournal();
-        messages.Show(JournalWriteFailedText(journalPath, why, paths.oldPath), "Error",
+        messages.Show(JournalWriteFailedText(journalPath, batch.why, paths.oldPath), "Error",
                       MessageIcon::Error);
         observer.RunFailed();
         return result;
       }
     }
-    const PlannedRename& paths = batch[k - batchStart];
+    const PlannedRename& paths = batch.files[k - batch.start];
     if (params.pause.count() > 0)
       std::this_thread::sleep_for(params.pause);
     observer.ShowCurrent(paths.oldPath, paths.newPath);
@@ -174,6 +303,8 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     }
     ++result.renamed;
     observer.FileDone(result.renamed, count);
+    if (k == batch.start && batch.end < count)
+      planner.Ahead(batch.end, batch.options);
   }
   finishJournal();
   observer.RunEnded();

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,10 @@ class Observer : public RenameObserver {
   RenameOptions CurrentOptions() override {
     return {keepNameAfter != 0 && done_ >= keepNameAfter, false};
   }
+  void ShowCurrent(const std::string& oldPath, const std::string& newPath) override {
+    if (onShow)
+      onShow(oldPath, newPath);
+  }
   void FileDone(size_t done, size_t) override {
     done_ = done;
     if (done == stopAfter)
@@ -60,6 +65,8 @@ class Observer : public RenameObserver {
   size_t stopAfter = 0;
   size_t keepNameAfter = 0;  // 0: the new name for every file
   std::function<void(size_t)> onFileDone;
+  // Called just before each rename.
+  std::function<void(const std::string&, const std::string&)> onShow;
 
  private:
   std::atomic<bool>& stop_;
@@ -221,6 +228,45 @@ TEST_F(RenameUndo, OptionsChangedDuringTheRunAreUndoneToo) {
   EXPECT_EQ(Take(folder), before);
 }
 
+TEST_F(RenameUndo, EachRenameOfALongRunIsRecordedBeforeItHappens) {
+  // Three journal writes' worth of files, the options changed where the second batch starts,
+  // after it was recorded ahead under the old ones.
+  std::vector<std::string> names;
+  char name[16];
+  for (int k = 0; k < 600; ++k) {
+    std::snprintf(name, sizeof name, "f%03d.jpg", k);
+    names.push_back(name);
+  }
+  const RenameParams params = Params(names);
+  const Snapshot before = Take(folder);
+  observer.keepNameAfter = 256;
+  std::vector<std::string> unrecorded;
+  observer.onShow = [&](const std::string& oldPath, const std::string& newPath) {
+    const auto contents = ReadJournal(ListJournals(journalDir).at(0));
+    const bool recorded =
+        contents &&
+        std::any_of(contents->entries.begin(), contents->entries.end(), [&](const JournalEntry& e) {
+          return e.oldName == FileNamePart(oldPath) && e.newName == FileNamePart(newPath);
+        });
+    if (!recorded)
+      unrecorded.push_back(FileNamePart(oldPath));
+  };
+  const RenameResult result = Run(params);
+  ASSERT_EQ(result.renamed, 600u);
+  EXPECT_TRUE(unrecorded.empty()) << unrecorded.front();
+  const Snapshot after = Take(folder);
+  EXPECT_EQ(after.count("trip256.jpg"), 1u);
+  EXPECT_EQ(after.count("f256257.jpg"), 1u);
+  EXPECT_EQ(after.count("f599600.jpg"), 1u);
+  EXPECT_EQ(after.count("trip257.jpg"), 0u);
+  EXPECT_EQ(after.size(), before.size());
+
+  const UndoResult undo = UndoJournal(result.journalPath);
+  EXPECT_EQ(undo.restored.size(), 600u);
+  EXPECT_TRUE(undo.skipped.empty());
+  EXPECT_EQ(Take(folder), before);
+}
+
 TEST_F(RenameUndo, ARunThatRenamedNothingLeavesNoJournal) {
   RenameParams params = Params({"trip2.jpg", "trip1.jpg"});  // fails at the first file
   const RenameResult result = Run(params);
@@ -360,9 +406,10 @@ TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // After two files the journal may not grow any more: its next write fails.
+    // Once the first file is renamed the journal may not grow any more: the write of the
+    // files after the first batch, made while that batch is renamed, fails.
     observer.onFileDone = [&](size_t done) {
-      if (done != 2)
+      if (done != 1)
         return;
       struct stat st {};
       ::stat(ListJournals(journalDir).at(0).c_str(), &st);
