@@ -296,43 +296,99 @@ std::optional<DirectoryNames> ListDirectoryNameViews(
   return listing;
 }
 
-std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path, bool withDetails,
-                                                         std::string* error) {
-  std::vector<DirectoryEntry> entries;
-  const bool read = ReadDirectory(path, error, [&](int fd, const struct dirent64* e) {
-    DirectoryEntry& entry = entries.emplace_back();
-    entry.name = e->d_name;
-    entry.inode = static_cast<uint64_t>(e->d_ino);
-    const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
-    if (typeKnown) {
-      entry.isDirectory = e->d_type == DT_DIR;
-      if (!withDetails)
-        return;
-      // Not a link: one call gives the size and the times.
-      struct statx sx {};
-      if (statx(fd, e->d_name, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME, &sx) ==
-          0) {
-        entry.size = static_cast<uint64_t>(sx.stx_size);
-        entry.createdTime = CreationTime(sx);
-        return;
+std::optional<DirectoryListing> ListDirectoryEntries(const std::string& path, bool withDetails,
+                                                     std::string* error) {
+  if (HasNul(path)) {
+    SetError(error, EINVAL);
+    return std::nullopt;
+  }
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, errno);
+    return std::nullopt;
+  }
+  const FdCloser closer{fd};
+  // The whole listing is read first: the entries are then counted once and their room taken
+  // in one go, and the names stay where the system put them.
+  DirectoryListing listing;
+  std::vector<size_t> filled;
+  constexpr size_t kBlock = 64 * 1024;
+  std::unique_ptr<char[]> block;
+  size_t records = 0;
+  for (;;) {
+    if (!block)
+      block = std::make_unique_for_overwrite<char[]>(kBlock);
+    const ssize_t got = ::getdents64(fd, block.get(), kBlock);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0) {
+      SetError(error, errno);
+      return std::nullopt;
+    }
+    if (got == 0)
+      break;
+    for (ssize_t at = 0; at < got; ++records)
+      at += reinterpret_cast<const struct dirent64*>(block.get() + at)->d_reclen;
+    filled.push_back(static_cast<size_t>(got));
+    listing.blocks.push_back(std::move(block));
+  }
+  listing.entries.reserve(records);
+  for (size_t b = 0; b < filled.size(); ++b) {
+    const char* const bytes = listing.blocks[b].get();
+    for (size_t at = 0; at < filled[b];) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(bytes + at);
+      at += e->d_reclen;
+      const char* n = e->d_name;
+      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+        continue;
+      DirectoryEntryView& entry = listing.entries.emplace_back();
+      entry.name = std::string_view(n);
+      entry.inode = static_cast<uint64_t>(e->d_ino);
+      const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
+      if (typeKnown) {
+        entry.isDirectory = e->d_type == DT_DIR;
+        if (!withDetails)
+          continue;
+        // Not a link: one call gives the size and the times.
+        struct statx sx {};
+        if (statx(fd, n, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME, &sx) == 0) {
+          entry.size = static_cast<uint64_t>(sx.stx_size);
+          entry.createdTime = CreationTime(sx);
+          continue;
+        }
+      }
+      struct stat st {};
+      // Links count as what they point at, as Windows shortcuts to folders are not followed
+      // but symbolic links are resolved by the file system there too.
+      if (::fstatat(fd, n, &st, 0) == 0 || ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.isDirectory = S_ISDIR(st.st_mode);
+        entry.size = static_cast<uint64_t>(st.st_size);
+        if (withDetails)
+          entry.createdTime = CreationTime(fd, n, &st);
       }
     }
-    struct stat st {};
-    // Links count as what they point at, as Windows shortcuts to folders are not followed
-    // but symbolic links are resolved by the file system there too.
-    if (::fstatat(fd, e->d_name, &st, 0) == 0 ||
-        ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      entry.isDirectory = S_ISDIR(st.st_mode);
-      entry.size = static_cast<uint64_t>(st.st_size);
-      if (withDetails)
-        entry.createdTime = CreationTime(fd, e->d_name, &st);
-    }
-  });
-  if (!read)
-    return std::nullopt;
+  }
   std::vector<SortKey> order = WindowsOrder(
-      entries.size(), [&entries](size_t k) -> const std::string& { return entries[k].name; });
-  ApplyOrder(entries, order);
+      listing.entries.size(), [&listing](size_t k) { return listing.entries[k].name; });
+  ApplyOrder(listing.entries, order);
+  return listing;
+}
+
+std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path, bool withDetails,
+                                                         std::string* error) {
+  const auto listing = ListDirectoryEntries(path, withDetails, error);
+  if (!listing)
+    return std::nullopt;
+  std::vector<DirectoryEntry> entries(listing->entries.size());
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const DirectoryEntryView& view = listing->entries[k];
+    DirectoryEntry& entry = entries[k];
+    entry.name = view.name;
+    entry.inode = view.inode;
+    entry.isDirectory = view.isDirectory;
+    entry.size = view.size;
+    entry.createdTime = view.createdTime;
+  }
   return entries;
 }
 

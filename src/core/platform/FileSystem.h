@@ -48,6 +48,23 @@ struct DirectoryNames {
 std::optional<DirectoryNames> ListDirectoryNameViews(
     const std::string& path, const std::function<bool(std::string_view)>& keep = nullptr);
 
+// The same entries for callers that keep many of them (the rename scan): each name views the
+// block the system read it into, and the views stay valid when the whole is moved.
+struct DirectoryEntryView {
+  std::string_view name;
+  uint64_t inode = 0;
+  bool isDirectory = false;
+  uint64_t size = 0;
+  int64_t createdTime = 0;
+};
+struct DirectoryListing {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::vector<DirectoryEntryView> entries;
+};
+std::optional<DirectoryListing> ListDirectoryEntries(const std::string& path,
+                                                     bool withDetails = false,
+                                                     std::string* error = nullptr);
+
 // Renames without ever replacing an existing file. On failure `error` (when given) receives
 // the system's reason.
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);

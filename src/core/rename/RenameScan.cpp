@@ -13,7 +13,7 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
   if (folderNames != nullptr)
     folderNames->clear();
   std::string error;
-  auto listing = ListDirectory(batchDir, withDetails, &error);
+  const auto listing = ListDirectoryEntries(batchDir, withDetails, &error);
   if (!listing) {
     // "No files found!" would send the user looking for files in a folder that isn't there.
     messages.Show(
@@ -21,23 +21,19 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
         "Error");
     return false;
   }
-  scannedFiles.reserve(listing->size());
+  scannedFiles.reserve(listing->entries.size());
   if (folderNames != nullptr)
-    folderNames->reserve(listing->size());
-  for (DirectoryEntry& e : *listing) {
-    if (e.isDirectory) {
-      if (folderNames != nullptr)
-        folderNames->push_back(std::move(e.name));
-      continue;
-    }
+    folderNames->reserve(listing->entries.size());
+  for (const DirectoryEntryView& e : listing->entries) {
     if (folderNames != nullptr)
-      folderNames->push_back(e.name);
-    RenameEntry entry = SplitFileName(e.name);
+      folderNames->emplace_back(e.name);
+    if (e.isDirectory)
+      continue;
+    RenameEntry& entry = scannedFiles.emplace_back(SplitFileName(e.name));
     entry.createdTime = e.createdTime;
     entry.inode = e.inode;
     entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);
     entry.sizeHigh = static_cast<uint32_t>(e.size >> 32);
-    scannedFiles.push_back(std::move(entry));
   }
   if (scannedFiles.empty()) {
     messages.Show("No files found!", "Error");
