@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <string_view>
 
 #include "cli/Cli.h"
 #include "cli/ShellQuote.h"
@@ -64,7 +65,7 @@ struct RenamePrinter {
       text.push_back('\n');
     }
   }
-  void Write(const std::string& text) const {
+  void Write(std::string_view text) const {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   void Print(const std::string& oldPath, const std::string& newPath) const {
@@ -74,23 +75,56 @@ struct RenamePrinter {
   }
 };
 
-// Prints each file as soon as it has its new name, so that the output names every file that
-// was renamed even when a later one fails.
+// Prints each file once it has its new name, so that the output names every file that was
+// renamed even when a later one fails. The lines go out in large pieces, and every line
+// before any message (see LinesFirst).
 class PrintingObserver : public RenameObserver {
  public:
   PrintingObserver(const RenamePrinter& printer, RenameOptions options)
       : printer_(printer), options_(options) {}
+  ~PrintingObserver() override { Flush(); }
   RenameOptions CurrentOptions() override { return options_; }
   void ShowCurrent(const std::string& oldPath, const std::string& newPath) override {
-    line_.clear();
-    printer_.Append(line_, oldPath, newPath);
+    pending_.resize(done_);
+    printer_.Append(pending_, oldPath, newPath);
   }
-  void FileDone(size_t, size_t) override { printer_.Write(line_); }
+  void FileDone(size_t, size_t) override {
+    done_ = pending_.size();
+    if (done_ >= kPiece)
+      Flush();
+  }
+  void RunEnded() override { Flush(); }
+  // Writes the lines of the files renamed so far; the line of a file whose rename failed is
+  // never written.
+  void Flush() {
+    printer_.Write(std::string_view(pending_).substr(0, done_));
+    pending_.erase(0, done_);
+    done_ = 0;
+  }
 
  private:
+  static constexpr size_t kPiece = 16 * 1024;
   const RenamePrinter& printer_;
   RenameOptions options_;
-  std::string line_;  // the line of the file being renamed
+  std::string pending_;  // the lines not yet written, then the line of the file being renamed
+  size_t done_ = 0;      // the bytes of pending_ that belong to files renamed
+};
+
+// The run's messages, each after the lines of the files renamed before it, so that a terminal
+// shows them in the order of the run.
+class LinesFirst : public Messages {
+ public:
+  LinesFirst(Messages& messages, PrintingObserver& observer)
+      : messages_(messages), observer_(observer) {}
+  using Messages::Show;
+  MessageAnswer Show(const Message& message) override {
+    observer_.Flush();
+    return messages_.Show(message);
+  }
+
+ private:
+  Messages& messages_;
+  PrintingObserver& observer_;
 };
 
 int UsageError(CliContext& context, const std::string& text) {
@@ -279,8 +313,9 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   }
 
   PrintingObserver observer(printer, options);
+  LinesFirst runMessages(messages, observer);
   const std::atomic<bool> neverStop{false};
-  const RenameResult result = RunRename(params, observer, messages, neverStop);
+  const RenameResult result = RunRename(params, observer, runMessages, neverStop);
   return result.outcome == RenameOutcome::Failed ? kExitFailed : kExitOk;
 }
 

@@ -220,6 +220,23 @@ TEST_F(RenameCommand, AFailedRenameStopsWithTheMessageAndKeepsTheEarlierNames) {
             (std::vector<std::string>{"A.png", "b.jpg", "notes", "trip1.jpg", "trip2.jpg"}));
 }
 
+TEST_F(RenameCommand, TheLinesOfTheFilesRenamedComeBeforeTheFailure) {
+  // Both streams on one terminal: the lines are written out in pieces, but never after the
+  // message of the rename that stopped the run.
+  dir.Write("trip3.png", "in the way");
+  std::istringstream in;
+  std::ostringstream both;
+  test::FakeDesktop desktop;
+  EXPECT_EQ(cli::RunCli({"rename", dir.path(), "--new-name", "trip", "c.jpg", "b.jpg", "A.png"}, in,
+                        both, both, desktop),
+            1);
+  EXPECT_EQ(both.str().rfind(Line("c.jpg", "trip1.jpg") + Line("b.jpg", "trip2.jpg") +
+                                 "Error: Couldn't rename " + dir / "A.png",
+                             0),
+            0u)
+      << both.str();
+}
+
 TEST_F(RenameCommand, RefusesBadUsageAndRenamesNothing) {
   struct Case {
     std::vector<std::string> args;
