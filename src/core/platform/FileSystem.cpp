@@ -157,19 +157,25 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
     return keys;
   }
   // Many keys are sorted a byte at a time, least significant first, skipping the bytes every
-  // key shares; then only runs of equal keys need the full comparison.
-  std::vector<SortKey> spare(count);
-  for (int shift = 0; shift < 64; shift += 8) {
-    std::array<size_t, 256> counts{};
-    for (const SortKey& k : keys)
-      ++counts[(k.key >> shift) & 0xFF];
-    if (counts[(keys[0].key >> shift) & 0xFF] == count)
+  // key shares; then only runs of equal keys need the full comparison. One pass counts every
+  // byte of every key.
+  std::vector<std::array<size_t, 256>> counts(8);
+  for (const SortKey& k : keys) {
+    for (int b = 0; b < 8; ++b)
+      ++counts[b][(k.key >> (8 * b)) & 0xFF];
+  }
+  std::vector<SortKey> spare;
+  for (int b = 0; b < 8; ++b) {
+    const int shift = 8 * b;
+    std::array<size_t, 256>& starts = counts[b];
+    if (starts[(keys[0].key >> shift) & 0xFF] == count)
       continue;
     size_t at = 0;
-    for (size_t& c : counts)
+    for (size_t& c : starts)
       at += std::exchange(c, at);
+    spare.resize(count);
     for (const SortKey& k : keys)
-      spare[counts[(k.key >> shift) & 0xFF]++] = k;
+      spare[starts[(k.key >> shift) & 0xFF]++] = k;
     keys.swap(spare);
   }
   for (size_t i = 0; i < count;) {
