@@ -17,9 +17,11 @@ namespace orv {
 // files costs no allocation per name; the caller hashes each name once for all its uses.
 class RenamePlanWalk::TakenNames {
  public:
+  // `most`: the slots the walk can ever use. A third of the table or more stays empty, so
+  // that every probe ends soon.
   explicit TakenNames(size_t most) {
     size_t size = 16;
-    while (size < 2 * most)
+    while (size < most + most / 2)
       size *= 2;
     slots_.resize(size);
   }
@@ -77,8 +79,9 @@ class RenamePlanWalk::TakenNames {
 };
 
 RenamePlanWalk::RenamePlanWalk(const std::vector<std::string>& folderNames, size_t steps)
-    // Every slot ever used holds a folder name, a new name or a freed name.
-    : taken_(std::make_unique<TakenNames>(folderNames.size() + 2 * steps)) {
+    // A slot for each folder name, and at most one more for each step's new name: a new name
+    // takes the first slot that is not taken, a freed one too.
+    : taken_(std::make_unique<TakenNames>(folderNames.size() + steps)) {
   for (const std::string& name : folderNames) {
     const size_t hash = TakenNames::Hash(name);
     if (!taken_->Contains(name, hash))
