@@ -6,7 +6,8 @@ set -euo pipefail
 # Building and running: compiler, CMake, the libraries ORV links, the man-page and
 # completion tooling the build uses.
 packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev libjpeg-dev help2man bash-completion)
+  qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev libjpeg-dev zlib1g-dev help2man
+  bash-completion)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
 # metadata validators and packaging tools, the thumbnail tools the benchmark compares (the
 # browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), and ccache for

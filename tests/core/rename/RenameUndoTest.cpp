@@ -158,6 +158,35 @@ TEST_F(RenameUndo, JournalKeepsAnyNameBytesAndLeavesOutATornTail) {
   EXPECT_FALSE(why.empty());
 }
 
+TEST_F(RenameUndo, AJournalWrittenEarlierReadsBack) {
+  // The bytes of a finished run of one file: header, intent and end record, each with its
+  // CRC-32. Journals on disk outlive the program that wrote them.
+  const std::string bytes(
+      "\x4F\x52\x56\x52\x4A\x30\x31\x0A\x48\x17\x00\x00\x00\x00\x00\x40"
+      "\xF3\x70\x83\x83\x18\x92\x10\x00\x00\x07\x00\x00\x00\x2F\x70\x68"
+      "\x6F\x74\x6F\x73\x50\x7A\xD0\xBE\x52\x26\x00\x00\x00\x01\x08\x00"
+      "\x00\x00\x00\x00\x00\x83\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00"
+      "\x00\x61\x2E\x6A\x70\x67\x09\x00\x00\x00\x74\x72\x69\x70\x31\x2E"
+      "\x6A\x70\x67\xDE\x88\xD9\xD1\x45\x09\x00\x00\x00\x01\x01\x00\x00"
+      "\x00\x00\x00\x00\x00\x6E\xFE\xE5\x48",
+      105);
+  const std::string path = dirs / "earlier.journal";
+  Put(path, bytes);
+  const auto contents = ReadJournal(path);
+  ASSERT_TRUE(contents.has_value());
+  EXPECT_FALSE(contents->damagedTail);
+  EXPECT_EQ(contents->folder, "/photos");
+  EXPECT_EQ(contents->startedNs, 1766400000000000000);
+  ASSERT_EQ(contents->entries.size(), 1u);
+  EXPECT_EQ(contents->entries[0].oldName, "a.jpg");
+  EXPECT_EQ(contents->entries[0].newName, "trip1.jpg");
+  EXPECT_EQ(contents->entries[0].device, 2049u);
+  EXPECT_EQ(contents->entries[0].inode, 131u);
+  EXPECT_EQ(contents->end, JournalEnd::Completed);
+  EXPECT_EQ(contents->renamed, 1u);
+  EXPECT_EQ(contents->validBytes, bytes.size());
+}
+
 struct EndCase {
   const char* what;
   size_t stopAfter;      // 0: not stopped
