@@ -2,6 +2,8 @@
 //   build of 100,000 and of 10,000 thumbnails (4 x 4), and Frame View of 10,000, against
 //     writing the same number of bytes into the same number of files, one write per file;
 //     the 10,000 rows again against a floor that first reads the thumbnails folder's names;
+//     for comparison (no goal), the same against floors that also write on as many threads as
+//     ORV writes its pages with;
 //   the thumbnails scan of 100,000 names against readdir and a case-insensitive sort;
 //   `orv-cli rename` of 10,000 files, undo journal and all, against a bare renameat2 loop
 //     over the bare names inside the open folder (no journal, no listing);
@@ -18,6 +20,7 @@
 //   orv_bench --thumbs ...               thumbnails from photos (ThumbsBench.cpp)
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,6 +37,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "ThumbsBench.h"
@@ -144,13 +148,15 @@ class WriteFloor {
     for (size_t i = 0; i < sizes_.size(); ++i)
       paths_.push_back(dir_ + "/page" + std::to_string(i) + ".htm");
   }
-  void operator()() const {
-    for (size_t i = 0; i < sizes_.size(); ++i) {
-      const int fd = ::open(paths_[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd < 0 || ::write(fd, bytes_.data(), sizes_[i]) != static_cast<ssize_t>(sizes_[i]))
-        Fail("floor write failed");
-      ::close(fd);
-    }
+  void operator()() const { Write(0, 1); }
+  // The same files shared out among `threads` threads, each writing every threads-th file.
+  void operator()(int threads) const {
+    std::vector<std::thread> others;
+    for (int k = 1; k < threads; ++k)
+      others.emplace_back([this, k, threads] { Write(static_cast<size_t>(k), threads); });
+    Write(0, threads);
+    for (std::thread& t : others)
+      t.join();
   }
   size_t TotalBytes() const {
     size_t total = 0;
@@ -161,6 +167,15 @@ class WriteFloor {
   size_t Files() const { return sizes_.size(); }
 
  private:
+  void Write(size_t first, int step) const {
+    for (size_t i = first; i < sizes_.size(); i += static_cast<size_t>(step)) {
+      const int fd = ::open(paths_[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0 || ::write(fd, bytes_.data(), sizes_[i]) != static_cast<ssize_t>(sizes_[i]))
+        Fail("floor write failed");
+      ::close(fd);
+    }
+  }
+
   std::string dir_;
   std::vector<size_t> sizes_;
   std::vector<std::string> paths_;
@@ -214,8 +229,8 @@ double Median(std::vector<double> values) {
 
 struct Goal {
   const char* job;
-  const char* floor;
-  double limit;
+  std::string floor;
+  double limit;  // 0: a row for comparison, with no goal
 };
 
 // Runs job and floor `rounds` times, alternating which goes first unless `jobFirst`;
@@ -250,17 +265,39 @@ void Pair(const Goal& goal, int rounds, const std::function<void()>& job,
     ratios.push_back(jobTimes.back() / floorTimes.back());
   }
   const double ratio = Median(ratios);
-  std::printf("| %-34s | %9.1f ms | %-40s | %9.1f ms | %5.2f | <= %.1f %s |\n", goal.job,
-              Median(jobTimes) * 1e3, goal.floor, Median(floorTimes) * 1e3, ratio, goal.limit,
-              ratio <= goal.limit ? "met" : "MISSED");
+  std::string verdict = "for comparison";
+  if (goal.limit > 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "<= %.1f %s", goal.limit,
+                  ratio <= goal.limit ? "met" : "MISSED");
+    verdict = text;
+  }
+  std::printf("| %-34s | %9.1f ms | %-40s | %9.1f ms | %5.2f | %s |\n", goal.job,
+              Median(jobTimes) * 1e3, goal.floor.c_str(), Median(floorTimes) * 1e3, ratio,
+              verdict.c_str());
   std::fflush(stdout);
 }
 
-// With `listFloor` the floor first reads the thumbnails folder's names (readdir alone, no
-// sort): a build cannot know its pages without that listing, whose system time alone is about
-// a tenth of writing 10,000 thumbnails' pages on tmpfs.
+// What the floor of a build does besides writing the bytes one file after another.
+struct FloorKind {
+  // First read the thumbnails folder's names (readdir alone, no sort): a build cannot know its
+  // pages without that listing, whose system time alone is about a tenth of writing 10,000
+  // thumbnails' pages on tmpfs.
+  bool listing = false;
+  // Share the files out among this many threads, as many as ORV writes pages with.
+  int threads = 1;
+};
+
+// The threads ORV writes a run's pages with: one for each core it may run on, at most four.
+int PageWriters() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return std::clamp(usable, 1, 4);
+}
+
 void BuildPair(const Tree& tree, const Goal& goal, int count, bool galleryView, int rounds,
-               bool listFloor = false) {
+               FloorKind kind = {}) {
   if (!Wanted(goal.job))
     return;
   const std::string thumbs = tree.Dir("thumbs" + std::to_string(count));
@@ -275,9 +312,9 @@ void BuildPair(const Tree& tree, const Goal& goal, int count, bool galleryView, 
   Pair(
       goal, rounds, [&] { Build(settings); },
       [&] {
-        if (listFloor)
+        if (kind.listing)
           BareListing(thumbs);
-        floor();
+        floor(kind.threads);
       });
   std::error_code ec;
   std::filesystem::remove_all(out, ec);
@@ -362,16 +399,25 @@ void Table(const std::string& parent, int rounds) {
   std::printf("files in %s\n\n", tree.root.c_str());
   std::printf("| %-34s | %12s | %-40s | %12s | %5s | goal |\n|---|---|---|---|---|---|\n", "job",
               "ORV", "floor", "floor", "ratio");
-  BuildPair(tree, {"build, 100,000 thumbnails (4 x 4)", "same bytes, one write per file", 1.1},
-            100000, true, rounds);
-  BuildPair(tree, {"build, 10,000 thumbnails", "same bytes, one write per file", 1.2}, 10000, true,
-            rounds * 5);
-  BuildPair(tree, {"Frame View, 10,000 thumbnails", "same bytes, one write per file", 1.2}, 10000,
-            false, rounds * 5);
-  BuildPair(tree, {"build, 10,000, listing floor", "readdir, then the same bytes", 1.2}, 10000,
-            true, rounds * 5, true);
-  BuildPair(tree, {"Frame View, 10,000, listing floor", "readdir, then the same bytes", 1.2}, 10000,
-            false, rounds * 5, true);
+  const char* kWrite = "same bytes, one write per file";
+  BuildPair(tree, {"build, 100,000 thumbnails (4 x 4)", kWrite, 1.1}, 100000, true, rounds);
+  BuildPair(tree, {"build, 10,000 thumbnails", kWrite, 1.2}, 10000, true, rounds * 5);
+  BuildPair(tree, {"Frame View, 10,000 thumbnails", kWrite, 1.2}, 10000, false, rounds * 5);
+  const char* kListing = "readdir, then the same bytes";
+  BuildPair(tree, {"build, 10,000, listing floor", kListing, 1.2}, 10000, true, rounds * 5,
+            {.listing = true});
+  BuildPair(tree, {"Frame View, 10,000, listing floor", kListing, 1.2}, 10000, false, rounds * 5,
+            {.listing = true});
+  // ORV writes its pages on several threads; for comparison, floors that do so as well.
+  const int writers = PageWriters();
+  const std::string threaded = "readdir, then the same bytes on " + std::to_string(writers) +
+                               (writers == 1 ? " thread" : " threads");
+  BuildPair(tree, {"build, 100,000, threaded floor", threaded, 0}, 100000, true, rounds,
+            {.listing = true, .threads = writers});
+  BuildPair(tree, {"build, 10,000, threaded floor", threaded, 0}, 10000, true, rounds * 5,
+            {.listing = true, .threads = writers});
+  BuildPair(tree, {"Frame View, 10,000, threaded floor", threaded, 0}, 10000, false, rounds * 5,
+            {.listing = true, .threads = writers});
   ScanPair(tree, rounds * 3);
   RenamePairs(tree, rounds);
 }

@@ -1,5 +1,15 @@
 #include "core/generator/PageFiles.h"
 
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 #include "core/generator/HtmlText.h"
 #include "core/generator/PageSections.h"
 #include "core/platform/FileSystem.h"
@@ -9,21 +19,28 @@ namespace orv {
 
 namespace {
 
+// Shows what kept the file at `path` from being written; gives `outcome` back.
+FileOutcome Report(FileOutcome outcome, const std::string& path, const std::string& error,
+                   Messages& messages) {
+  if (outcome != FileOutcome::Written) {
+    std::string text = outcome == FileOutcome::OpenFailed ? "Error opening " : "Error writing ";
+    text += path;
+    text += '.';
+    messages.Show(WithSystemReason(text, path, error));
+  }
+  return outcome;
+}
+
 // `pieces` only lends its room from one file to the next.
 FileOutcome WriteFile(const std::string& path, const PageText& page,
                       std::vector<std::string_view>& pieces, Messages& messages) {
   page.Pieces(pieces);
   bool writeFailed = false;
   std::string error;
-  if (!WriteWholeFile(path, pieces, &writeFailed, &error)) {
-    messages.Show(WithSystemReason("Error opening " + path + ".", path, error));
-    return FileOutcome::OpenFailed;
-  }
-  if (writeFailed) {
-    messages.Show(WithSystemReason("Error writing " + path + ".", path, error));
-    return FileOutcome::WriteFailed;
-  }
-  return FileOutcome::Written;
+  if (!WriteWholeFile(path, pieces, &writeFailed, &error))
+    return Report(FileOutcome::OpenFailed, path, error, messages);
+  return Report(writeFailed ? FileOutcome::WriteFailed : FileOutcome::Written, path, error,
+                messages);
 }
 
 }  // namespace
@@ -98,6 +115,230 @@ FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state
   return WriteFile(FramesetPath(settings), page, pieces, messages);
 }
 
+namespace {
+
+// Everything a run's numbered pages are made of, prepared once; Compose is called from several
+// threads at a time and changes nothing shared.
+class PageComposer {
+ public:
+  PageComposer(const GallerySettings& settings, const RunState& state, int startNumber,
+               std::string imagesHref)
+      : settings_(settings),
+        setup_(settings.pageSetup),
+        linksScripts_(settings.linksScripts),
+        frameView_(state.frameView),
+        pageLinks_(state, setup_.startFileName, startNumber),
+        imageTable_(settings, state.frameView, std::move(imagesHref)),
+        heading_(settings.imageLayout),
+        // What every page starts with is made once, up to the first snippet file: a snippet
+        // file is read again for each page.
+        headFixed_(linksScripts_.headSectionFile.empty()),
+        headerFixed_(headFixed_ && linksScripts_.bodySectionFile.empty() && !frameView_) {
+    if (headFixed_) {
+      PageText start;
+      WriteDocumentHead(start, settings);
+      WriteBodyTag(start, settings);
+      if (headerFixed_ && !setup_.headerText.empty())
+        WriteHeaderBlock(start, setup_);
+      fixedStart_ = start.Bytes();
+    }
+  }
+
+  // Page `i`, whose thumbnails start at cursor.imageCursor.
+  void Compose(PageText& page, RunState& cursor, const GalleryImages& images, int i) const {
+    page.Clear();
+    if (headFixed_) {
+      page.AppendDiskBytes(fixedStart_);
+    } else {
+      WriteDocumentHead(page, settings_);
+      WriteBodyTag(page, settings_);
+    }
+    if (!linksScripts_.bodySectionFile.empty()) {
+      AppendSnippetFile(page, linksScripts_.bodySectionFile);
+    }
+    if (frameView_) {
+      heading_.AppendTo(page, i);
+    } else {
+      if (!headerFixed_ && !setup_.headerText.empty())
+        WriteHeaderBlock(page, setup_);
+      if (!linksScripts_.linksFile.empty())
+        WriteLinksTable(page, settings_);
+      if (setup_.pageLinksAbove) {
+        if (setup_.hrAboveTopLinks)
+          WriteHorizontalRule(page, setup_);
+        pageLinks_.AppendTo(page, i);
+        if (setup_.hrBelowTopLinks) {
+          WriteHorizontalRule(page, setup_);
+        } else {
+          page += "<br>\n";
+        }
+      }
+    }
+    imageTable_.AppendTo(page, cursor, images);
+    page += kPageClose;
+    // The lower links follow the page close.
+    if (!frameView_ && setup_.pageLinksBelow) {
+      if (setup_.hrAboveBottomLinks)
+        WriteHorizontalRule(page, setup_);
+      pageLinks_.AppendTo(page, i);
+      if (setup_.hrBelowBottomLinks)
+        WriteHorizontalRule(page, setup_);
+    }
+  }
+
+ private:
+  const GallerySettings& settings_;
+  const PageSetupSettings& setup_;
+  const LinksScriptsSettings& linksScripts_;
+  const bool frameView_;
+  const PageLinksBlock pageLinks_;
+  const ImageTable imageTable_;
+  const PageHeading heading_;
+  const bool headFixed_;
+  const bool headerFixed_;
+  std::string fixedStart_;
+};
+
+// How many threads write a run's pages: one for each core the process may run on, up to a few
+// (the file system takes no more from one folder), never more than there are pages. Each holds
+// one page in memory, snippet files included, so long snippets leave the run to one thread.
+int PageWriterCount(long long pages, const LinksScriptsSettings& linksScripts) {
+  constexpr long long kMostWriters = 4;
+  constexpr uint64_t kMostSnippetBytes = 4 << 20;
+  if (pages < 2)
+    return 1;
+  uint64_t snippetBytes = 0;
+  for (const std::string* file :
+       {&linksScripts.headSectionFile, &linksScripts.bodySectionFile, &linksScripts.linksFile}) {
+    struct stat st {};
+    if (!file->empty() && ::stat(file->c_str(), &st) == 0)
+      snippetBytes += static_cast<uint64_t>(st.st_size);
+  }
+  if (snippetBytes > kMostSnippetBytes)
+    return 1;
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const long long usable =
+      ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return static_cast<int>(std::clamp(std::min(usable, pages), 1LL, kMostWriters));
+}
+
+// Writes the numbered pages of a run on PageWriterCount threads. The pages are composed and
+// written side by side but opened strictly in page order, so a page that cannot be opened stops
+// the run as it would stop a run of one page after another: the pages before it are whole on
+// disk and no later page is touched.
+class PageRun {
+ public:
+  PageRun(const PageComposer& composer, const RunState& state, const GalleryImages& images,
+          long long perPage, std::string pathPrefix, int startNumber)
+      : composer_(composer),
+        state_(state),
+        images_(images),
+        perPage_(perPage),
+        pathPrefix_(std::move(pathPrefix)),
+        startNumber_(startNumber) {}
+
+  // The first page (in page order) that failed, or none.
+  struct Failure {
+    int page = -1;
+    FileOutcome outcome = FileOutcome::Written;
+    std::string path, error;
+  };
+
+  Failure Run(int writers) {
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < writers; ++k) {
+      try {
+        helpers.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: the ones there are do the work
+      }
+    }
+    Work();
+    for (std::thread& helper : helpers)
+      helper.join();
+    if (thrown_)
+      std::rethrow_exception(thrown_);
+    return failure_;
+  }
+
+ private:
+  static constexpr int kStopped = -1;
+
+  void Work() {
+    try {
+      PageText page;
+      std::vector<std::string_view> pieces;
+      std::string path;
+      RunState cursor = state_;
+      std::string error;
+      for (;;) {
+        const int i = next_.fetch_add(1, std::memory_order_relaxed);
+        if (i >= state_.pageCount || openTurn_.load(std::memory_order_acquire) == kStopped)
+          return;
+        cursor.imageCursor = static_cast<int>(i * perPage_);
+        cursor.allImagesPlaced = false;
+        composer_.Compose(page, cursor, images_, i);
+        path.assign(pathPrefix_);
+        path += std::to_string(static_cast<long long>(startNumber_) + i);
+        path += ".htm";
+        // This page's turn to be opened comes when every page before it has been opened.
+        for (int turn = openTurn_.load(std::memory_order_acquire); turn != i;
+             turn = openTurn_.load(std::memory_order_acquire)) {
+          if (turn == kStopped)
+            return;
+          openTurn_.wait(turn, std::memory_order_acquire);
+        }
+        const int fd = OpenFileForWriting(path, &error);
+        if (fd < 0) {
+          Fail(i, FileOutcome::OpenFailed, path, error);
+          return;
+        }
+        // A run that has stopped meanwhile stays stopped.
+        int expected = i;
+        if (openTurn_.compare_exchange_strong(expected, i + 1, std::memory_order_acq_rel))
+          openTurn_.notify_all();
+        page.Pieces(pieces);
+        if (!ReplaceContentAndClose(fd, pieces, &error)) {
+          Fail(i, FileOutcome::WriteFailed, path, error);
+          return;
+        }
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failureLock_);
+      if (!thrown_)
+        thrown_ = std::current_exception();
+      Stop();
+    }
+  }
+
+  void Fail(int page, FileOutcome outcome, const std::string& path, const std::string& error) {
+    const std::lock_guard<std::mutex> lock(failureLock_);
+    if (failure_.page < 0 || page < failure_.page)
+      failure_ = {page, outcome, path, error};
+    Stop();
+  }
+
+  void Stop() {
+    openTurn_.store(kStopped, std::memory_order_release);
+    openTurn_.notify_all();
+  }
+
+  const PageComposer& composer_;
+  const RunState& state_;
+  const GalleryImages& images_;
+  const long long perPage_;
+  const std::string pathPrefix_;
+  const int startNumber_;
+  std::atomic<int> next_{0};      // the next page to be taken on
+  std::atomic<int> openTurn_{0};  // the page whose turn it is to be opened, or kStopped
+  std::mutex failureLock_;
+  Failure failure_;
+  std::exception_ptr thrown_;
+};
+
+}  // namespace
+
 FileOutcome WritePages(GallerySettings& settings, RunState& state, const GalleryImages& images,
                        Messages& messages) {
   state = RunState();
@@ -126,76 +367,15 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const Gallery
     }
   }
 
-  const PageSetupSettings& setup = settings.pageSetup;
-  const LinksScriptsSettings& linksScripts = settings.linksScripts;
-  const PageLinksBlock pageLinks(state, setup.startFileName, startNumber);
-  const ImageTable imageTable(settings, state.frameView, std::move(imagesHref));
-  const PageHeading heading(layout);
-  // What every page starts with is made once, up to the first snippet file: a snippet file is
-  // read again for each page.
-  const bool headFixed = linksScripts.headSectionFile.empty();
-  const bool headerFixed = headFixed && linksScripts.bodySectionFile.empty() && !state.frameView;
-  std::string fixedStart;
-  if (headFixed) {
-    PageText start;
-    WriteDocumentHead(start, settings);
-    WriteBodyTag(start, settings);
-    if (headerFixed && !setup.headerText.empty())
-      WriteHeaderBlock(start, setup);
-    fixedStart = start.Bytes();
-  }
-  PageText page;
-  std::vector<std::string_view> pieces;
-  // Each page's path is the same prefix and its number.
-  const std::string pathPrefix = InOutputDir(settings, setup.startFileName);
-  std::string path = pathPrefix;
-  for (int i = 0; i < state.pageCount && !state.allImagesPlaced; ++i) {
-    page.Clear();
-    if (headFixed) {
-      page.AppendDiskBytes(fixedStart);
-    } else {
-      WriteDocumentHead(page, settings);
-      WriteBodyTag(page, settings);
-    }
-    if (!linksScripts.bodySectionFile.empty()) {
-      AppendSnippetFile(page, linksScripts.bodySectionFile);
-    }
-    if (state.frameView) {
-      heading.AppendTo(page, i);
-    } else {
-      if (!headerFixed && !setup.headerText.empty())
-        WriteHeaderBlock(page, setup);
-      if (!linksScripts.linksFile.empty())
-        WriteLinksTable(page, settings);
-      if (setup.pageLinksAbove) {
-        if (setup.hrAboveTopLinks)
-          WriteHorizontalRule(page, setup);
-        pageLinks.AppendTo(page, i);
-        if (setup.hrBelowTopLinks) {
-          WriteHorizontalRule(page, setup);
-        } else {
-          page += "<br>\n";
-        }
-      }
-    }
-    imageTable.AppendTo(page, state, images);
-    page += kPageClose;
-    // The lower links follow the page close.
-    if (!state.frameView && setup.pageLinksBelow) {
-      if (setup.hrAboveBottomLinks)
-        WriteHorizontalRule(page, setup);
-      pageLinks.AppendTo(page, i);
-      if (setup.hrBelowBottomLinks)
-        WriteHorizontalRule(page, setup);
-    }
-    path.resize(pathPrefix.size());
-    path += std::to_string(static_cast<long long>(startNumber) + i);
-    path += ".htm";
-    const FileOutcome outcome = WriteFile(path, page, pieces, messages);
-    if (outcome != FileOutcome::Written)
-      return outcome;
-  }
-  return FileOutcome::Written;
+  const PageComposer composer(settings, state, startNumber, std::move(imagesHref));
+  PageRun run(composer, state, images, perPage,
+              InOutputDir(settings, settings.pageSetup.startFileName), startNumber);
+  const PageRun::Failure failure = run.Run(PageWriterCount(pages, settings.linksScripts));
+  // The cursor ends where one page after another would leave it: past the last page composed.
+  const long long composed = failure.page < 0 ? pages : failure.page + 1;
+  state.imageCursor = static_cast<int>(std::min(count, composed * perPage));
+  state.allImagesPlaced = state.imageCursor >= count;
+  return Report(failure.outcome, failure.path, failure.error, messages);
 }
 
 }  // namespace orv

@@ -645,19 +645,10 @@ bool SaveFileSafely(const std::string& requested, std::string_view bytes, std::s
 
 namespace {
 
-// Creates or empties `path` and writes `pieceCount` pieces into it with as few calls as the system
-// allows; the two forms of WriteWholeFile below.
-bool WritePiecesToFile(const std::string& path, const std::string_view* pieces, size_t pieceCount,
-                       bool* writeFailed, std::string* error) {
-  if (writeFailed != nullptr)
-    *writeFailed = false;
-  const int fd = HasNul(path)
-                     ? (errno = EINVAL, -1)
-                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetError(error, errno);
-    return false;
-  }
+// Writes `pieceCount` pieces to `fd` with as few calls as the system allows and closes it;
+// false (with `error` set) when not every byte reached the file.
+bool WritePiecesAndClose(int fd, const std::string_view* pieces, size_t pieceCount,
+                         std::string* error) {
   bool written = true;
   int err = 0;
   // A page has a few pieces: they go in calls of up to kBatch (the system takes at most
@@ -698,14 +689,52 @@ bool WritePiecesToFile(const std::string& path, const std::string_view* pieces, 
   if (written && !closed)
     err = errno;
   if (!written || !closed) {
-    if (writeFailed != nullptr)
-      *writeFailed = true;
     SetError(error, err);
+    return false;
   }
   return true;
 }
 
+// Opens `path` for writing with `flags` besides, creating it when missing; -1 with `error` set
+// when that fails.
+int OpenToWrite(const std::string& path, int flags, std::string* error) {
+  const int fd = HasNul(path) ? (errno = EINVAL, -1)
+                              : ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+  if (fd < 0)
+    SetError(error, errno);
+  return fd;
+}
+
+// Creates or empties `path` and writes `pieceCount` pieces into it; the two forms of
+// WriteWholeFile below.
+bool WritePiecesToFile(const std::string& path, const std::string_view* pieces, size_t pieceCount,
+                       bool* writeFailed, std::string* error) {
+  if (writeFailed != nullptr)
+    *writeFailed = false;
+  const int fd = OpenToWrite(path, O_TRUNC, error);
+  if (fd < 0)
+    return false;
+  if (!WritePiecesAndClose(fd, pieces, pieceCount, error) && writeFailed != nullptr)
+    *writeFailed = true;
+  return true;
+}
+
 }  // namespace
+
+int OpenFileForWriting(const std::string& path, std::string* error) {
+  return OpenToWrite(path, 0, error);
+}
+
+bool ReplaceContentAndClose(int fd, const std::vector<std::string_view>& pieces,
+                            std::string* error) {
+  // A device or a FIFO has no content to drop (EINVAL): it takes the bytes as they come.
+  if (::ftruncate(fd, 0) != 0 && errno != EINVAL) {
+    SetError(error, errno);
+    ::close(fd);
+    return false;
+  }
+  return WritePiecesAndClose(fd, pieces.data(), pieces.size(), error);
+}
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed,
                     std::string* error) {

@@ -97,6 +97,15 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* write
 bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>& pieces,
                     bool* writeFailed = nullptr, std::string* error = nullptr);
 
+// WriteWholeFile in two steps, for a writer that must open its files in one order but may fill
+// them in another. OpenFileForWriting opens `path` for writing, creating it when missing and
+// leaving its content: the open file, or -1 with `error` set. ReplaceContentAndClose then drops
+// that content, writes the pieces with gather writes and closes the file; false with `error`
+// set when not every byte reached it.
+int OpenFileForWriting(const std::string& path, std::string* error = nullptr);
+bool ReplaceContentAndClose(int fd, const std::vector<std::string_view>& pieces,
+                            std::string* error = nullptr);
+
 // The whole content of a regular file, or nullopt when it cannot be opened or read (`error`
 // then receives the system's reason).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr);

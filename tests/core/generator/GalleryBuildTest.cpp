@@ -279,10 +279,12 @@ TEST_F(GalleryBuildTest, FramesetBytes) {
 }
 
 TEST_F(GalleryBuildTest, StopsAtAPageThatCannotBeOpened) {
-  Thumbs(5);
+  // Enough pages for several writers: none may touch a page after the one that failed.
+  Thumbs(40);
   settings.imageLayout.imageRows = "1";
-  settings.imageLayout.imageCols = "2";
+  settings.imageLayout.imageCols = "1";
   dir.MakeDir("out/photos3.htm");
+  dir.Write("out/photos9.htm", "an older page");
   const BuildResult result = Build();
   EXPECT_EQ(result.outcome, BuildResult::Outcome::WriteFailed);
   EXPECT_EQ(result.firstPagePath, "");
@@ -290,7 +292,38 @@ TEST_F(GalleryBuildTest, StopsAtAPageThatCannotBeOpened) {
             (std::vector<std::string>{"Error opening " + dir / "out/photos3.htm.\n" +
                                       dir / "out/photos3.htm: Is a directory"}));
   EXPECT_EQ(messages.shown[0].caption, "ORV");
+  EXPECT_TRUE(Out("photos1.htm").ends_with("</table></center></div></body></html>"));
   EXPECT_TRUE(Out("photos2.htm").ends_with("</table></center></div></body></html>"));
+  EXPECT_EQ(OutputFiles(),
+            (std::vector<std::string>{"photos1.htm", "photos2.htm", "photos3.htm", "photos9.htm"}));
+  EXPECT_EQ(Out("photos9.htm"), "an older page");
+}
+
+TEST_F(GalleryBuildTest, EveryPageHoldsItsOwnImagesAndNothingOfAnOlderPage) {
+  Thumbs(61);
+  settings.imageLayout.imageRows = "1";
+  settings.imageLayout.imageCols = "2";
+  std::string older;
+  while (older.size() < 100000)
+    older += "an older page ";
+  dir.Write("out/photos7.htm", older);
+  ASSERT_TRUE(Build().ok());
+  ASSERT_EQ(OutputFiles().size(), 31u);
+  for (int page = 1; page <= 31; ++page) {
+    const std::string text = Out("photos" + std::to_string(page) + ".htm");
+    std::vector<std::string> shown;
+    for (size_t at = text.find("tn_"); at != std::string::npos; at = text.find("tn_", at + 1))
+      shown.push_back(text.substr(at, 5));
+    std::vector<std::string> expected;
+    for (int image = 2 * (page - 1); image < std::min(61, 2 * page); ++image) {
+      char name[8];
+      std::snprintf(name, sizeof name, "tn_%02d", image);
+      expected.push_back(name);
+    }
+    EXPECT_EQ(shown, expected) << page;
+    EXPECT_TRUE(text.ends_with("</table></center></div></body></html>")) << page;
+  }
+  EXPECT_EQ(Out("photos7.htm").find("older"), std::string::npos);
 }
 
 TEST_F(GalleryBuildTest, AFullDiskIsAFailure) {
