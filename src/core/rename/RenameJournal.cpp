@@ -349,6 +349,13 @@ void RenameJournal::AddIntent(std::string_view oldPath, std::string_view newPath
 }
 
 bool RenameJournal::WriteIntents(std::string* error) {
+  // A write that failed may have left part of a record behind, and a record after that part
+  // could never be read back: once one write failed, every later one fails with it.
+  if (!writeFailed_.empty()) {
+    record_.clear();
+    SetError(error, writeFailed_);
+    return false;
+  }
   // One write for what was put aside: the records are with the system before the renames,
   // whatever becomes of this process.
   bool ok = WriteAll(fd_, record_);
@@ -357,8 +364,10 @@ bool RenameJournal::WriteIntents(std::string* error) {
     ok = ::fdatasync(fd_) == 0;
     sinceSync_ = 0;
   }
-  if (!ok)
-    SetError(error, std::strerror(errno));
+  if (!ok) {
+    writeFailed_ = std::strerror(errno);
+    SetError(error, writeFailed_);
+  }
   return ok;
 }
 

@@ -69,7 +69,8 @@ class RenameJournal {
   // hands them all to the system at once (and syncs when due). None of those renames may
   // happen before WriteIntents returned true. `inode` is the old file's inode number as the
   // folder's listing gave it, which spares a look at the file where the file system's
-  // listings are known to agree with the files; 0 looks the file up.
+  // listings are known to agree with the files; 0 looks the file up. Once a write failed,
+  // every later one fails too.
   void AddIntent(std::string_view oldPath, std::string_view newPath, uint64_t inode);
   bool WriteIntents(std::string* error);
 
@@ -86,7 +87,8 @@ class RenameJournal {
   int fd_;
   std::string path_;
   size_t sinceSync_ = 0;
-  std::string record_;  // records not yet written
+  std::string record_;       // records not yet written
+  std::string writeFailed_;  // the reason a write failed, after which none is made
   ListingIds listingIds_ = ListingIds::Unknown;
   uint64_t folderDevice_ = 0;
 };

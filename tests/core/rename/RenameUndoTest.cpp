@@ -469,6 +469,40 @@ TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
   EXPECT_EQ(Take(folder), before);
 }
 
+TEST_F(RenameUndo, NoRecordFollowsAFailedJournalWrite) {
+  // A write cut off part way leaves a torn record, and a record after it could never be read
+  // back: a later write must fail too, even once the file could grow again.
+  Params({"a.jpg", "b.jpg"});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto journal = RenameJournal::Begin(journalDir, folder, nullptr);
+    struct stat st {};
+    if (!journal || ::stat(journal->path().c_str(), &st) != 0)
+      ::_exit(2);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t hard = limit.rlim_max;
+    limit.rlim_cur = static_cast<rlim_t>(st.st_size) + 10;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool first = journal->RecordIntent(folder + "/a.jpg", folder + "/trip1.jpg", nullptr);
+    limit.rlim_cur = hard;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string why;
+    const bool second = journal->RecordIntent(folder + "/b.jpg", folder + "/trip2.jpg", &why);
+    ::_exit(!first && !second && !why.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const auto contents = ReadJournal(ListJournals(journalDir).at(0));
+  ASSERT_TRUE(contents.has_value());
+  EXPECT_TRUE(contents->damagedTail);
+  EXPECT_TRUE(contents->entries.empty());
+}
+
 TEST(RenameJournalDirectory, IsTheStateHomeWhenAbsoluteElseUnderHome) {
   // Only ever read here; every variable is put back as it was.
   struct Saved {
