@@ -3,11 +3,18 @@
 // --undo takes a run back from its journal, --list-journals shows the runs that can be.
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string_view>
+#include <system_error>
+#include <thread>
+
+#include <sched.h>
 
 #include "cli/Cli.h"
 #include "cli/ShellQuote.h"
@@ -76,38 +83,118 @@ struct RenamePrinter {
 };
 
 // Prints each file once it has its new name, so that the output names every file that was
-// renamed even when a later one fails. The lines go out in large pieces, and every line
-// before any message (see LinesFirst).
+// renamed even when a later one fails, and never the file whose rename failed. The run only
+// counts the files renamed: a thread of the printer's own plans their lines again (the options
+// of a command-line run never change) and writes them in large pieces, so that the renames
+// wait for no printing. Every line is out before any message (see LinesFirst) and before the
+// command ends.
 class PrintingObserver : public RenameObserver {
  public:
-  PrintingObserver(const RenamePrinter& printer, RenameOptions options)
-      : printer_(printer), options_(options) {}
-  ~PrintingObserver() override { Flush(); }
-  RenameOptions CurrentOptions() override { return options_; }
-  void ShowCurrent(const std::string& oldPath, const std::string& newPath) override {
-    pending_.resize(done_);
-    printer_.Append(pending_, oldPath, newPath);
+  PrintingObserver(const RenamePrinter& printer, const RenameParams& params, RenameOptions options)
+      : printer_(printer), params_(params), options_(options) {}
+  ~PrintingObserver() override {
+    Flush();
+    if (!thread_.joinable())
+      return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
   }
-  void FileDone(size_t, size_t) override {
-    done_ = pending_.size();
-    if (done_ >= kPiece)
-      Flush();
+  PrintingObserver(const PrintingObserver&) = delete;
+  PrintingObserver& operator=(const PrintingObserver&) = delete;
+
+  void RunStarted(size_t) override {
+    if (printer_.quiet || thread_.joinable())
+      return;
+    try {
+      thread_ = std::thread([this] { Loop(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the lines are printed as the files are renamed.
+    }
+  }
+  RenameOptions CurrentOptions() override { return options_; }
+  void FileDone(size_t done, size_t) override {
+    done_.store(done, std::memory_order_release);
+    if (!thread_.joinable() && !printer_.quiet)
+      PrintUpTo(done, false);
   }
   void RunEnded() override { Flush(); }
-  // Writes the lines of the files renamed so far; the line of a file whose rename failed is
-  // never written.
+  // Returns once the lines of every file renamed so far are written.
   void Flush() {
-    printer_.Write(std::string_view(pending_).substr(0, done_));
-    pending_.erase(0, done_);
-    done_ = 0;
+    const size_t done = done_.load(std::memory_order_relaxed);
+    if (!thread_.joinable()) {
+      PrintUpTo(done, true);
+      return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    flushWanted_ = true;
+    wake_.notify_one();
+    flushed_.wait(lock, [&] { return !flushWanted_ && written_ >= done; });
   }
 
  private:
   static constexpr size_t kPiece = 16 * 1024;
+
+  // Plans and appends the lines of the files up to `done`, writing them out in pieces, and
+  // the last part too with `all`.
+  void PrintUpTo(size_t done, bool all) {
+    for (; printed_ < done; ++printed_) {
+      PlanFile(params_, printed_, options_, paths_);
+      printer_.Append(text_, paths_.oldPath, paths_.newPath);
+      if (text_.size() >= kPiece) {
+        printer_.Write(text_);
+        text_.clear();
+      }
+    }
+    if (all && !text_.empty()) {
+      printer_.Write(text_);
+      text_.clear();
+    }
+  }
+
+  void Loop() {
+    // A table of descriptors of its own, as the rename run's planner keeps: while the process
+    // shares one between threads, each rename's look-ups of the folder's descriptor cost more.
+    ::unshare(CLONE_FILES);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      // The run never waits to tell of a file: what it has renamed is looked at every few
+      // milliseconds, and at once when the lines are wanted.
+      wake_.wait_for(lock, std::chrono::milliseconds(5), [&] { return quit_ || flushWanted_; });
+      const bool flush = flushWanted_;
+      const bool quit = quit_;
+      lock.unlock();
+      const size_t done = done_.load(std::memory_order_acquire);
+      PrintUpTo(done, flush || quit);
+      lock.lock();
+      if (flush) {
+        written_ = done;
+        flushWanted_ = false;
+        flushed_.notify_one();
+      }
+      if (quit)
+        return;
+    }
+  }
+
   const RenamePrinter& printer_;
-  RenameOptions options_;
-  std::string pending_;  // the lines not yet written, then the line of the file being renamed
-  size_t done_ = 0;      // the bytes of pending_ that belong to files renamed
+  const RenameParams& params_;
+  const RenameOptions options_;
+  std::atomic<size_t> done_{0};  // files renamed, as the run said
+  // The printing's own state: used by the printer's thread, or by the run when it has none.
+  size_t printed_ = 0;
+  std::string text_;
+  PlannedRename paths_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable flushed_;
+  bool flushWanted_ = false;
+  bool quit_ = false;
+  size_t written_ = 0;  // files whose lines are written, after a flush
 };
 
 // The run's messages, each after the lines of the files renamed before it, so that a terminal
@@ -312,7 +399,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
     return clashes.empty() ? kExitOk : kExitFailed;
   }
 
-  PrintingObserver observer(printer, options);
+  PrintingObserver observer(printer, params, options);
   LinesFirst runMessages(messages, observer);
   const std::atomic<bool> neverStop{false};
   const RenameResult result = RunRename(params, observer, runMessages, neverStop);

@@ -12,6 +12,7 @@
 
 #include "cli/Cli.h"
 #include "cli/CliRun.h"
+#include "cli/ShellQuote.h"
 #include "core/platform/FileSystem.h"
 #include "support/RecordingMessages.h"
 #include "support/StateHome.h"
@@ -218,6 +219,29 @@ TEST_F(RenameCommand, AFailedRenameStopsWithTheMessageAndKeepsTheEarlierNames) {
   EXPECT_EQ(TempDir::Read(dir / "trip2.jpg"), "in the way");
   EXPECT_EQ(Files(),
             (std::vector<std::string>{"A.png", "b.jpg", "notes", "trip1.jpg", "trip2.jpg"}));
+}
+
+TEST_F(RenameCommand, ALongRunPrintsEveryLineOnceAndInOrder) {
+  // Enough lines for several pieces of output.
+  std::vector<std::string> names = {"A.png", "b.jpg", "c.jpg", "notes"};
+  char name[32];
+  for (int k = 0; k < 400; ++k) {
+    std::snprintf(name, sizeof name, "photo of the trip %03d.jpg", k);
+    dir.Write(name, name);
+    names.push_back(name);
+  }
+  const CliRun run = Run({"--new-name", "trip"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  std::string expected;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string& old = names[k];
+    const size_t dot = old.rfind('.');
+    std::snprintf(name, sizeof name, "trip%03zu", k + 1);
+    const std::string now = name + (dot == std::string::npos ? "" : old.substr(dot));
+    expected += cli::ShellQuote(dir / old) + " -> " + dir / now + "\n";
+  }
+  EXPECT_GT(expected.size(), 32u * 1024);
+  EXPECT_EQ(run.out, expected);
 }
 
 TEST_F(RenameCommand, TheLinesOfTheFilesRenamedComeBeforeTheFailure) {
