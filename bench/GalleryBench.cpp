@@ -16,7 +16,7 @@
 //                                        --dir /dev/shm measures on tmpfs; --only keeps the
 //                                        rows whose job holds TEXT
 //   orv_bench --memory [--dir DIR]       peak resident size of a 100,000-image build, and of
-//                                        one page with a 100 MB snippet of each kind
+//                                        two pages with a 100 MB snippet of each kind
 //   orv_bench --thumbs ...               thumbnails from photos (ThumbsBench.cpp)
 #include <dirent.h>
 #include <fcntl.h>
@@ -454,9 +454,10 @@ int Memory(const std::string& parent) {
   std::filesystem::remove_all(out, ec);
   std::filesystem::create_directories(out);
 
-  // One page of 16 images with a 100 MB snippet: the images-href snippet goes into every link.
-  const std::string few = tree.Dir("thumbs16");
-  MakeThumbnails(few, 16);
+  // Two pages of 16 images with a 100 MB snippet: the images-href snippet goes into every link,
+  // and the pages could be written side by side.
+  const std::string few = tree.Dir("thumbs32");
+  MakeThumbnails(few, 32);
   const std::string snippet = tree.root + "/snippet.txt";
   {
     std::ofstream file(snippet, std::ios::binary);
@@ -464,7 +465,7 @@ int Memory(const std::string& parent) {
     for (int i = 0; i < 1000000; ++i)
       file << line << '\n';
   }
-  std::printf("a 100 MB snippet, one page of 16 images:\n");
+  std::printf("a 100 MB snippet, two pages of 16 images:\n");
   for (const char* kind : {"head", "body", "images href"}) {
     PeakOf((std::string("  as the ") + kind + " snippet").c_str(), [&] {
       orv::GallerySettings settings = BuildSettings(few, out, true);
