@@ -20,6 +20,7 @@
 //   orv_bench --thumbs ...               thumbnails from photos (ThumbsBench.cpp)
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -395,6 +396,11 @@ void RenamePairs(const Tree& tree, int rounds) {
 }
 
 void Table(const std::string& parent, int rounds) {
+  // Both sides of a pair run in this one process, round after round: the heap keeps the pages
+  // it was given instead of handing them back and faulting them in again, so that neither side
+  // pays for where the other left the heap's top.
+  ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   const Tree tree(parent);
   std::printf("files in %s\n\n", tree.root.c_str());
   std::printf("| %-34s | %12s | %-40s | %12s | %5s | goal |\n|---|---|---|---|---|---|\n", "job",

@@ -11,15 +11,12 @@
 #include <ostream>
 #include <set>
 #include <string_view>
-#include <system_error>
-#include <thread>
-
-#include <sched.h>
 
 #include "cli/Cli.h"
 #include "cli/ShellQuote.h"
 #include "cli/StreamMessages.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/HelperThread.h"
 #include "core/platform/Strings.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenameListModel.h"
@@ -92,46 +89,32 @@ class PrintingObserver : public RenameObserver {
  public:
   PrintingObserver(const RenamePrinter& printer, const RenameParams& params, RenameOptions options)
       : printer_(printer), params_(params), options_(options) {}
-  ~PrintingObserver() override {
-    Flush();
-    if (!thread_.joinable())
-      return;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
+  ~PrintingObserver() override { Flush(); }
   PrintingObserver(const PrintingObserver&) = delete;
   PrintingObserver& operator=(const PrintingObserver&) = delete;
 
   void RunStarted(size_t) override {
-    if (printer_.quiet || thread_.joinable())
-      return;
-    try {
-      thread_ = std::thread([this] { Loop(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the lines are printed as the files are renamed.
-    }
+    // Without a thread, the lines are printed as the files are renamed.
+    if (!printer_.quiet)
+      helper_.Start([this] { Loop(); });
   }
   RenameOptions CurrentOptions() override { return options_; }
   void FileDone(size_t done, size_t) override {
     done_.store(done, std::memory_order_release);
-    if (!thread_.joinable() && !printer_.quiet)
+    if (!helper_.running() && !printer_.quiet)
       PrintUpTo(done, false);
   }
   void RunEnded() override { Flush(); }
   // Returns once the lines of every file renamed so far are written.
   void Flush() {
     const size_t done = done_.load(std::memory_order_relaxed);
-    if (!thread_.joinable()) {
+    if (!helper_.running()) {
       PrintUpTo(done, true);
       return;
     }
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(helper_.mutex);
     flushWanted_ = true;
-    wake_.notify_one();
+    helper_.wake.notify_one();
     flushed_.wait(lock, [&] { return !flushWanted_ && written_ >= done; });
   }
 
@@ -156,19 +139,18 @@ class PrintingObserver : public RenameObserver {
   }
 
   void Loop() {
-    // A table of descriptors of its own, as the rename run's planner keeps: while the process
-    // shares one between threads, each rename's look-ups of the folder's descriptor cost more.
-    ::unshare(CLONE_FILES);
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(helper_.mutex);
     for (;;) {
       // The run never waits to tell of a file: what it has renamed is looked at every few
-      // milliseconds, and at once when the lines are wanted.
-      wake_.wait_for(lock, std::chrono::milliseconds(5), [&] { return quit_ || flushWanted_; });
+      // milliseconds, and at once when the lines are wanted. Each look writes out every line
+      // it found, so that someone watching a slow run sees it go.
+      helper_.wake.wait_for(lock, std::chrono::milliseconds(5),
+                            [&] { return helper_.quit || flushWanted_; });
       const bool flush = flushWanted_;
-      const bool quit = quit_;
+      const bool quit = helper_.quit;
       lock.unlock();
       const size_t done = done_.load(std::memory_order_acquire);
-      PrintUpTo(done, flush || quit);
+      PrintUpTo(done, true);
       lock.lock();
       if (flush) {
         written_ = done;
@@ -188,13 +170,11 @@ class PrintingObserver : public RenameObserver {
   size_t printed_ = 0;
   std::string text_;
   PlannedRename paths_;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
   std::condition_variable flushed_;
   bool flushWanted_ = false;
-  bool quit_ = false;
   size_t written_ = 0;  // files whose lines are written, after a flush
+  // Last, so that the thread has ended before anything it uses goes.
+  HelperThread helper_;
 };
 
 // The run's messages, each after the lines of the files renamed before it, so that a terminal

@@ -255,18 +255,13 @@ std::optional<std::vector<std::string>> ListDirectoryNames(
   return names;
 }
 
-std::optional<DirectoryNames> ListDirectoryNameViews(
-    const std::string& path, const std::function<bool(std::string_view)>& keep) {
-  if (HasNul(path))
-    return std::nullopt;
-  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return std::nullopt;
-  const FdCloser closer{fd};
-  // The whole listing is read before a name is looked at, so the system walks the directory
-  // in one go; the names then stay in the blocks it filled.
-  DirectoryNames listing;
-  std::vector<size_t> filled;
+namespace {
+
+// Reads the whole listing of the open directory `fd` in one go, so that the system walks the
+// directory once: the blocks it filled go to `blocks`, the bytes of each to `filled`, and the
+// number of entries read to `records` when given. False (errno set) when reading fails.
+bool ReadListingBlocks(int fd, std::vector<std::unique_ptr<char[]>>& blocks,
+                       std::vector<size_t>& filled, size_t* records = nullptr) {
   constexpr size_t kBlock = 64 * 1024;
   std::unique_ptr<char[]> block;
   for (;;) {
@@ -276,12 +271,34 @@ std::optional<DirectoryNames> ListDirectoryNameViews(
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0)
-      return std::nullopt;
+      return false;
     if (got == 0)
-      break;
+      return true;
+    if (records != nullptr) {
+      for (ssize_t at = 0; at < got; ++*records)
+        at += reinterpret_cast<const struct dirent64*>(block.get() + at)->d_reclen;
+    }
     filled.push_back(static_cast<size_t>(got));
-    listing.blocks.push_back(std::move(block));
+    blocks.push_back(std::move(block));
   }
+}
+
+}  // namespace
+
+std::optional<DirectoryNames> ListDirectoryNameViews(
+    const std::string& path, const std::function<bool(std::string_view)>& keep) {
+  if (HasNul(path))
+    return std::nullopt;
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  const FdCloser closer{fd};
+  // The whole listing is read before a name is looked at; the names then stay in the blocks
+  // the system filled.
+  DirectoryNames listing;
+  std::vector<size_t> filled;
+  if (!ReadListingBlocks(fd, listing.blocks, filled))
+    return std::nullopt;
   std::vector<std::string_view> unsorted;
   for (size_t b = 0; b < filled.size(); ++b) {
     const char* const bytes = listing.blocks[b].get();
@@ -318,25 +335,10 @@ std::optional<DirectoryListing> ListDirectoryEntries(const std::string& path, bo
   // in one go, and the names stay where the system put them.
   DirectoryListing listing;
   std::vector<size_t> filled;
-  constexpr size_t kBlock = 64 * 1024;
-  std::unique_ptr<char[]> block;
   size_t records = 0;
-  for (;;) {
-    if (!block)
-      block = std::make_unique_for_overwrite<char[]>(kBlock);
-    const ssize_t got = ::getdents64(fd, block.get(), kBlock);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0) {
-      SetError(error, errno);
-      return std::nullopt;
-    }
-    if (got == 0)
-      break;
-    for (ssize_t at = 0; at < got; ++records)
-      at += reinterpret_cast<const struct dirent64*>(block.get() + at)->d_reclen;
-    filled.push_back(static_cast<size_t>(got));
-    listing.blocks.push_back(std::move(block));
+  if (!ReadListingBlocks(fd, listing.blocks, filled, &records)) {
+    SetError(error, errno);
+    return std::nullopt;
   }
   listing.entries.reserve(records);
   for (size_t b = 0; b < filled.size(); ++b) {

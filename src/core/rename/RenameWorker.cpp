@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +9,10 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "core/platform/FileSystem.h"
+#include "core/platform/HelperThread.h"
 #include "core/rename/RenameJournal.h"
 
 namespace orv {
@@ -115,30 +114,13 @@ class AheadPlanner {
  public:
   AheadPlanner(const RenameParams& params, RenameJournal* journal)
       : params_(params), journal_(journal) {}
-  ~AheadPlanner() {
-    if (!thread_.joinable())
-      return;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  AheadPlanner(const AheadPlanner&) = delete;
-  AheadPlanner& operator=(const AheadPlanner&) = delete;
 
   // Starts planning the files from `start` under `options`.
   void Ahead(size_t start, const RenameOptions& options) {
     Settle();
     ready_ = false;
-    if (!thread_.joinable() && !threadFailed_) {
-      try {
-        thread_ = std::thread([this] { Loop(); });
-      } catch (const std::system_error&) {
-        threadFailed_ = true;
-      }
-    }
+    if (!threadFailed_ && !helper_.running())
+      threadFailed_ = !helper_.Start([this] { Loop(); });
     if (threadFailed_) {
       // No second thread to be had: the batch is planned here and now.
       PlanBatch(params_, journal_, start, options, ahead_);
@@ -146,12 +128,12 @@ class AheadPlanner {
       return;
     }
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
+      const std::lock_guard<std::mutex> lock(helper_.mutex);
       start_ = start;
       options_ = options;
       busy_ = true;
     }
-    wake_.notify_one();
+    helper_.wake.notify_one();
   }
 
   // Puts in `batch` the files from `start` under `options`: the batch planned ahead when it is
@@ -168,19 +150,15 @@ class AheadPlanner {
 
   // Waits until no batch is being planned: the journal is the caller's again.
   void Settle() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(helper_.mutex);
     done_.wait(lock, [this] { return !busy_; });
   }
 
  private:
   void Loop() {
-    // A table of descriptors of its own (the journal's among them): while the process shares
-    // one table between threads, the system counts a reference on every look-up of the
-    // folder's descriptor, which each rename makes twice.
-    ::unshare(CLONE_FILES);
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(helper_.mutex);
     for (;;) {
-      wake_.wait(lock, [this] { return busy_ || quit_; });
+      helper_.wake.wait(lock, [this] { return busy_ || helper_.quit; });
       if (!busy_)
         return;
       lock.unlock();
@@ -194,17 +172,15 @@ class AheadPlanner {
 
   const RenameParams& params_;
   RenameJournal* journal_;
-  std::thread thread_;
   bool threadFailed_ = false;
-  std::mutex mutex_;
-  std::condition_variable wake_;
   std::condition_variable done_;
-  bool busy_ = false;  // a batch is being planned
-  bool quit_ = false;
+  bool busy_ = false;   // a batch is being planned
   bool ready_ = false;  // ahead_ holds the batch last asked for
   size_t start_ = 0;
   RenameOptions options_;
   PlannedBatch ahead_;
+  // Last, so that the thread has ended before anything it uses goes.
+  HelperThread helper_;
 };
 
 }  // namespace

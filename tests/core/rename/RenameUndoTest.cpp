@@ -77,6 +77,17 @@ class RenameUndo : public ::testing::Test {
  protected:
   RenameUndo() { folder = dirs.MakeDir("photos"); }
 
+  // f000.jpg, f001.jpg, ...: more files than one journal write records.
+  static std::vector<std::string> Numbered(int count) {
+    std::vector<std::string> names;
+    char name[16];
+    for (int k = 0; k < count; ++k) {
+      std::snprintf(name, sizeof name, "f%03d.jpg", k);
+      names.push_back(name);
+    }
+    return names;
+  }
+
   // The files of the run, each with bytes of its own, and the params that rename them to
   // tripN in this order. The work list carries the inode numbers of the folder's listing, as
   // a run over a fresh scan does.
@@ -260,13 +271,7 @@ TEST_F(RenameUndo, OptionsChangedDuringTheRunAreUndoneToo) {
 TEST_F(RenameUndo, EachRenameOfALongRunIsRecordedBeforeItHappens) {
   // Three journal writes' worth of files, the options changed where the second batch starts,
   // after it was recorded ahead under the old ones.
-  std::vector<std::string> names;
-  char name[16];
-  for (int k = 0; k < 600; ++k) {
-    std::snprintf(name, sizeof name, "f%03d.jpg", k);
-    names.push_back(name);
-  }
-  const RenameParams params = Params(names);
+  const RenameParams params = Params(Numbered(600));
   const Snapshot before = Take(folder);
   observer.keepNameAfter = 256;
   std::vector<std::string> unrecorded;
@@ -424,13 +429,7 @@ TEST_F(RenameUndo, AJournalThatCannotBeStartedRenamesNothing) {
 
 TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
   // More files than one journal write records ahead, so that the run needs a second write.
-  std::vector<std::string> names;
-  char name[16];
-  for (int k = 0; k < 300; ++k) {
-    std::snprintf(name, sizeof name, "f%03d.jpg", k);
-    names.push_back(name);
-  }
-  const RenameParams params = Params(names);
+  const RenameParams params = Params(Numbered(300));
   const Snapshot before = Take(folder);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
