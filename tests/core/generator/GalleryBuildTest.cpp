@@ -316,7 +316,7 @@ TEST_F(GalleryBuildTest, EveryPageHoldsItsOwnImagesAndNothingOfAnOlderPage) {
       shown.push_back(text.substr(at, 5));
     std::vector<std::string> expected;
     for (int image = 2 * (page - 1); image < std::min(61, 2 * page); ++image) {
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof name, "tn_%02d", image);
       expected.push_back(name);
     }
