@@ -6,7 +6,8 @@
 //     ORV writes its pages with;
 //   the thumbnails scan of 100,000 names against readdir and a case-insensitive sort;
 //   `orv-cli rename` of 10,000 files, undo journal and all, against a bare renameat2 loop
-//     over the bare names inside the open folder (no journal, no listing);
+//     over the bare names inside the open folder (no journal, no listing), and for comparison
+//     against the same loop after a listing of the folder;
 //   `orv-cli rename --dry-run` of 10,000 files against readdir and a sort.
 // Job and floor run in pairs, interleaved (the order flips from round to round), on the same
 // file system; the table gives each side's median and the median of the pairs' ratios.
@@ -344,7 +345,7 @@ void ScanPair(const Tree& tree, int rounds) {
 void RenamePairs(const Tree& tree, int rounds) {
   const Goal renameGoal{"rename of 10,000 files", "bare renameat2 loop, no journal", 1.1};
   const Goal dryGoal{"rename --dry-run of 10,000 files", "readdir + sort", 1.5};
-  if (!Wanted(renameGoal.job) && !Wanted(dryGoal.job))
+  if (!Wanted(renameGoal.job) && !Wanted(dryGoal.job) && !Wanted("rename, 10,000, listing floor"))
     return;
   constexpr int kFiles = 10000;
   const std::string dir = tree.Dir("rename");
@@ -383,6 +384,15 @@ void RenamePairs(const Tree& tree, int rounds) {
       Fail("rename failed");
   };
   Pair(renameGoal, rounds * 3, renameRun, bareBack, planBack, true);
+  // For comparison: a floor that, as any run must, first reads the folder's names.
+  Pair(
+      {"rename, 10,000, listing floor", "readdir, then the renameat2 loop", 0}, rounds * 3,
+      renameRun,
+      [&] {
+        BareListing(dir);
+        bareBack();
+      },
+      planBack, true);
   std::vector<std::string> dryArgs = renameArgs;
   dryArgs.push_back("--dry-run");
   Pair(
