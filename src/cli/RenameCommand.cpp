@@ -361,7 +361,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
     constexpr size_t kPiece = 64 * 1024;
     std::string text;
     text.reserve(kPiece + 8192);
-    RenamePlanWalk walk(folderNames, params.workFiles.size());
+    RenamePlanWalk walk(folderNames, params, options);
     std::vector<RenameClash> clashes;
     PlannedRename paths;
     for (size_t k = 0; k < params.workFiles.size(); ++k) {

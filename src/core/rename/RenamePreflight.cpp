@@ -1,5 +1,7 @@
 #include "core/rename/RenamePreflight.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -78,10 +80,18 @@ class RenamePlanWalk::TakenNames {
   std::vector<Slot> slots_;
 };
 
-RenamePlanWalk::RenamePlanWalk(const std::vector<std::string>& folderNames, size_t steps)
-    // A slot for each folder name, and at most one more for each step's new name: a new name
-    // takes the first slot that is not taken, a freed one too.
-    : taken_(std::make_unique<TakenNames>(folderNames.size() + steps)) {
+RenamePlanWalk::RenamePlanWalk(const std::vector<std::string>& folderNames,
+                               const RenameParams& params, const RenameOptions& options) {
+  // Numbered after the new name, every new name starts with it and no two are the same: when
+  // no name of the folder starts with it either, no new name can ever be taken.
+  if (!options.keepName && !options.atBeginning && !params.newName.empty() &&
+      std::none_of(folderNames.begin(), folderNames.end(),
+                   [&](const std::string& name) { return name.starts_with(params.newName); })) {
+    return;
+  }
+  // A slot for each folder name, and at most one more for each step's new name: a new name
+  // takes the first slot that is not taken, a freed one too.
+  taken_ = std::make_unique<TakenNames>(folderNames.size() + params.workFiles.size());
   for (const std::string& name : folderNames) {
     const size_t hash = TakenNames::Hash(name);
     if (!taken_->Contains(name, hash))
@@ -92,6 +102,8 @@ RenamePlanWalk::RenamePlanWalk(const std::vector<std::string>& folderNames, size
 RenamePlanWalk::~RenamePlanWalk() = default;
 
 bool RenamePlanWalk::Step(const RenameEntry& entry, const PlannedRename& paths) {
+  if (!taken_)
+    return true;
   const size_t slash = paths.newPath.rfind('/');
   const std::string_view newName =
       std::string_view(paths.newPath).substr(slash == std::string::npos ? 0 : slash + 1);
@@ -109,7 +121,7 @@ RenamePreflight CheckRenamePlan(const RenameParams& params, const RenameOptions&
                                 const std::vector<std::string>& folderNames) {
   RenamePreflight result;
   const size_t count = params.workFiles.size();
-  RenamePlanWalk walk(folderNames, count);
+  RenamePlanWalk walk(folderNames, params, options);
   PlannedRename paths;
   for (size_t k = 0; k < count; ++k) {
     PlanFile(params, k, options, paths);

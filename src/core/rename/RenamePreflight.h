@@ -34,7 +34,9 @@ RenamePreflight CheckRenamePlan(const RenameParams& params, const RenameOptions&
 // The same walk one step at a time, for a caller that plans each file anyway (a dry run).
 class RenamePlanWalk {
  public:
-  RenamePlanWalk(const std::vector<std::string>& folderNames, size_t steps);
+  // The walk of params.workFiles renamed under `options`.
+  RenamePlanWalk(const std::vector<std::string>& folderNames, const RenameParams& params,
+                 const RenameOptions& options);
   ~RenamePlanWalk();
   // False when the new name of `entry` is taken at this step; else the walk moves the file
   // from its old name to its new one.
@@ -42,8 +44,9 @@ class RenamePlanWalk {
 
  private:
   class TakenNames;
-  std::unique_ptr<TakenNames> taken_;  // refers to folderNames and newNames_
-  std::deque<std::string> newNames_;   // a deque: its names never move
+  // Refers to folderNames and newNames_; none when no new name can be taken.
+  std::unique_ptr<TakenNames> taken_;
+  std::deque<std::string> newNames_;  // a deque: its names never move
   std::string oldName_;
 };
 

@@ -68,7 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {0, 1}},
         PreflightCase{
-            "a name given to itself", {"trip1.jpg", "z.jpg"}, {"trip1.jpg", "z.jpg"}, {}, {0}}));
+            "a name given to itself", {"trip1.jpg", "z.jpg"}, {"trip1.jpg", "z.jpg"}, {}, {0}},
+        // Names are compared byte for byte, as the file system does.
+        PreflightCase{"another case is another name", {"Trip1.jpg", "a.jpg"}, {"a.jpg"}, {}, {}},
+        // With the number first or the old name kept, the new names share no start.
+        PreflightCase{"the number first",
+                      {"a.jpg", "b.jpg", "2trip.jpg"},
+                      {"a.jpg", "b.jpg"},
+                      {.keepName = false, .atBeginning = true},
+                      {1}},
+        PreflightCase{
+            "the old name kept", {"a.jpg", "a1.jpg"}, {"a.jpg"}, {.keepName = true}, {0}}));
 
 TEST(Preflight, QuestionAndClashLineNameTheFirstClash) {
   RenamePreflight preflight;
