@@ -22,7 +22,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,6 +45,7 @@
 #include "cli/Cli.h"
 #include "core/generator/GalleryBuild.h"
 #include "core/generator/ImageList.h"
+#include "core/generator/PageFiles.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
 
@@ -290,14 +290,6 @@ struct FloorKind {
   int threads = 1;
 };
 
-// The threads ORV writes a run's pages with: one for each core it may run on, at most four.
-int PageWriters() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-  return std::clamp(usable, 1, 4);
-}
-
 void BuildPair(const Tree& tree, const Goal& goal, int count, bool galleryView, int rounds,
                FloorKind kind = {}) {
   if (!Wanted(goal.job))
@@ -425,7 +417,8 @@ void Table(const std::string& parent, int rounds) {
   BuildPair(tree, {"Frame View, 10,000, listing floor", kListing, 1.2}, 10000, false, rounds * 5,
             {.listing = true});
   // ORV writes its pages on several threads; for comparison, floors that do so as well.
-  const int writers = PageWriters();
+  // The bench's runs have thousands of pages and no snippet files.
+  const int writers = orv::PageWriterCount(1000, orv::LinksScriptsSettings());
   const std::string threaded = "readdir, then the same bytes on " + std::to_string(writers) +
                                (writers == 1 ? " thread" : " threads");
   BuildPair(tree, {"build, 100,000, threaded floor", threaded, 0}, 100000, true, rounds,

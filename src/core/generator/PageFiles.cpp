@@ -1,6 +1,5 @@
 #include "core/generator/PageFiles.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "core/generator/HtmlText.h"
 #include "core/generator/PageSections.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/HelperThread.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -199,30 +199,6 @@ class PageComposer {
   std::string fixedStart_;
 };
 
-// How many threads write a run's pages: one for each core the process may run on, up to a few
-// (the file system takes no more from one folder), never more than there are pages. Each holds
-// one page in memory, snippet files included, so long snippets leave the run to one thread.
-int PageWriterCount(long long pages, const LinksScriptsSettings& linksScripts) {
-  constexpr long long kMostWriters = 4;
-  constexpr uint64_t kMostSnippetBytes = 4 << 20;
-  if (pages < 2)
-    return 1;
-  uint64_t snippetBytes = 0;
-  for (const std::string* file :
-       {&linksScripts.headSectionFile, &linksScripts.bodySectionFile, &linksScripts.linksFile}) {
-    struct stat st {};
-    if (!file->empty() && ::stat(file->c_str(), &st) == 0)
-      snippetBytes += static_cast<uint64_t>(st.st_size);
-  }
-  if (snippetBytes > kMostSnippetBytes)
-    return 1;
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  const long long usable =
-      ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-  return static_cast<int>(std::clamp(std::min(usable, pages), 1LL, kMostWriters));
-}
-
 // Writes the numbered pages of a run on PageWriterCount threads. The pages are composed and
 // written side by side but opened strictly in page order, so a page that cannot be opened stops
 // the run as it would stop a run of one page after another: the pages before it are whole on
@@ -338,6 +314,24 @@ class PageRun {
 };
 
 }  // namespace
+
+int PageWriterCount(long long pages, const LinksScriptsSettings& linksScripts) {
+  constexpr long long kMostWriters = 4;
+  constexpr uint64_t kMostSnippetBytes = 4 << 20;
+  if (pages < 2)
+    return 1;
+  uint64_t snippetBytes = 0;
+  for (const std::string* file :
+       {&linksScripts.headSectionFile, &linksScripts.bodySectionFile, &linksScripts.linksFile}) {
+    struct stat st {};
+    if (!file->empty() && ::stat(file->c_str(), &st) == 0)
+      snippetBytes += static_cast<uint64_t>(st.st_size);
+  }
+  if (snippetBytes > kMostSnippetBytes)
+    return 1;
+  const long long usable = UsableCores();
+  return static_cast<int>(std::clamp(std::min(usable, pages), 1LL, kMostWriters));
+}
 
 FileOutcome WritePages(GallerySettings& settings, RunState& state, const GalleryImages& images,
                        Messages& messages) {

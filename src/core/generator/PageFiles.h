@@ -29,6 +29,12 @@ FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state
 FileOutcome WritePages(GallerySettings& settings, RunState& state, const GalleryImages& images,
                        Messages& messages);
 
+// How many threads write a run's pages: one for each core the process may run on, up to four
+// (the file system takes no more from one folder), never more than there are pages. Each holds
+// one page in memory, snippet files included, so snippet files over 4 MB together leave the
+// run to one thread.
+int PageWriterCount(long long pages, const LinksScriptsSettings& linksScripts);
+
 // The number the first page carries: the start number text read as atoi does, 1 when empty.
 int StartNumber(const PageSetupSettings& pageSetup);
 // "<outputDir>/<startFileName><number>.htm"

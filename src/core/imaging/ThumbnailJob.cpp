@@ -14,6 +14,7 @@
 
 #include "core/imaging/Thumbnailer.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/HelperThread.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -390,8 +391,7 @@ std::string ThumbnailSummary(const ThumbnailResult& result) {
 int EffectiveJobs(int requested) {
   if (requested > 0)
     return requested;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxThumbnailJobs));
+  return std::min(UsableCores(), kMaxThumbnailJobs);
 }
 
 }  // namespace orv

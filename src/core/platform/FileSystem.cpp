@@ -29,20 +29,6 @@ namespace orv {
 
 namespace {
 
-// ASCII letters folded to lower case, every other byte as it is: one lookup per byte.
-struct FoldTable {
-  unsigned char folded[256] = {};
-  constexpr FoldTable() {
-    for (int c = 0; c < 256; ++c)
-      folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-};
-constexpr FoldTable kFoldTable;
-
-unsigned char FoldAscii(char ch) {
-  return kFoldTable.folded[static_cast<unsigned char>(ch)];
-}
-
 void SetError(std::string* error, int err) {
   if (error != nullptr)
     *error = std::strerror(err);

@@ -2,9 +2,16 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace orv {
+
+int UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  return ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? std::max(1, CPU_COUNT(&cores)) : 1;
+}
 
 bool HelperThread::Start(std::function<void()> loop) {
   if (running())

@@ -11,6 +11,9 @@
 
 namespace orv {
 
+// The cores this process may run on (its CPU affinity, as taskset sets it), at least 1.
+int UsableCores();
+
 class HelperThread {
  public:
   HelperThread() = default;

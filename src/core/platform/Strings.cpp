@@ -8,16 +8,6 @@ namespace orv {
 
 namespace {
 
-// Each byte as the comparisons see it: ASCII capitals as their small letters, the rest as is.
-struct FoldTable {
-  unsigned char folded[256] = {};
-  constexpr FoldTable() {
-    for (int c = 0; c < 256; ++c)
-      folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-};
-constexpr FoldTable kFold;
-
 // windows-1252 code points for 0x80..0x9F; 0 where the code page leaves the byte undefined.
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -60,8 +50,8 @@ int CompareNoCase(std::string_view a, std::string_view b) {
       ++i;
     if (i == n)
       break;
-    const unsigned char ca = kFold.folded[pa[i]];
-    const unsigned char cb = kFold.folded[pb[i]];
+    const unsigned char ca = FoldAscii(pa[i]);
+    const unsigned char cb = FoldAscii(pb[i]);
     if (ca != cb)
       return ca < cb ? -1 : 1;
     ++i;
@@ -77,7 +67,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
   const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
   for (size_t i = 0; i < a.size(); ++i) {
-    if (pa[i] != pb[i] && kFold.folded[pa[i]] != kFold.folded[pb[i]])
+    if (pa[i] != pb[i] && FoldAscii(pa[i]) != FoldAscii(pb[i]))
       return false;
   }
   return true;

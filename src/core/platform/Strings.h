@@ -8,6 +8,23 @@
 
 namespace orv {
 
+// A byte as the case-insensitive comparisons see it: an ASCII capital as its small letter, any
+// other byte as it is. One lookup, for the loops that compare many names.
+struct AsciiFoldTable {
+  unsigned char folded[256] = {};
+  constexpr AsciiFoldTable() {
+    for (int c = 0; c < 256; ++c)
+      folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+};
+inline constexpr AsciiFoldTable kAsciiFold;
+inline unsigned char FoldAscii(unsigned char byte) {
+  return kAsciiFold.folded[byte];
+}
+inline unsigned char FoldAscii(char byte) {
+  return FoldAscii(static_cast<unsigned char>(byte));
+}
+
 // Case-insensitive comparison: ASCII letters fold to lower case, every other byte compares by
 // its unsigned value. Returns <0, 0 or >0.
 int CompareNoCase(std::string_view a, std::string_view b);
