@@ -10,13 +10,17 @@ namespace orv::test {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orv-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+  TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+  // A folder inside `parent`; path() is empty when none could be made there.
+  explicit TempDir(const std::string& parent) {
+    std::string pattern = parent + "/orv-test-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    path_ = made != nullptr ? made : "";
   }
   ~TempDir() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    if (!path_.empty())
+      std::filesystem::remove_all(path_, ec);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -135,11 +135,29 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
   const auto nameLess = [&nameAt](const SortKey& a, const SortKey& b) {
     return WindowsNameLess(nameAt(a.index), nameAt(b.index));
   };
+  // File systems that list a folder in the order its files came, or newest first (tmpfs),
+  // often list a folder filled in name order in that order or its reverse: such a listing is
+  // kept or turned round as it is.
+  const auto before = [&nameLess](const SortKey& a, const SortKey& b) {
+    return a.key != b.key ? a.key < b.key : nameLess(a, b);
+  };
+  size_t rising = 1;
+  while (rising < count && before(keys[rising - 1], keys[rising]))
+    ++rising;
+  if (rising == count)
+    return keys;
+  if (rising == 1) {
+    size_t falling = 1;
+    while (falling < count && before(keys[falling], keys[falling - 1]))
+      ++falling;
+    if (falling == count) {
+      std::reverse(keys.begin(), keys.end());
+      return keys;
+    }
+  }
   constexpr size_t kRadixFrom = 256;
   if (count < kRadixFrom) {
-    std::sort(keys.begin(), keys.end(), [&nameLess](const SortKey& a, const SortKey& b) {
-      return a.key != b.key ? a.key < b.key : nameLess(a, b);
-    });
+    std::sort(keys.begin(), keys.end(), before);
     return keys;
   }
   // Many keys are sorted a byte at a time, least significant first, skipping the bytes every

@@ -1,18 +1,20 @@
 #include "core/rename/RenameEntry.h"
 
+#include <algorithm>
+
 #include "core/platform/Strings.h"
 
 namespace orv {
 
+void PutFileName(RenameEntry& entry, std::string_view fileName) {
+  const size_t dot = std::min(fileName.rfind('.'), fileName.size());
+  entry.baseName.assign(fileName.substr(0, dot));
+  entry.extension.assign(fileName.substr(dot));
+}
+
 RenameEntry SplitFileName(std::string_view fileName) {
   RenameEntry entry;
-  const size_t dot = fileName.rfind('.');
-  if (dot == std::string_view::npos) {
-    entry.baseName = fileName;
-  } else {
-    entry.baseName = fileName.substr(0, dot);
-    entry.extension = fileName.substr(dot);
-  }
+  PutFileName(entry, fileName);
   return entry;
 }
 

@@ -24,6 +24,8 @@ struct RenameEntry {
 
 // Only the two name parts are filled in; baseName + extension gives `fileName` back.
 RenameEntry SplitFileName(std::string_view fileName);
+// The same into an entry's two name parts, the rest of it left as it is.
+void PutFileName(RenameEntry& entry, std::string_view fileName);
 
 // Each returns <0, 0 or >0.
 // Case-insensitive on the base names; the extensions play no part.

@@ -29,7 +29,8 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
       folderNames->emplace_back(e.name);
     if (e.isDirectory)
       continue;
-    RenameEntry& entry = scannedFiles.emplace_back(SplitFileName(e.name));
+    RenameEntry& entry = scannedFiles.emplace_back();
+    PutFileName(entry, e.name);
     entry.createdTime = e.createdTime;
     entry.inode = e.inode;
     entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -152,6 +153,39 @@ TEST(FileSystem, LongListingsInWindowsOrder) {
   EXPECT_EQ(std::vector<std::string>(moved.names.begin(), moved.names.end()), expected);
   EXPECT_EQ(ListDirectoryNameViews(dir.path())->names.size(), expected.size() + 1);
   EXPECT_FALSE(ListDirectoryNameViews(dir / "none"));
+}
+
+// Files made in name order, in reverse and in order but for two neighbours: a file system that
+// lists in the order files came, or newest first (tmpfs), hands over the first two in order or
+// turned round, and only a listing wholly in order either way may be taken as it comes. Names
+// alike but for case share their sort key and are told apart by the full comparison.
+TEST(FileSystem, ListingsMadeInNameOrderComeSorted) {
+  std::vector<std::string> sorted;
+  for (int k = 0; k < 150; ++k) {
+    sorted.push_back("IMG_" + std::to_string(1000 + k) + ".jpg");
+    sorted.push_back("img_" + std::to_string(1000 + k) + ".jpg");
+  }
+  std::sort(sorted.begin(), sorted.end(), WindowsNameLess);
+  std::vector<std::string> swapped = sorted;
+  std::swap(swapped[100], swapped[101]);
+  std::vector<std::string> reversed(sorted.rbegin(), sorted.rend());
+  for (const std::string& parent :
+       {std::filesystem::temp_directory_path().string(), std::string("/dev/shm")}) {
+    for (size_t count : {size_t{40}, sorted.size()}) {
+      const std::vector<std::string> expected(sorted.begin(),
+                                              sorted.begin() + static_cast<std::ptrdiff_t>(count));
+      for (const std::vector<std::string>* made : {&sorted, &swapped, &reversed}) {
+        const test::TempDir dir(parent);
+        if (dir.path().empty())
+          continue;  // no tmpfs here
+        for (const std::string& name : *made) {
+          if (std::find(expected.begin(), expected.end(), name) != expected.end())
+            dir.Write(name, "");
+        }
+        EXPECT_EQ(ListDirectoryNames(dir.path()), expected) << parent << " " << count;
+      }
+    }
+  }
 }
 
 TEST(FileSystem, GatherWriteWritesEveryPieceInOrder) {
