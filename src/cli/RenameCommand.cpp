@@ -113,6 +113,8 @@ class PrintingObserver : public RenameObserver {
       return;
     }
     std::unique_lock<std::mutex> lock(helper_.mutex);
+    if (written_ >= done)
+      return;
     flushWanted_ = true;
     helper_.wake.notify_one();
     flushed_.wait(lock, [&] { return !flushWanted_ && written_ >= done; });
@@ -141,10 +143,10 @@ class PrintingObserver : public RenameObserver {
   void Loop() {
     std::unique_lock<std::mutex> lock(helper_.mutex);
     for (;;) {
-      // The run never waits to tell of a file: what it has renamed is looked at every few
-      // milliseconds, and at once when the lines are wanted. Each look writes out every line
+      // The run never waits to tell of a file: what it has renamed is looked at every
+      // millisecond, and at once when the lines are wanted. Each look writes out every line
       // it found, so that someone watching a slow run sees it go.
-      helper_.wake.wait_for(lock, std::chrono::milliseconds(5),
+      helper_.wake.wait_for(lock, std::chrono::milliseconds(1),
                             [&] { return helper_.quit || flushWanted_; });
       const bool flush = flushWanted_;
       const bool quit = helper_.quit;

@@ -83,22 +83,49 @@ struct PlannedBatch {
   size_t end = 0;
   RenameOptions options;
   std::vector<PlannedRename> files;
+  // Each file's old and new name inside the run's folder, NUL after each, one file after the
+  // other: the renames read their names in order from one piece of memory, not from two
+  // strings apiece that another thread wrote.
+  std::string names;
+  struct NamesAt {
+    uint32_t oldName;
+    uint32_t newName;
+  };
+  std::vector<NamesAt> namesAt;
   bool recorded = true;
   std::string why;  // when the records did not reach the journal
 };
 
+// Files planned ahead at a time; a batch the run must wait for is smaller, so that its first
+// rename comes soon and the next batch is planned beside the rest of it.
 constexpr size_t kBatch = 256;
+constexpr size_t kWaitedBatch = 64;
 
-// Plans the files from `start` under `options` into `batch` and records them in one write.
+// Appends the part of `path` after its first `folder` bytes and a NUL; returns where it starts.
+uint32_t AppendName(std::string& names, const std::string& path, size_t folder) {
+  const auto at = static_cast<uint32_t>(names.size());
+  if (path.size() > folder)
+    names.append(path, folder);
+  names.push_back('\0');
+  return at;
+}
+
+// Plans up to `most` files from `start` under `options` into `batch` and records them in one
+// write.
 void PlanBatch(const RenameParams& params, RenameJournal* journal, size_t start,
-               const RenameOptions& options, PlannedBatch& batch) {
+               const RenameOptions& options, size_t most, PlannedBatch& batch) {
   batch.start = start;
-  batch.end = std::min(params.workFiles.size(), start + kBatch);
+  batch.end = std::min(params.workFiles.size(), start + most);
   batch.options = options;
   batch.files.resize(batch.end - start);
+  batch.names.clear();
+  batch.namesAt.clear();
+  const size_t folder = JoinPath(params.batchDir, "").size();
   for (size_t j = start; j < batch.end; ++j) {
     PlannedRename& planned = batch.files[j - start];
     PlanFile(params, j, options, planned);
+    const uint32_t oldName = AppendName(batch.names, planned.oldPath, folder);
+    batch.namesAt.push_back({oldName, AppendName(batch.names, planned.newPath, folder)});
     if (journal != nullptr)
       journal->AddIntent(planned.oldPath, planned.newPath, params.workFiles[j].inode);
   }
@@ -123,7 +150,7 @@ class AheadPlanner {
       threadFailed_ = !helper_.Start([this] { Loop(); });
     if (threadFailed_) {
       // No second thread to be had: the batch is planned here and now.
-      PlanBatch(params_, journal_, start, options, ahead_);
+      PlanBatch(params_, journal_, start, options, kBatch, ahead_);
       ready_ = true;
       return;
     }
@@ -143,7 +170,7 @@ class AheadPlanner {
     if (ready_ && ahead_.start == start && ahead_.options == options) {
       std::swap(ahead_, batch);
     } else {
-      PlanBatch(params_, journal_, start, options, batch);
+      PlanBatch(params_, journal_, start, options, kWaitedBatch, batch);
     }
     ready_ = false;
   }
@@ -162,7 +189,7 @@ class AheadPlanner {
       if (!busy_)
         return;
       lock.unlock();
-      PlanBatch(params_, journal_, start_, options_, ahead_);
+      PlanBatch(params_, journal_, start_, options_, kBatch, ahead_);
       lock.lock();
       busy_ = false;
       ready_ = true;
@@ -255,14 +282,15 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       }
     }
     const PlannedRename& paths = batch.files[k - batch.start];
+    const PlannedBatch::NamesAt at = batch.namesAt[k - batch.start];
+    const char* const oldName = batch.names.data() + at.oldName;
+    const char* const newName = batch.names.data() + at.newName;
     if (params.pause.count() > 0)
       std::this_thread::sleep_for(params.pause);
     observer.ShowCurrent(paths.oldPath, paths.newPath);
     std::string error;
-    const bool renamed = folderFd >= 0 && paths.oldPath.size() > folder.size() &&
-                                 paths.newPath.size() > folder.size()
-                             ? RenameNoReplaceAt(folderFd, paths.oldPath.c_str() + folder.size(),
-                                                 paths.newPath.c_str() + folder.size(), &error)
+    const bool renamed = folderFd >= 0 && oldName[0] != '\0' && newName[0] != '\0'
+                             ? RenameNoReplaceAt(folderFd, oldName, newName, &error)
                              : RenameNoReplace(paths.oldPath, paths.newPath, &error);
     if (!renamed) {
       result.outcome = RenameOutcome::Failed;

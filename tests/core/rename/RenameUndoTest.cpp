@@ -1,6 +1,7 @@
 #include "core/rename/RenameUndo.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -269,8 +270,8 @@ TEST_F(RenameUndo, OptionsChangedDuringTheRunAreUndoneToo) {
 }
 
 TEST_F(RenameUndo, EachRenameOfALongRunIsRecordedBeforeItHappens) {
-  // Three journal writes' worth of files, the options changed where the second batch starts,
-  // after it was recorded ahead under the old ones.
+  // Three journal writes' worth of files, the options changed inside the second batch, after
+  // it was recorded ahead under the old ones.
   const RenameParams params = Params(Numbered(600));
   const Snapshot before = Take(folder);
   observer.keepNameAfter = 256;
@@ -429,6 +430,9 @@ TEST_F(RenameUndo, AJournalThatCannotBeStartedRenamesNothing) {
 
 TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
   // More files than one journal write records ahead, so that the run needs a second write.
+  // The run's first write holds the files it plans before its first rename.
+  constexpr size_t kFirstWrite = 64;
+  const auto name = [](const char* stem, size_t k) { return fmt::format("{}{:03}.jpg", stem, k); };
   const RenameParams params = Params(Numbered(300));
   const Snapshot before = Take(folder);
   const pid_t child = ::fork();
@@ -446,24 +450,24 @@ TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
       ::setrlimit(RLIMIT_FSIZE, &limit);
     };
     const RenameResult result = Run(params);
-    const bool told =
-        messages.shown.size() == 1 &&
-        messages.shown[0].text.rfind("Couldn't write the undo journal\n", 0) == 0 &&
-        messages.shown[0].text.find("before renaming " + folder + "/f256.jpg") != std::string::npos;
-    ::_exit(result.journalFailed && result.renamed == 256 && told ? 0 : 1);
+    const bool told = messages.shown.size() == 1 &&
+                      messages.shown[0].text.rfind("Couldn't write the undo journal\n", 0) == 0 &&
+                      messages.shown[0].text.find("before renaming " + folder + "/" +
+                                                  name("f", kFirstWrite)) != std::string::npos;
+    ::_exit(result.journalFailed && result.renamed == kFirstWrite && told ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const Snapshot after = Take(folder);
-  EXPECT_EQ(after.count("trip256.jpg"), 1u);
-  EXPECT_EQ(after.count("trip257.jpg"), 0u);
-  EXPECT_EQ(after.count("f256.jpg"), 1u);
+  EXPECT_EQ(after.count(name("trip", kFirstWrite)), 1u);
+  EXPECT_EQ(after.count(name("trip", kFirstWrite + 1)), 0u);
+  EXPECT_EQ(after.count(name("f", kFirstWrite)), 1u);
   EXPECT_EQ(after.count("f299.jpg"), 1u);
 
   const UndoResult undo = UndoJournal(ListJournals(journalDir).at(0));
-  EXPECT_EQ(undo.restored.size(), 256u);
+  EXPECT_EQ(undo.restored.size(), kFirstWrite);
   EXPECT_TRUE(undo.skipped.empty());
   EXPECT_EQ(Take(folder), before);
 }
