@@ -11,11 +11,16 @@ namespace orv {
 
 namespace {
 
-void AppendAddress(std::string& out, const std::string& webPath, std::string_view name) {
+// The folder part of an address: `webPath` and a slash, nothing for an empty path.
+void AppendWebFolder(std::string& out, const std::string& webPath) {
   if (!webPath.empty()) {
     out += webPath;
     out += '/';
   }
+}
+
+void AppendAddress(std::string& out, const std::string& webPath, std::string_view name) {
+  AppendWebFolder(out, webPath);
   AppendAddressPart(out, name);
 }
 
@@ -129,18 +134,11 @@ bool ImageList::ScanThumbnailsDirectory(Messages& messages) {
       }
       texts.assign(name);
       const size_t thumbAt = texts.size();
-      if (!thumbWebPath.empty()) {
-        texts += thumbWebPath;
-        texts += '/';
-      }
-      AppendAddressPart(texts, name.substr(0, cut));
+      AppendAddress(texts, thumbWebPath, name.substr(0, cut));
       const size_t restAt = texts.size();
       AppendAddressPart(texts, name.substr(cut));
       const size_t fullSizeAt = texts.size();
-      if (!fullSizeWebPath.empty()) {
-        texts += fullSizeWebPath;
-        texts += '/';
-      }
+      AppendWebFolder(texts, fullSizeWebPath);
       // The encoded rest again; the copy lies wholly past what it copies.
       const size_t restSize = fullSizeAt - restAt;
       const size_t copyAt = texts.size();

@@ -55,10 +55,32 @@ bool HasNul(const std::string& path) {
   return path.find('\0') != std::string::npos;
 }
 
-struct FdCloser {
-  int fd;
-  ~FdCloser() { ::close(fd); }
-};
+// Opens the folder `path` (empty: the current one) to read its listing; -1 with `error` set
+// when that fails.
+int OpenListing(const std::string& path, std::string* error) {
+  if (HasNul(path)) {
+    SetError(error, EINVAL);
+    return -1;
+  }
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    SetError(error, errno);
+  return fd;
+}
+
+// Calls `onEntry(entry)` for each record of the `size` bytes of a listing the system put at
+// `bytes`, but "." and "..".
+template <typename OnEntry>
+void ForEachRecord(const char* bytes, size_t size, OnEntry onEntry) {
+  for (size_t at = 0; at < size;) {
+    const auto* e = reinterpret_cast<const struct dirent64*>(bytes + at);
+    at += e->d_reclen;
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+      continue;
+    onEntry(e);
+  }
+}
 
 // Calls `onEntry(dirFd, entry)` for each entry of `path` but "." and "..". False when the
 // directory cannot be opened or reading it fails part way, with the system's reason in
@@ -66,15 +88,9 @@ struct FdCloser {
 // blocks straight from the system.
 template <typename OnEntry>
 bool ReadDirectory(const std::string& path, std::string* error, OnEntry onEntry) {
-  if (HasNul(path)) {
-    SetError(error, EINVAL);
+  const int fd = OpenListing(path, error);
+  if (fd < 0)
     return false;
-  }
-  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    SetError(error, errno);
-    return false;
-  }
   const FdCloser closer{fd};
   constexpr size_t kBlock = 64 * 1024;
   const std::unique_ptr<char[]> block(new char[kBlock]);
@@ -86,14 +102,8 @@ bool ReadDirectory(const std::string& path, std::string* error, OnEntry onEntry)
       SetError(error, errno);
     if (got <= 0)
       return got == 0;
-    for (ssize_t at = 0; at < got;) {
-      const auto* e = reinterpret_cast<const struct dirent64*>(block.get() + at);
-      at += e->d_reclen;
-      const char* n = e->d_name;
-      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-        continue;
-      onEntry(fd, e);
-    }
+    ForEachRecord(block.get(), static_cast<size_t>(got),
+                  [&](const struct dirent64* e) { onEntry(fd, e); });
   }
 }
 
@@ -291,9 +301,7 @@ bool ReadListingBlocks(int fd, std::vector<std::unique_ptr<char[]>>& blocks,
 
 std::optional<DirectoryNames> ListDirectoryNameViews(
     const std::string& path, const std::function<bool(std::string_view)>& keep) {
-  if (HasNul(path))
-    return std::nullopt;
-  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = OpenListing(path, nullptr);
   if (fd < 0)
     return std::nullopt;
   const FdCloser closer{fd};
@@ -305,15 +313,11 @@ std::optional<DirectoryNames> ListDirectoryNameViews(
     return std::nullopt;
   std::vector<std::string_view> unsorted;
   for (size_t b = 0; b < filled.size(); ++b) {
-    const char* const bytes = listing.blocks[b].get();
-    for (size_t at = 0; at < filled[b];) {
-      const auto* e = reinterpret_cast<const struct dirent64*>(bytes + at);
-      at += e->d_reclen;
+    ForEachRecord(listing.blocks[b].get(), filled[b], [&](const struct dirent64* e) {
       const std::string_view name(e->d_name);
-      if (name == "." || name == ".." || (keep && !keep(name)))
-        continue;
-      unsorted.push_back(name);
-    }
+      if (!keep || keep(name))
+        unsorted.push_back(name);
+    });
   }
   const std::vector<SortKey> order =
       WindowsOrder(unsorted.size(), [&unsorted](size_t k) { return unsorted[k]; });
@@ -325,15 +329,9 @@ std::optional<DirectoryNames> ListDirectoryNameViews(
 
 std::optional<DirectoryListing> ListDirectoryEntries(const std::string& path, bool withDetails,
                                                      std::string* error) {
-  if (HasNul(path)) {
-    SetError(error, EINVAL);
+  const int fd = OpenListing(path, error);
+  if (fd < 0)
     return std::nullopt;
-  }
-  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    SetError(error, errno);
-    return std::nullopt;
-  }
   const FdCloser closer{fd};
   // The whole listing is read first: the entries are then counted once and their room taken
   // in one go, and the names stay where the system put them.
@@ -345,41 +343,36 @@ std::optional<DirectoryListing> ListDirectoryEntries(const std::string& path, bo
     return std::nullopt;
   }
   listing.entries.reserve(records);
-  for (size_t b = 0; b < filled.size(); ++b) {
-    const char* const bytes = listing.blocks[b].get();
-    for (size_t at = 0; at < filled[b];) {
-      const auto* e = reinterpret_cast<const struct dirent64*>(bytes + at);
-      at += e->d_reclen;
-      const char* n = e->d_name;
-      if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
-        continue;
-      DirectoryEntryView& entry = listing.entries.emplace_back();
-      entry.name = std::string_view(n);
-      entry.inode = static_cast<uint64_t>(e->d_ino);
-      const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
-      if (typeKnown) {
-        entry.isDirectory = e->d_type == DT_DIR;
-        if (!withDetails)
-          continue;
-        // Not a link: one call gives the size and the times.
-        struct statx sx {};
-        if (statx(fd, n, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME, &sx) == 0) {
-          entry.size = static_cast<uint64_t>(sx.stx_size);
-          entry.createdTime = CreationTime(sx);
-          continue;
-        }
-      }
-      struct stat st {};
-      // Links count as what they point at, as Windows shortcuts to folders are not followed
-      // but symbolic links are resolved by the file system there too.
-      if (::fstatat(fd, n, &st, 0) == 0 || ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        entry.isDirectory = S_ISDIR(st.st_mode);
-        entry.size = static_cast<uint64_t>(st.st_size);
-        if (withDetails)
-          entry.createdTime = CreationTime(fd, n, &st);
+  const auto addEntry = [&](const struct dirent64* e) {
+    const char* n = e->d_name;
+    DirectoryEntryView& entry = listing.entries.emplace_back();
+    entry.name = std::string_view(n);
+    entry.inode = static_cast<uint64_t>(e->d_ino);
+    const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
+    if (typeKnown) {
+      entry.isDirectory = e->d_type == DT_DIR;
+      if (!withDetails)
+        return;
+      // Not a link: one call gives the size and the times.
+      struct statx sx {};
+      if (statx(fd, n, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME, &sx) == 0) {
+        entry.size = static_cast<uint64_t>(sx.stx_size);
+        entry.createdTime = CreationTime(sx);
+        return;
       }
     }
-  }
+    struct stat st {};
+    // Links count as what they point at, as Windows shortcuts to folders are not followed
+    // but symbolic links are resolved by the file system there too.
+    if (::fstatat(fd, n, &st, 0) == 0 || ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.size = static_cast<uint64_t>(st.st_size);
+      if (withDetails)
+        entry.createdTime = CreationTime(fd, n, &st);
+    }
+  };
+  for (size_t b = 0; b < filled.size(); ++b)
+    ForEachRecord(listing.blocks[b].get(), filled[b], addEntry);
   std::vector<SortKey> order = WindowsOrder(
       listing.entries.size(), [&listing](size_t k) { return listing.entries[k].name; });
   ApplyOrder(listing.entries, order);
@@ -402,6 +395,11 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
     entry.createdTime = view.createdTime;
   }
   return entries;
+}
+
+FdCloser::~FdCloser() {
+  if (fd >= 0)
+    ::close(fd);
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error) {

@@ -65,6 +65,15 @@ std::optional<DirectoryListing> ListDirectoryEntries(const std::string& path,
                                                      bool withDetails = false,
                                                      std::string* error = nullptr);
 
+// Closes the descriptor it holds (none when negative) when it goes out of scope.
+struct FdCloser {
+  explicit FdCloser(int descriptor) : fd(descriptor) {}
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  ~FdCloser();
+  const int fd;
+};
+
 // Renames without ever replacing an existing file. On failure `error` (when given) receives
 // the system's reason.
 bool RenameNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);

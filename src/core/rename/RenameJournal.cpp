@@ -33,8 +33,6 @@ constexpr char kUndone = 'U';  // files restored, files skipped, when (ns)
 constexpr size_t kRecordOverhead = 1 + 4 + 4;
 // No record comes near this; a larger length is damage, not a record.
 constexpr uint32_t kMaxPayload = 1u << 20;
-// Intents written between two syncs of a run's journal.
-constexpr size_t kSyncEvery = 256;
 
 // The CRC-32 of zlib, gzip and PNG (polynomial 0xEDB88320, reflected, inverted before and
 // after), computed several bytes at a time.
@@ -345,7 +343,6 @@ void RenameJournal::AddIntent(std::string_view oldPath, std::string_view newPath
   PutBytes(record_, NamePart(oldPath));
   PutBytes(record_, NamePart(newPath));
   FinishRecord(record_, start);
-  ++sinceSync_;
 }
 
 bool RenameJournal::WriteIntents(std::string* error) {
@@ -356,14 +353,10 @@ bool RenameJournal::WriteIntents(std::string* error) {
     SetError(error, writeFailed_);
     return false;
   }
-  // One write for what was put aside: the records are with the system before the renames,
-  // whatever becomes of this process.
-  bool ok = WriteAll(fd_, record_);
+  // One write for what was put aside, synced: the records are on the disk before the renames,
+  // whatever becomes of this process or the machine.
+  const bool ok = WriteAll(fd_, record_) && ::fdatasync(fd_) == 0;
   record_.clear();
-  if (ok && sinceSync_ >= kSyncEvery) {
-    ok = ::fdatasync(fd_) == 0;
-    sinceSync_ = 0;
-  }
   if (!ok) {
     writeFailed_ = std::strerror(errno);
     SetError(error, writeFailed_);

@@ -43,10 +43,10 @@ struct JournalContents {
 // ~/.local/state/orv/renames; empty when no home folder is known.
 std::string RenameJournalDirectory();
 
-// The journal of a run as it goes: created at its start, each intent written straight to the
-// file with one write before its rename, synced at the start, every few hundred files and at
-// the end. It holds a lock on the file for the whole run, so that no undo or clean-up touches
-// a journal that is still being written.
+// The journal of a run as it goes: created at its start, each intent written and synced
+// before its rename (the intents of a batch of files in one write), and the end synced too.
+// It holds a lock on the file for the whole run, so that no undo or clean-up touches a
+// journal that is still being written.
 class RenameJournal {
  public:
   // Creates `journalDir` if needed and a new journal in it for a run in `folder`, and removes
@@ -66,7 +66,7 @@ class RenameJournal {
   bool RecordIntent(const std::string& oldPath, const std::string& newPath, std::string* error);
 
   // The same for several files in one write: AddIntent puts each record aside, WriteIntents
-  // hands them all to the system at once (and syncs when due). None of those renames may
+  // hands them all to the system at once and syncs them. None of those renames may
   // happen before WriteIntents returned true. `inode` is the old file's inode number as the
   // folder's listing gave it, which spares a look at the file where the file system's
   // listings are known to agree with the files; 0 looks the file up. Once a write failed,
@@ -86,7 +86,6 @@ class RenameJournal {
 
   int fd_;
   std::string path_;
-  size_t sinceSync_ = 0;
   std::string record_;       // records not yet written
   std::string writeFailed_;  // the reason a write failed, after which none is made
   ListingIds listingIds_ = ListingIds::Unknown;

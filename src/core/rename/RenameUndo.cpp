@@ -37,10 +37,7 @@ UndoResult UndoJournal(const std::string& path) {
     result.error = fmt::format("Couldn't open the journal {}: {}.", path, std::strerror(errno));
     return result;
   }
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
+  const FdCloser closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     result.error = fmt::format("{} is not an undo journal.", path);

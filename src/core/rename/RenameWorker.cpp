@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -251,13 +250,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   // Every file lies in the run's folder: opened once, each rename names two files in it.
   const std::string folder = JoinPath(params.batchDir, "");
   const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  struct FdCloser {
-    int fd;
-    ~FdCloser() {
-      if (fd >= 0)
-        ::close(fd);
-    }
-  } closeFolder{folderFd};
+  const FdCloser closeFolder{folderFd};
   PlannedBatch batch;
   for (size_t k = 0; k < count; ++k) {
     if (stopRequested.load()) {

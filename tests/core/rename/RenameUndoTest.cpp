@@ -116,6 +116,18 @@ class RenameUndo : public ::testing::Test {
     return RunRename(params, observer, messages, stop);
   }
 
+  // Undoes the run recorded in `journal`, expecting `restored` files back, none skipped and the
+  // folder as it was `before`; the undo is returned for any further look.
+  UndoResult ExpectUndone(const std::string& journal, size_t restored, const Snapshot& before) {
+    UndoResult undo = UndoJournal(journal);
+    EXPECT_TRUE(undo.applied) << undo.error;
+    EXPECT_TRUE(undo.error.empty()) << undo.error;
+    EXPECT_EQ(undo.restored.size(), restored);
+    EXPECT_TRUE(undo.skipped.empty());
+    EXPECT_EQ(Take(folder), before);
+    return undo;
+  }
+
   test::TempDir dirs;
   std::string folder;
   std::string journalDir = dirs / "state/orv/renames";
@@ -228,12 +240,7 @@ TEST_P(RunEnds, UndoRestoresEveryNameAndByte) {
   EXPECT_EQ(FindLastJournal(journalDir, folder + "/"), result.journalPath);
   EXPECT_TRUE(CanUndo(result.journalPath));
 
-  const UndoResult undo = UndoJournal(result.journalPath);
-  EXPECT_TRUE(undo.applied) << undo.error;
-  EXPECT_TRUE(undo.error.empty()) << undo.error;
-  EXPECT_EQ(undo.restored.size(), c.renamed);
-  EXPECT_TRUE(undo.skipped.empty());
-  EXPECT_EQ(Take(folder), before);
+  ExpectUndone(result.journalPath, c.renamed, before);
 
   // Marked undone: never applied twice.
   EXPECT_FALSE(CanUndo(result.journalPath));
@@ -263,10 +270,7 @@ TEST_F(RenameUndo, OptionsChangedDuringTheRunAreUndoneToo) {
   EXPECT_EQ(after.count("trip3.jpg"), 0u);
   EXPECT_EQ(after.size(), before.size());
 
-  const UndoResult undo = UndoJournal(result.journalPath);
-  EXPECT_EQ(undo.restored.size(), 4u);
-  EXPECT_TRUE(undo.skipped.empty());
-  EXPECT_EQ(Take(folder), before);
+  ExpectUndone(result.journalPath, 4, before);
 }
 
 TEST_F(RenameUndo, EachRenameOfALongRunIsRecordedBeforeItHappens) {
@@ -296,10 +300,7 @@ TEST_F(RenameUndo, EachRenameOfALongRunIsRecordedBeforeItHappens) {
   EXPECT_EQ(after.count("trip257.jpg"), 0u);
   EXPECT_EQ(after.size(), before.size());
 
-  const UndoResult undo = UndoJournal(result.journalPath);
-  EXPECT_EQ(undo.restored.size(), 600u);
-  EXPECT_TRUE(undo.skipped.empty());
-  EXPECT_EQ(Take(folder), before);
+  ExpectUndone(result.journalPath, 600, before);
 }
 
 TEST_F(RenameUndo, ARunThatRenamedNothingLeavesNoJournal) {
@@ -345,11 +346,7 @@ TEST_F(RenameUndo, ARunKilledMidWayIsUndoneCompletely) {
   const auto contents = ReadJournal(journals[0]);
   EXPECT_EQ(contents->end, JournalEnd::CutShort);
   EXPECT_EQ(Take(folder).count("trip3.jpg"), 1u);
-  const UndoResult undo = UndoJournal(journals[0]);
-  EXPECT_TRUE(undo.applied) << undo.error;
-  EXPECT_EQ(undo.restored.size(), kKilledAfter);
-  EXPECT_TRUE(undo.skipped.empty());
-  EXPECT_EQ(Take(folder), before);
+  ExpectUndone(journals[0], kKilledAfter, before);
 }
 
 TEST_F(RenameUndo, AnIntentWithoutItsRenameIsLeftAlone) {
@@ -366,11 +363,9 @@ TEST_F(RenameUndo, AnIntentWithoutItsRenameIsLeftAlone) {
   EXPECT_FALSE(UndoJournal(path).applied);
   journal.reset();
 
-  const UndoResult undo = UndoJournal(path);
+  const UndoResult undo = ExpectUndone(path, 1, before);
   ASSERT_EQ(undo.restored.size(), 1u);
   EXPECT_EQ(undo.restored[0].oldPath, std::filesystem::canonical(folder).string() + "/a.jpg");
-  EXPECT_TRUE(undo.skipped.empty());
-  EXPECT_EQ(Take(folder), before);
 }
 
 TEST_F(RenameUndo, SkipsAMovedFileAndATakenOldNameAndForcesNothing) {
@@ -466,10 +461,7 @@ TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
   EXPECT_EQ(after.count(name("f", kFirstWrite)), 1u);
   EXPECT_EQ(after.count("f299.jpg"), 1u);
 
-  const UndoResult undo = UndoJournal(ListJournals(journalDir).at(0));
-  EXPECT_EQ(undo.restored.size(), kFirstWrite);
-  EXPECT_TRUE(undo.skipped.empty());
-  EXPECT_EQ(Take(folder), before);
+  ExpectUndone(ListJournals(journalDir).at(0), kFirstWrite, before);
 }
 
 TEST_F(RenameUndo, NoRecordFollowsAFailedJournalWrite) {
