@@ -12,6 +12,10 @@ inline constexpr const char* kAppName = "ORV";
 enum class MessageIcon { None, Information, Question, Warning, Error };
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
+// What a message is, so that a front end decides where it goes without reading its text: the
+// report of a finished job, a warning the work went on after, an error that stopped the work, or
+// a question that waits for an answer.
+enum class MessageKind { Report, Warning, Error, Question };
 
 struct Message {
   std::string text;
@@ -20,6 +24,7 @@ struct Message {
   MessageButtons buttons = MessageButtons::Ok;
   // A question whose cautious answer, No, is the default button.
   bool defaultNo = false;
+  MessageKind kind = MessageKind::Error;
 };
 
 class Messages {
