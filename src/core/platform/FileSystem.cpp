@@ -649,10 +649,9 @@ bool SaveFileSafely(const std::string& requested, std::string_view bytes, std::s
 
 namespace {
 
-// Writes `pieceCount` pieces to `fd` with as few calls as the system allows and closes it;
-// false (with `error` set) when not every byte reached the file.
-bool WritePiecesAndClose(int fd, const std::string_view* pieces, size_t pieceCount,
-                         std::string* error) {
+// Writes `pieceCount` pieces to `fd` with as few calls as the system allows; the system's error
+// number when not every byte reached the file, else 0.
+int WritePieces(int fd, const std::string_view* pieces, size_t pieceCount) {
   bool written = true;
   int err = 0;
   // A page has a few pieces: they go in calls of up to kBatch (the system takes at most
@@ -689,14 +688,15 @@ bool WritePiecesAndClose(int fd, const std::string_view* pieces, size_t pieceCou
     }
     offset += left;
   }
-  const bool closed = ::close(fd) == 0;
-  if (written && !closed)
+  return written ? 0 : err;
+}
+
+// The same, and closes `fd`.
+int WritePiecesAndClose(int fd, const std::string_view* pieces, size_t pieceCount) {
+  int err = WritePieces(fd, pieces, pieceCount);
+  if (::close(fd) != 0 && err == 0)
     err = errno;
-  if (!written || !closed) {
-    SetError(error, err);
-    return false;
-  }
-  return true;
+  return err;
 }
 
 // Opens `path` for writing with `flags` besides, creating it when missing; -1 with `error` set
@@ -718,26 +718,38 @@ bool WritePiecesToFile(const std::string& path, const std::string_view* pieces, 
   const int fd = OpenToWrite(path, O_TRUNC, error);
   if (fd < 0)
     return false;
-  if (!WritePiecesAndClose(fd, pieces, pieceCount, error) && writeFailed != nullptr)
-    *writeFailed = true;
+  if (const int err = WritePiecesAndClose(fd, pieces, pieceCount); err != 0) {
+    SetError(error, err);
+    if (writeFailed != nullptr)
+      *writeFailed = true;
+  }
   return true;
 }
 
 }  // namespace
 
-int OpenFileForWriting(const std::string& path, std::string* error) {
-  return OpenToWrite(path, 0, error);
+Result<int> OpenFileForWriting(const std::string& path) {
+  const int fd = OpenToWrite(path, 0, nullptr);
+  if (fd < 0)
+    return LastSystemFailure();
+  return fd;
 }
 
-bool ReplaceContentAndClose(int fd, const std::vector<std::string_view>& pieces,
-                            std::string* error) {
-  // A device or a FIFO has no content to drop (EINVAL): it takes the bytes as they come.
-  if (::ftruncate(fd, 0) != 0 && errno != EINVAL) {
-    SetError(error, errno);
-    ::close(fd);
-    return false;
-  }
-  return WritePiecesAndClose(fd, pieces.data(), pieces.size(), error);
+Status ReplaceContentAndClose(int fd, const std::vector<std::string_view>& pieces) {
+  size_t size = 0;
+  for (const std::string_view piece : pieces)
+    size += piece.size();
+  // The new bytes go over the old ones, and only what is left of a longer old file is dropped:
+  // the file keeps the memory or blocks it has instead of giving them up and taking new ones.
+  // A device or a FIFO has no length to set (EINVAL): it takes the bytes as they come.
+  int err = WritePieces(fd, pieces.data(), pieces.size());
+  if (err == 0 && ::ftruncate(fd, static_cast<off_t>(size)) != 0 && errno != EINVAL)
+    err = errno;
+  if (::close(fd) != 0 && err == 0)
+    err = errno;
+  if (err != 0)
+    return SystemFailure(err);
+  return Ok();
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, bool* writeFailed,

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/Result.h"
+
 namespace orv {
 
 struct DirectoryEntry {
@@ -108,12 +110,11 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::string_view>
 
 // WriteWholeFile in two steps, for a writer that must open its files in one order but may fill
 // them in another. OpenFileForWriting opens `path` for writing, creating it when missing and
-// leaving its content: the open file, or -1 with `error` set. ReplaceContentAndClose then drops
-// that content, writes the pieces with gather writes and closes the file; false with `error`
-// set when not every byte reached it.
-int OpenFileForWriting(const std::string& path, std::string* error = nullptr);
-bool ReplaceContentAndClose(int fd, const std::vector<std::string_view>& pieces,
-                            std::string* error = nullptr);
+// leaving its content: the open file. ReplaceContentAndClose then writes the pieces over that
+// content with gather writes, drops what is left of it and closes the file, failing when not
+// every byte reached it.
+Result<int> OpenFileForWriting(const std::string& path);
+Status ReplaceContentAndClose(int fd, const std::vector<std::string_view>& pieces);
 
 // The whole content of a regular file, or nullopt when it cannot be opened or read (`error`
 // then receives the system's reason).
