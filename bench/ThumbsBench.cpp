@@ -1,7 +1,7 @@
 // Thumbnails from photos, side by side in one run: `orv-cli thumbs` against vipsthumbnail,
 // GraphicsMagick with its size hint and the decoding floor (djpeg -scale 1/8), each of those
-// one process per photo through `xargs -P <cores>`; then an up-to-date rerun over 10,000
-// photos against a bare stat of the same files.
+// one process per photo through `xargs -P <cores>`, the cores of this process's mask; then an
+// up-to-date rerun over 10,000 photos against a bare stat of the same files.
 //   orv_bench --thumbs [--count N] [--rerun-count N] [--cli PATH/orv-cli] [--keep]
 // The photos are made at run time: 4000 x 3000 JPEGs at quality 92, every tenth with EXIF
 // orientation 6, each with its own colours.
@@ -28,6 +28,7 @@
 
 #include "core/imaging/ThumbnailJob.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/HelperThread.h"
 
 extern char** environ;
 
@@ -137,8 +138,8 @@ bool WritePhotos(const std::string& dir, int count, int width, int height) {
     vips_thread_shutdown();
   };
   std::vector<std::thread> threads;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (unsigned t = 0; t < cores; ++t)
+  const int cores = orv::UsableCores();
+  for (int t = 0; t < cores; ++t)
     threads.emplace_back(work);
   for (std::thread& t : threads)
     t.join();
@@ -250,6 +251,46 @@ int RerunBench(const std::string& root, int count) {
 
 }  // namespace
 
+bool MakeUpToDatePhotos(const std::string& photos, const std::string& thumbs, int count) {
+  static const bool started = vips_init("orv_bench") == 0;
+  if (!started)
+    return false;
+  fs::create_directories(photos);
+  fs::create_directories(thumbs);
+  VipsImage* base = MakeBase(400, 300);
+  VipsImage* small = nullptr;
+  void* photo = nullptr;
+  void* thumb = nullptr;
+  size_t photoSize = 0;
+  size_t thumbSize = 0;
+  const bool made =
+      base != nullptr && vips_jpegsave_buffer(base, &photo, &photoSize, "Q", 85, nullptr) == 0 &&
+      vips_thumbnail_image(base, &small, 120, "height", 120, nullptr) == 0 &&
+      vips_jpegsave_buffer(small, &thumb, &thumbSize, "Q", 85, "strip", TRUE, nullptr) == 0;
+  for (VipsImage* image : {base, small}) {
+    if (image != nullptr)
+      g_object_unref(image);
+  }
+  bool ok = made;
+  std::vector<std::string> names;
+  for (int i = 0; ok && i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "photo%05d.jpg", i);
+    names.emplace_back(name);
+    ok = orv::WriteWholeFile(photos + "/" + name,
+                             std::string_view(static_cast<const char*>(photo), photoSize));
+  }
+  // The thumbnails a moment later, so that each is newer than its photo.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (const std::string& name : names) {
+    ok = ok && orv::WriteWholeFile(thumbs + "/tn_" + name,
+                                   std::string_view(static_cast<const char*>(thumb), thumbSize));
+  }
+  g_free(photo);
+  g_free(thumb);
+  return ok;
+}
+
 int RunThumbsBench(int argc, char** argv) {
   int count = 200;
   int rerunCount = 10000;
@@ -276,7 +317,7 @@ int RunThumbsBench(int argc, char** argv) {
   const std::string root = mkdtemp(pattern.data());
   const std::string photos = root + "/photos";
   fs::create_directories(photos);
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const int cores = orv::UsableCores();
   std::printf("Making %d photos of 4000 x 3000 in %s ...\n", count, photos.c_str());
   std::fflush(stdout);
   const Clock::time_point made = Clock::now();
@@ -333,7 +374,7 @@ int RunThumbsBench(int argc, char** argv) {
   // A warm page cache for every contender alike.
   RunShell("cat " + Quoted(photos) + "/* > /dev/null");
   std::printf(
-      "\n%d photos into 120 x 120, quality 85, %u cores (one process per photo for "
+      "\n%d photos into 120 x 120, quality 85, %d cores (one process per photo for "
       "the others), median of %d rounds:\n",
       count, cores, kRounds);
   // Rounds of every contender in turn, so that a change in the machine's load falls on all of
