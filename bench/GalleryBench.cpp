@@ -54,6 +54,8 @@
 #include "core/generator/ImageList.h"
 #include "core/generator/PageFiles.h"
 #include "core/imaging/ThumbnailJob.h"
+#include "core/platform/DirectoryListing.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
 #include "core/platform/Strings.h"
@@ -603,7 +605,7 @@ void RerunRows(const Tree& tree, const Programs& programs, int rounds) {
           InProcess([&] {
             struct stat photo {};
             struct stat thumb {};
-            const std::optional<std::vector<std::string>> names = orv::ListDirectoryNames(photos);
+            const orv::Result<std::vector<std::string>> names = orv::ListDirectoryNames(photos);
             for (const std::string& name : *names) {
               if (::stat((photos + "/" + name).c_str(), &photo) != 0 ||
                   ::stat((thumbs + "/tn_" + name).c_str(), &thumb) != 0)

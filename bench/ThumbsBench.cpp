@@ -27,7 +27,8 @@
 #include <vector>
 
 #include "core/imaging/ThumbnailJob.h"
-#include "core/platform/FileSystem.h"
+#include "core/platform/DirectoryListing.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/HelperThread.h"
 
 extern char** environ;
@@ -190,12 +191,15 @@ int RerunBench(const std::string& root, int count) {
     char name[32];
     std::snprintf(name, sizeof name, "photo%05d.jpg", i);
     names.emplace_back(name);
-    orv::WriteWholeFile(photos + "/" + name, photoBytes);
+    if (!orv::WriteWholeFile(photos + "/" + name, photoBytes))
+      return 1;
   }
   // The thumbnails a moment later, so that each is newer than its photo.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  for (const std::string& name : names)
-    orv::WriteWholeFile(thumbs + "/tn_" + name, thumbBytes);
+  for (const std::string& name : names) {
+    if (!orv::WriteWholeFile(thumbs + "/tn_" + name, thumbBytes))
+      return 1;
+  }
 
   const auto orvRerun = [&](int jobs) {
     orv::ThumbnailParams p = params;
@@ -215,7 +219,7 @@ int RerunBench(const std::string& root, int count) {
   // The floor: the listing and a stat of each photo and of its thumbnail, nothing more.
   const auto bareStat = [&] {
     const Clock::time_point start = Clock::now();
-    const std::optional<std::vector<std::string>> listed = orv::ListDirectoryNames(photos);
+    const orv::Result<std::vector<std::string>> listed = orv::ListDirectoryNames(photos);
     size_t newer = 0;
     struct stat photo {};
     struct stat thumb {};
@@ -278,13 +282,15 @@ bool MakeUpToDatePhotos(const std::string& photos, const std::string& thumbs, in
     std::snprintf(name, sizeof name, "photo%05d.jpg", i);
     names.emplace_back(name);
     ok = orv::WriteWholeFile(photos + "/" + name,
-                             std::string_view(static_cast<const char*>(photo), photoSize));
+                             std::string_view(static_cast<const char*>(photo), photoSize))
+             .ok();
   }
   // The thumbnails a moment later, so that each is newer than its photo.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   for (const std::string& name : names) {
     ok = ok && orv::WriteWholeFile(thumbs + "/tn_" + name,
-                                   std::string_view(static_cast<const char*>(thumb), thumbSize));
+                                   std::string_view(static_cast<const char*>(thumb), thumbSize))
+                   .ok();
   }
   g_free(photo);
   g_free(thumb);

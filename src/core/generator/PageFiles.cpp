@@ -15,8 +15,10 @@
 
 #include "core/generator/HtmlText.h"
 #include "core/generator/PageSections.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
+#include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -39,12 +41,12 @@ FileOutcome Report(FileOutcome outcome, const std::string& path, const std::stri
 FileOutcome WriteFile(const std::string& path, const PageText& page,
                       std::vector<std::string_view>& pieces, Messages& messages) {
   page.Pieces(pieces);
-  bool writeFailed = false;
-  std::string error;
-  if (!WriteWholeFile(path, pieces, &writeFailed, &error))
-    return Report(FileOutcome::OpenFailed, path, error, messages);
-  return Report(writeFailed ? FileOutcome::WriteFailed : FileOutcome::Written, path, error,
-                messages);
+  const Result<int> fd = CreateOrEmptyFile(path);
+  if (!fd)
+    return Report(FileOutcome::OpenFailed, path, fd.reason(), messages);
+  if (const Status written = WritePiecesAndClose(*fd, pieces); !written)
+    return Report(FileOutcome::WriteFailed, path, written.reason(), messages);
+  return FileOutcome::Written;
 }
 
 }  // namespace
@@ -53,8 +55,7 @@ namespace {
 
 // A file in the output directory; the root "/" keeps its one slash ("/p1.htm", not "//p1.htm").
 std::string InOutputDir(const GallerySettings& settings, const std::string& name) {
-  const std::string& dir = settings.paths.outputDir;
-  return (!dir.empty() && dir.back() == '/' ? dir : dir + "/") + name;
+  return JoinPath(settings.paths.outputDir, name);
 }
 
 }  // namespace
