@@ -593,13 +593,14 @@ void RerunRows(const Tree& tree, const Programs& programs, int rounds) {
   params.photosDir = photos;
   params.thumbDir = thumbs;
   params.prefix = "tn_";
+  orv::ImagingModule imaging = orv::ImagingModule::ForThisProgram();
   Contest(goal, {{"in-process", InProcess([&] {
                     std::string error;
                     const std::optional<orv::ThumbnailPlan> plan =
-                        orv::PlanThumbnails(params, error);
+                        orv::PlanThumbnails(params, imaging, error);
                     orv::ThumbnailObserver quiet;
                     const std::atomic<bool> never{false};
-                    if (!plan || orv::RunThumbnails(params, *plan, quiet, never).upToDate != 200)
+                    if (!plan || orv::RunThumbnails(params, *plan, imaging, quiet, never).upToDate != 200)
                       Fail("the rerun found thumbnails to make");
                   })}},
           InProcess([&] {

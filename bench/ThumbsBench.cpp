@@ -174,15 +174,16 @@ int RerunBench(const std::string& root, int count) {
   vips_jpegsave(one, (photos + "/photo00000.jpg").c_str(), "Q", 85, nullptr);
   g_object_unref(one);
   orv::ThumbnailParams params;
+  orv::ImagingModule imaging = orv::ImagingModule::ForThisProgram();
   params.photosDir = photos;
   params.thumbDir = thumbs;
   params.prefix = "tn_";
   std::string error;
   {
-    const std::optional<orv::ThumbnailPlan> plan = orv::PlanThumbnails(params, error);
+    const std::optional<orv::ThumbnailPlan> plan = orv::PlanThumbnails(params, imaging, error);
     orv::ThumbnailObserver quiet;
     const std::atomic<bool> never{false};
-    orv::RunThumbnails(params, *plan, quiet, never);
+    orv::RunThumbnails(params, *plan, imaging, quiet, never);
   }
   const std::string photoBytes = *orv::ReadWholeFile(photos + "/photo00000.jpg");
   const std::string thumbBytes = *orv::ReadWholeFile(thumbs + "/tn_photo00000.jpg");
@@ -206,10 +207,10 @@ int RerunBench(const std::string& root, int count) {
     p.jobs = jobs;
     const Clock::time_point start = Clock::now();
     std::string e;
-    const std::optional<orv::ThumbnailPlan> plan = orv::PlanThumbnails(p, e);
+    const std::optional<orv::ThumbnailPlan> plan = orv::PlanThumbnails(p, imaging, e);
     orv::ThumbnailObserver quiet;
     const std::atomic<bool> never{false};
-    const orv::ThumbnailResult result = orv::RunThumbnails(p, *plan, quiet, never);
+    const orv::ThumbnailResult result = orv::RunThumbnails(p, *plan, imaging, quiet, never);
     const double seconds = Seconds(start);
     if (result.upToDate != static_cast<size_t>(count) || result.made != 0)
       std::printf("  rerun: %zu up to date, %zu made (expected %d up to date)\n", result.upToDate,

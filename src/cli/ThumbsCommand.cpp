@@ -123,8 +123,10 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
   if (std::optional<std::string> refused = CheckThumbnailParams(params))
     return UsageError(context, *refused);
 
+  // Found now, loaded only when a photo must be read.
+  ImagingModule imaging = ImagingModule::ForThisProgram();
   std::string error;
-  const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error);
+  const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, imaging, error);
   if (!plan) {
     context.err << "orv-cli: thumbs: " << error << "\n";
     return kExitFailed;
@@ -141,7 +143,7 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
   const bool terminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
   ProgressPrinter printer(context.err, terminal);
   const std::atomic<bool> neverStop{false};
-  const ThumbnailResult result = RunThumbnails(params, *plan, printer, neverStop);
+  const ThumbnailResult result = RunThumbnails(params, *plan, imaging, printer, neverStop);
   if (!result.error.empty()) {
     context.err << "orv-cli: thumbs: " << result.error << "\n";
     return kExitFailed;

@@ -23,7 +23,7 @@ for field in "Package: orv" "Version: $version" "Architecture: amd64" "Section: 
   printf '%s\n' "$info" | grep -qx " $field" || { echo "control lacks '$field'"; status=1; }
 done
 # dpkg-shlibdeps found the libraries the programs link.
-for library in libc6 libstdc++6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6widgets6 libvips42; do
   printf '%s\n' "$info" | grep -q "^ Depends:.*\b$library\b" || {
     echo "Depends lacks $library"
     status=1
@@ -37,7 +37,7 @@ for f in usr/bin/orv usr/bin/orv-cli "usr/share/applications/$id.desktop" \
   "usr/share/icons/hicolor/16x16/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
   "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/doc/orv/copyright \
   usr/share/doc/orv/changelog.gz usr/share/doc/orv/LICENSE usr/share/doc/orv/help/contents.htm \
-  usr/share/man/man1/orv.1.gz usr/share/man/man1/orv-cli.1.gz \
+  usr/share/man/man1/orv.1.gz usr/share/man/man1/orv-cli.1.gz usr/lib/orv/modules/orv-imaging.so \
   usr/share/bash-completion/completions/orv-cli; do
   printf '%s\n' "$list" | grep -qx "\./$f" || { echo "package lacks /$f"; status=1; }
 done

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <thread>
 
-#include "core/imaging/Thumbnailer.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
@@ -54,7 +53,8 @@ bool FitsBox(ImageSize size, ImageSize box) {
 // The thumbnail is opened once, and its header read from the same descriptor.
 // Names are looked up in the two folders' descriptors: a rerun over a large folder is mostly
 // these few calls, and resolving each full path again would cost as much as the calls.
-bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, ImageSize box) {
+bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, ImageSize box,
+                ImagingModule& imaging) {
   struct stat photo {};
   if (::fstatat(photosFd, planned.photoName.c_str(), &photo, 0) != 0)
     return false;
@@ -78,7 +78,10 @@ bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, Imag
   if (size->width == box.width || size->height == box.height)
     return true;
   // Smaller than the box both ways: right only when the photo itself is that small.
-  const std::optional<ImageSize> photoSize = ReadPhotoSize(planned.photoPath);
+  const Result<const ImagingCodec*> codec = imaging.Codec();
+  if (!codec)
+    return false;
+  const std::optional<ImageSize> photoSize = (*codec)->ReadPhotoSize(planned.photoPath);
   return photoSize && *photoSize == *size;
 }
 
@@ -165,7 +168,8 @@ std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params) {
   return std::nullopt;
 }
 
-std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::string& error) {
+std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, ImagingModule& imaging,
+                                            std::string& error) {
   if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
     error = *refused;
     return std::nullopt;
@@ -204,9 +208,10 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::
     const auto judge = [&] {
       for (size_t i = next++; i < plan.photos.size(); i = next++) {
         PlannedThumbnail& photo = plan.photos[i];
-        photo.upToDate = IsUpToDate(photosFd, photo, thumbFd, params.box);
+        photo.upToDate = IsUpToDate(photosFd, photo, thumbFd, params.box, imaging);
       }
-      EndImagingThread();
+      if (const ImagingCodec* codec = imaging.LoadedCodec())
+        codec->EndThread();
     };
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t)
@@ -225,7 +230,8 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::
 }
 
 ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan& plan,
-                              ThumbnailObserver& observer, const std::atomic<bool>& stopRequested) {
+                              ImagingModule& imaging, ThumbnailObserver& observer,
+                              const std::atomic<bool>& stopRequested) {
   ThumbnailResult result;
   result.upToDate = plan.upToDate;
   std::vector<size_t> work;
@@ -235,7 +241,17 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       work.push_back(i);
   }
   const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
+  // Only a run with thumbnails to make loads the imaging module, and one that cannot load it
+  // makes nothing.
+  const ImagingCodec* codec = nullptr;
   if (!work.empty()) {
+    Result<const ImagingCodec*> loaded = imaging.Codec();
+    if (!loaded) {
+      result.error = loaded.reason() + ".";
+      observer.RunEnded(result);
+      return result;
+    }
+    codec = *loaded;
     if (const Status made = MakeDirectories(thumbDir, 0777); !made) {
       result.error = "Cannot create the thumbnails folder " + thumbDir + ": " + made.reason() + ".";
       observer.RunEnded(result);
@@ -244,14 +260,14 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   }
   observer.RunStarted(plan);
   if (work.empty()) {
-    // Nothing to decode: libvips is not even started.
+    // Nothing to decode: the imaging module is not even loaded.
     observer.RunEnded(result);
     return result;
   }
 
   const int jobs = std::max(1, std::min(EffectiveJobs(params.jobs), static_cast<int>(work.size())));
   // The photos in work share the cores; libvips' own threads for one image take the rest.
-  StartImaging(std::max(1, EffectiveJobs(0) / jobs));
+  codec->Start(std::max(1, EffectiveJobs(0) / jobs));
 
   struct Done {
     size_t index;
@@ -274,7 +290,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       const PlannedThumbnail& photo = plan.photos[work[k]];
       const size_t share = budget.Take(GifDecodeBytes(photo.photoPath));
       ThumbnailBytes made =
-          MakeThumbnail(photo.photoPath, params.box, params.quality, FormatOf(photo.photoName));
+          codec->MakeThumbnail(photo.photoPath, params.box, params.quality, FormatOf(photo.photoName));
       budget.Give(share);
       std::string reason = std::move(made.reason);
       if (reason.empty())
@@ -283,7 +299,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       finished.push_back({work[k], std::move(reason)});
       changed.notify_one();
     }
-    EndImagingThread();
+    codec->EndThread();
     std::lock_guard<std::mutex> guard(lock);
     --running;
     changed.notify_one();

@@ -1,16 +1,16 @@
 // The one place ORV decodes and encodes images, on libvips: a thumbnail of one photo, made with
 // shrink-on-load, turned upright by its EXIF orientation, converted to sRGB and stripped of its
-// metadata. Callable from many threads at once.
+// metadata. Callable from many threads at once. It is built into the imaging module, whose
+// codec (ImagingCodec.h) is the rest of the program's only way in.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "core/imaging/ImageHeader.h"
+#include "core/imaging/ImagingCodec.h"
 
 namespace orv {
-
-enum class ThumbnailFormat { Jpeg, Gif };
 
 // Starts libvips for the process (once; later calls do nothing) and sets how many threads it
 // may use for each image: with several photos in work at once, each gets its share of the
@@ -20,11 +20,6 @@ void StartImaging(int threadsPerImage);
 // Each thread that made thumbnails calls this before it ends, so that libvips frees what it
 // kept for the thread.
 void EndImagingThread();
-
-struct ThumbnailBytes {
-  std::string bytes;   // the encoded thumbnail, when made
-  std::string reason;  // why not, when not
-};
 
 // The thumbnail of the photo at `photoPath`, fitted inside `box` (never enlarged), encoded
 // as `format` (JPEG at `quality`, 1 to 100; GIF the first frame).

@@ -205,8 +205,8 @@ void MakeThumbnailsDialog::Start() {
       [this, params = std::move(params)] {
         RunBridge bridge(*this);
         std::string error;
-        if (std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error)) {
-          RunThumbnails(params, *plan, bridge, worker_.stopFlag());
+        if (std::optional<ThumbnailPlan> plan = PlanThumbnails(params, imaging_, error)) {
+          RunThumbnails(params, *plan, imaging_, bridge, worker_.stopFlag());
         } else {
           bridge.PlanFailed(error);
         }

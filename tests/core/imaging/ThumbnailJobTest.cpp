@@ -61,9 +61,9 @@ class ThumbnailJobTest : public ::testing::Test {
 
   ThumbnailResult Run(ThumbnailObserver& observer, const std::atomic<bool>& stop) {
     std::string error;
-    const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error);
+    const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, imaging, error);
     EXPECT_TRUE(plan) << error;
-    return plan ? RunThumbnails(params, *plan, observer, stop) : ThumbnailResult{};
+    return plan ? RunThumbnails(params, *plan, imaging, observer, stop) : ThumbnailResult{};
   }
   ThumbnailResult Run() {
     Recorder observer;
@@ -78,6 +78,7 @@ class ThumbnailJobTest : public ::testing::Test {
 
   test::TempDir dir;
   ThumbnailParams params;
+  ImagingModule imaging = ImagingModule::ForThisProgram();
 };
 
 TEST_F(ThumbnailJobTest, FitsTheBoxKeepsTheAspectAndNeverEnlarges) {
@@ -207,7 +208,7 @@ TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {
   for (const std::string& thumbDir : {params.photosDir, params.photosDir + "/", dir / "link"}) {
     params.thumbDir = thumbDir;
     std::string error;
-    EXPECT_FALSE(PlanThumbnails(params, error)) << thumbDir;
+    EXPECT_FALSE(PlanThumbnails(params, imaging, error)) << thumbDir;
     EXPECT_NE(error.find("would replace the photos"), std::string::npos) << error;
   }
   EXPECT_EQ(test::TempDir::Read(Photo("a.jpg")), before);
@@ -311,6 +312,36 @@ TEST(ImageHeaderTest, CutShortJpegLacksTheEndAfterItsImageData) {
   EXPECT_TRUE(JpegIsCutShort(head + data));
   // Cut before the coded data: the decoder reports it.
   EXPECT_FALSE(JpegIsCutShort(head.substr(0, 10)));
+}
+
+TEST_F(ThumbnailJobTest, AnImagingModuleThatCannotBeLoadedStopsOnlyARunWithPhotosToRead) {
+  WritePhoto(Photo("a.jpg"), {400, 300});
+  ASSERT_EQ(Run().made, 1u);
+  std::string damaged = dir / "damaged.so";
+  dir.Write("damaged.so", "not a module");
+  for (const std::string& path : {dir / "missing.so", damaged}) {
+    SCOPED_TRACE(path);
+    ImagingModule broken(path);
+    // Up to date: the run reads no photo, and needs no module.
+    std::string error;
+    std::optional<ThumbnailPlan> plan = PlanThumbnails(params, broken, error);
+    ASSERT_TRUE(plan) << error;
+    Recorder observer;
+    const std::atomic<bool> never{false};
+    EXPECT_EQ(RunThumbnails(params, *plan, broken, observer, never).upToDate, 1u);
+    EXPECT_EQ(broken.LoadedCodec(), nullptr);
+    // A photo to read: the run says why it cannot, and makes nothing, not even its folder.
+    params.thumbDir = dir / "new-thumbs";
+    plan = PlanThumbnails(params, broken, error);
+    ASSERT_TRUE(plan) << error;
+    const ThumbnailResult result = RunThumbnails(params, *plan, broken, observer, never);
+    EXPECT_TRUE(result.error.starts_with("Cannot load the imaging module: ")) << result.error;
+    EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    EXPECT_EQ(result.made + result.failed, 0u);
+    EXPECT_TRUE(observer.ended);
+    EXPECT_FALSE(std::filesystem::exists(params.thumbDir));
+    params.thumbDir = dir / "thumbs";
+  }
 }
 
 }  // namespace
