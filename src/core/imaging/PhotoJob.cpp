@@ -517,7 +517,7 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
         entry.outputs.push_back(
             {request.name, request.box, request.quality, request.format, outcome.outputs[o].size});
       }
-      written.insert(entry.name);
+      written.insert(params.photos[i].name);
     }
     if (plan.detail->manifest) {
       const std::unordered_set<std::string> removed(result.removed.begin(), result.removed.end());
