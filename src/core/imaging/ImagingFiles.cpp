@@ -7,24 +7,18 @@
 #include <cerrno>
 
 #include "core/imaging/PhotoFormats.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/Paths.h"
 
 namespace orv {
 
-std::string PathIn(const std::string& dir, const std::string& name) {
-  if (name.empty())
-    return dir;
-  return dir == "/" ? dir + name : dir + "/" + name;
-}
-
-std::string WithoutTrailingSlash(std::string dir) {
-  if (dir.size() > 1 && dir.back() == '/')
-    dir.pop_back();
-  return dir;
+std::string FolderIn(const std::string& dir, const std::string& folder) {
+  return folder.empty() ? dir : JoinPath(dir, folder);
 }
 
 int64_t ModifiedNs(const struct stat& st) {
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return NanosecondsOf(st.st_mtim);
 }
 
 mode_t NewFileMode() {
@@ -35,14 +29,15 @@ mode_t NewFileMode() {
 
 Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes,
                       mode_t mode) {
-  std::string temp = PathIn(dir, "." + name + ".XXXXXX");
+  std::string temp = JoinPath(dir, "." + name + ".XXXXXX");
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     const int error = errno;
     return Failure{"cannot create a file in " + dir + ": " + SystemReason(error), error};
   }
-  bool ok = WriteAll(fd, bytes);
-  int error = ok ? 0 : errno;
+  const Status wrote = WriteAll(fd, bytes);
+  bool ok = wrote.ok();
+  int error = ok ? 0 : wrote.systemError();
   // mkstemp makes the file private; an image is readable as any new file would be.
   if (ok && ::fchmod(fd, mode) != 0) {
     ok = false;
@@ -52,7 +47,7 @@ Status WriteImageFile(const std::string& dir, const std::string& name, std::stri
     ok = false;
     error = errno;
   }
-  const std::string target = PathIn(dir, name);
+  const std::string target = JoinPath(dir, name);
   if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
     ok = false;
     error = errno;

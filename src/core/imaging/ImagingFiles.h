@@ -1,5 +1,5 @@
-// What the imaging jobs share about files and memory: paths joined the one way, times in
-// nanoseconds, images written through a temporary file, and the budget that bounds the memory
+// What the imaging jobs share about files and memory: folders inside the output folder, times
+// in nanoseconds, images written through a temporary file, and the budget that bounds the memory
 // of the decodes in flight.
 #pragma once
 
@@ -17,10 +17,8 @@
 
 namespace orv {
 
-// `dir` + "/" + `name`; an empty name gives `dir`, and the root is not doubled.
-std::string PathIn(const std::string& dir, const std::string& name);
-// A folder as given, less one trailing "/" (the root stays "/").
-std::string WithoutTrailingSlash(std::string dir);
+// The folder `folder` (relative, may be empty) inside `dir`.
+std::string FolderIn(const std::string& dir, const std::string& folder);
 
 int64_t ModifiedNs(const struct stat& st);
 

@@ -17,8 +17,10 @@
 #include "core/imaging/ImagingFiles.h"
 #include "core/imaging/PhotoCodec.h"
 #include "core/imaging/PhotoManifest.h"
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
+#include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -76,8 +78,7 @@ class ExistingOutputs {
         folders.insert(FolderOf(output.name));
     }
     for (const std::string& folder : folders) {
-      std::optional<DirectoryNames> listed =
-          ListDirectoryNameViews(folder.empty() ? outputDir : PathIn(outputDir, folder));
+      Result<DirectoryNames> listed = ListDirectoryNameViews(FolderIn(outputDir, folder));
       if (!listed)
         continue;
       for (std::string_view name : listed->names)
@@ -273,7 +274,7 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
       Message note;
       note.kind = MessageKind::Warning;
       note.icon = MessageIcon::Warning;
-      note.text = "The photo manifest " + PathIn(outputDir, std::string(kManifestName)) +
+      note.text = "The photo manifest " + JoinPath(outputDir, std::string(kManifestName)) +
                   " was not used (" + loaded.reason() + "); it is made again.";
       plan.notes.push_back(std::move(note));
     }
@@ -361,16 +362,16 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
     if (plan.photos[i].upToDate)
       continue;
     for (const OutputRequest& output : params.photos[i].outputs)
-      folders.insert(PathIn(outputDir, FolderOf(output.name)));
+      folders.insert(FolderIn(outputDir, FolderOf(output.name)));
   }
   if (!work.empty() || params.useManifest || !plan.toRemove.empty())
     folders.insert(outputDir);
   for (const std::string& folder : folders) {
-    if (!MakeDirectories(folder, 0777))
-      return Fail("Cannot create the folder " + folder + ": " + SystemReason(errno) + ".");
+    if (Status made = MakeDirectories(folder, 0777); !made)
+      return Fail("Cannot create the folder " + folder + ": " + made.reason() + ".");
   }
   for (const std::string& name : plan.toRemove) {
-    if (::unlink(PathIn(outputDir, name).c_str()) == 0)
+    if (::unlink(JoinPath(outputDir, name).c_str()) == 0)
       result.removed.push_back(name);
   }
   observer.JobStarted(plan);
@@ -404,7 +405,7 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
       const PhotoRequest& request = params.photos[index];
       const bool factsOnly = plan.photos[index].upToDate;
       Done done{index, factsOnly ? plan.photos[index].known : PhotoOutcome{}, {}};
-      const std::string path = PathIn(photosDir, request.name);
+      const std::string path = JoinPath(photosDir, request.name);
       struct stat st {};
       if (::stat(path.c_str(), &st) == 0) {
         done.stat = {static_cast<uint64_t>(st.st_size), ModifiedNs(st)};
@@ -437,8 +438,8 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
           for (size_t o = 0; o < request.outputs.size(); ++o) {
             const OutputRequest& output = request.outputs[o];
             const EncodedOutput& encoded = decoded->outputs[o];
-            const std::string name = PathIn(outputDir, output.name);
-            if (Status written = WriteImageFile(PathIn(outputDir, FolderOf(output.name)),
+            const std::string name = JoinPath(outputDir, output.name);
+            if (Status written = WriteImageFile(FolderIn(outputDir, FolderOf(output.name)),
                                                 LastPart(output.name), encoded.bytes, mode);
                 !written) {
               outcome.state = PhotoState::Failed;

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 
-#include "core/platform/FileSystem.h"
+#include "core/platform/FileContent.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SafeSave.h"
 
 namespace orv {
 
@@ -94,7 +96,7 @@ class Reader {
 };
 
 std::string ManifestPath(const std::string& dir) {
-  return (dir == "/" ? dir : dir + "/") + std::string(kManifestName);
+  return JoinPath(dir, std::string(kManifestName));
 }
 
 }  // namespace
@@ -185,14 +187,13 @@ Result<PhotoManifest> ParseManifest(std::string_view bytes) {
 }
 
 Result<std::optional<PhotoManifest>> LoadManifest(const std::string& dir) {
-  std::string error;
   const std::string path = ManifestPath(dir);
   // Read no further than a manifest may reach: a larger file is damaged, however large.
-  std::optional<std::string> bytes = ReadFilePrefix(path, kMostManifestBytes + 1, &error);
+  Result<std::string> bytes = ReadFilePrefix(path, kMostManifestBytes + 1);
   if (!bytes) {
-    if (errno == ENOENT || !PathExists(path))
+    if (bytes.systemError() == ENOENT)
       return std::optional<PhotoManifest>();
-    return Failure{error, errno};
+    return std::move(bytes).failure();
   }
   Result<PhotoManifest> parsed = ParseManifest(*bytes);
   if (!parsed)
@@ -201,10 +202,7 @@ Result<std::optional<PhotoManifest>> LoadManifest(const std::string& dir) {
 }
 
 Status SaveManifest(const std::string& dir, const PhotoManifest& manifest) {
-  std::string error;
-  if (!SaveFileSafely(ManifestPath(dir), SerializeManifest(manifest), &error))
-    return Failure{error, errno};
-  return Ok();
+  return SaveFileSafely(ManifestPath(dir), SerializeManifest(manifest));
 }
 
 }  // namespace orv
