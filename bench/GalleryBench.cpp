@@ -64,7 +64,6 @@ namespace {
 
 class NoMessages : public orv::Messages {
  public:
-  using Messages::Show;
   orv::MessageAnswer Show(const orv::Message&) override { return orv::MessageAnswer::Ok; }
 };
 
@@ -594,15 +593,16 @@ void RerunRows(const Tree& tree, const Programs& programs, int rounds) {
   params.thumbDir = thumbs;
   params.prefix = "tn_";
   orv::ImagingModule imaging = orv::ImagingModule::ForThisProgram();
-  Contest(goal, {{"in-process", InProcess([&] {
-                    std::string error;
-                    const std::optional<orv::ThumbnailPlan> plan =
-                        orv::PlanThumbnails(params, imaging, error);
-                    orv::ThumbnailObserver quiet;
-                    const std::atomic<bool> never{false};
-                    if (!plan || orv::RunThumbnails(params, *plan, imaging, quiet, never).upToDate != 200)
-                      Fail("the rerun found thumbnails to make");
-                  })}},
+  Contest(goal,
+          {{"in-process", InProcess([&] {
+              std::string error;
+              const std::optional<orv::ThumbnailPlan> plan =
+                  orv::PlanThumbnails(params, imaging, error);
+              orv::ThumbnailObserver quiet;
+              const std::atomic<bool> never{false};
+              if (!plan || orv::RunThumbnails(params, *plan, imaging, quiet, never).upToDate != 200)
+                Fail("the rerun found thumbnails to make");
+            })}},
           InProcess([&] {
             struct stat photo {};
             struct stat thumb {};

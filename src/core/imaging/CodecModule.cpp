@@ -1,15 +1,16 @@
-// The entry point of the imaging module: the codec made of Thumbnailer's functions, handed to a
-// program of the same version only, since the two share C++ types across the boundary.
+// The entry point of the imaging module: the photo job's codec on libvips and the thumbnails
+// job's, made of Thumbnailer's functions, handed to a program of the same version only.
 #include <cstring>
+#include <exception>
 
 #include "core/Version.h"
-#include "core/imaging/ImagingCodec.h"
+#include "core/imaging/ImagingModule.h"
 #include "core/imaging/Thumbnailer.h"
 
 namespace orv {
 namespace {
 
-class LibraryCodec final : public ImagingCodec {
+class LibraryThumbnailCodec final : public ThumbnailCodec {
  public:
   void Start(int threadsPerImage) const override { StartImaging(threadsPerImage); }
   void EndThread() const override { EndImagingThread(); }
@@ -33,11 +34,12 @@ class LibraryCodec final : public ImagingCodec {
 }  // namespace
 }  // namespace orv
 
-extern "C" __attribute__((visibility("default"))) const orv::ImagingCodec* orv_imaging_codec(
+extern "C" __attribute__((visibility("default"))) const orv::ImagingCodecs* orv_imaging_codecs(
     int interfaceVersion, const char* programVersion) {
-  static const orv::LibraryCodec codec;
+  static const orv::LibraryThumbnailCodec thumbnails;
+  static const orv::ImagingCodecs codecs{&orv::ImagingCodec(), &thumbnails};
   if (interfaceVersion != orv::kImagingInterfaceVersion || programVersion == nullptr ||
       std::strcmp(programVersion, orv::kVersion) != 0)
     return nullptr;
-  return &codec;
+  return &codecs;
 }

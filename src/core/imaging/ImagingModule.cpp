@@ -26,7 +26,7 @@ ImagingModule ImagingModule::ForThisProgram() {
                              : ImagingModuleLocation(self.string()));
 }
 
-Result<const ImagingCodec*> ImagingModule::Codec() {
+Result<const ImagingCodecs*> ImagingModule::Codecs() {
   const std::lock_guard<std::mutex> guard(lock_);
   if (!tried_) {
     tried_ = true;
@@ -35,24 +35,53 @@ Result<const ImagingCodec*> ImagingModule::Codec() {
     void* handle = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
       const char* why = ::dlerror();
-      failure_ = Fail("Cannot load the imaging module: " + std::string(why != nullptr ? why : path_));
+      failure_ =
+          Fail("Cannot load the imaging module: " + std::string(why != nullptr ? why : path_));
       return failure_;
     }
     const auto entry = reinterpret_cast<ImagingEntryPoint>(::dlsym(handle, kImagingEntryPoint));
-    codec_ = entry != nullptr ? entry(kImagingInterfaceVersion, kVersion) : nullptr;
-    if (codec_ == nullptr) {
+    codecs_ = entry != nullptr ? entry(kImagingInterfaceVersion, kVersion) : nullptr;
+    if (codecs_ == nullptr) {
       failure_ = Fail("Cannot load the imaging module: " + path_ +
                       " is not the imaging module of orv " + kVersion);
     }
   }
-  if (codec_ == nullptr)
+  if (codecs_ == nullptr)
     return failure_;
-  return codec_;
+  return codecs_;
 }
 
-const ImagingCodec* ImagingModule::LoadedCodec() {
+void ModulePhotoCodec::Start(int threadsPerImage) {
+  if (const Result<const ImagingCodecs*> codecs = module_.Codecs())
+    (*codecs)->photos->Start(threadsPerImage);
+}
+
+void ModulePhotoCodec::EndThread() {
+  if (const ImagingCodecs* codecs = module_.LoadedCodecs())
+    codecs->photos->EndThread();
+}
+
+bool ModulePhotoCodec::CanLoad(PhotoFormatId format) {
+  const Result<const ImagingCodecs*> codecs = module_.Codecs();
+  return codecs && (*codecs)->photos->CanLoad(format);
+}
+
+bool ModulePhotoCodec::CanSave(OutputFormat output) {
+  const Result<const ImagingCodecs*> codecs = module_.Codecs();
+  return codecs && (*codecs)->photos->CanSave(output);
+}
+
+Result<DecodedPhoto> ModulePhotoCodec::Make(const std::string& path,
+                                            std::span<const CodecOutput> outputs) {
+  Result<const ImagingCodecs*> codecs = module_.Codecs();
+  if (!codecs)
+    return std::move(codecs).failure();
+  return (*codecs)->photos->Make(path, outputs);
+}
+
+const ImagingCodecs* ImagingModule::LoadedCodecs() {
   const std::lock_guard<std::mutex> guard(lock_);
-  return codec_;
+  return codecs_;
 }
 
 }  // namespace orv

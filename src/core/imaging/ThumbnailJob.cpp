@@ -78,10 +78,11 @@ bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, Imag
   if (size->width == box.width || size->height == box.height)
     return true;
   // Smaller than the box both ways: right only when the photo itself is that small.
-  const Result<const ImagingCodec*> codec = imaging.Codec();
-  if (!codec)
+  const Result<const ImagingCodecs*> codecs = imaging.Codecs();
+  if (!codecs)
     return false;
-  const std::optional<ImageSize> photoSize = (*codec)->ReadPhotoSize(planned.photoPath);
+  const std::optional<ImageSize> photoSize =
+      (*codecs)->thumbnails->ReadPhotoSize(planned.photoPath);
   return photoSize && *photoSize == *size;
 }
 
@@ -210,8 +211,8 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, Imagi
         PlannedThumbnail& photo = plan.photos[i];
         photo.upToDate = IsUpToDate(photosFd, photo, thumbFd, params.box, imaging);
       }
-      if (const ImagingCodec* codec = imaging.LoadedCodec())
-        codec->EndThread();
+      if (const ImagingCodecs* codecs = imaging.LoadedCodecs())
+        codecs->thumbnails->EndThread();
     };
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t)
@@ -243,15 +244,15 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
   // Only a run with thumbnails to make loads the imaging module, and one that cannot load it
   // makes nothing.
-  const ImagingCodec* codec = nullptr;
+  const ThumbnailCodec* codec = nullptr;
   if (!work.empty()) {
-    Result<const ImagingCodec*> loaded = imaging.Codec();
+    Result<const ImagingCodecs*> loaded = imaging.Codecs();
     if (!loaded) {
       result.error = loaded.reason() + ".";
       observer.RunEnded(result);
       return result;
     }
-    codec = *loaded;
+    codec = (*loaded)->thumbnails;
     if (const Status made = MakeDirectories(thumbDir, 0777); !made) {
       result.error = "Cannot create the thumbnails folder " + thumbDir + ": " + made.reason() + ".";
       observer.RunEnded(result);
@@ -289,8 +290,8 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
         break;
       const PlannedThumbnail& photo = plan.photos[work[k]];
       const size_t share = budget.Take(GifDecodeBytes(photo.photoPath));
-      ThumbnailBytes made =
-          codec->MakeThumbnail(photo.photoPath, params.box, params.quality, FormatOf(photo.photoName));
+      ThumbnailBytes made = codec->MakeThumbnail(photo.photoPath, params.box, params.quality,
+                                                 FormatOf(photo.photoName));
       budget.Give(share);
       std::string reason = std::move(made.reason);
       if (reason.empty())

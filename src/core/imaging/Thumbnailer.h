@@ -1,14 +1,14 @@
 // The one place ORV decodes and encodes images, on libvips: a thumbnail of one photo, made with
 // shrink-on-load, turned upright by its EXIF orientation, converted to sRGB and stripped of its
 // metadata. Callable from many threads at once. It is built into the imaging module, whose
-// codec (ImagingCodec.h) is the rest of the program's only way in.
+// codecs (ImagingModule.h) are the rest of the program's only way in.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "core/imaging/ImageHeader.h"
-#include "core/imaging/ImagingCodec.h"
+#include "core/imaging/ThumbnailCodec.h"
 
 namespace orv {
 

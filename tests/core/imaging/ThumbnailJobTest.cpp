@@ -329,7 +329,7 @@ TEST_F(ThumbnailJobTest, AnImagingModuleThatCannotBeLoadedStopsOnlyARunWithPhoto
     Recorder observer;
     const std::atomic<bool> never{false};
     EXPECT_EQ(RunThumbnails(params, *plan, broken, observer, never).upToDate, 1u);
-    EXPECT_EQ(broken.LoadedCodec(), nullptr);
+    EXPECT_EQ(broken.LoadedCodecs(), nullptr);
     // A photo to read: the run says why it cannot, and makes nothing, not even its folder.
     params.thumbDir = dir / "new-thumbs";
     plan = PlanThumbnails(params, broken, error);

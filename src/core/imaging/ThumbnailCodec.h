@@ -1,7 +1,6 @@
-// What ORV asks of the code that decodes and encodes images, the one place that calls libvips
-// and libjpeg. That code lives in a module of its own (orv-imaging.so, see ImagingModule.h),
-// loaded the first time a photo must be read, so that no other command loads an image library.
-// The module hands out one ImagingCodec through the entry point below.
+// What the thumbnails job asks of the code that decodes and encodes images: one thumbnail of a
+// photo, and a photo's size. The code behind it lives in the imaging module (ImagingModule.h)
+// beside the PhotoCodec of the photo job.
 #pragma once
 
 #include <optional>
@@ -19,7 +18,7 @@ struct ThumbnailBytes {
 };
 
 // Callable from many threads at once; it throws nothing.
-class ImagingCodec {
+class ThumbnailCodec {
  public:
   // Starts the image library for the process (once; later calls only set the threads) with
   // `threadsPerImage` threads for each image.
@@ -34,14 +33,7 @@ class ImagingCodec {
   virtual std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath) const = 0;
 
  protected:
-  ~ImagingCodec() = default;
+  ~ThumbnailCodec() = default;
 };
-
-// The module's one exported function, found by this name. It gives its codec when the program
-// that loads it speaks `interfaceVersion` and is `programVersion`, the ones it was built with,
-// and null otherwise.
-inline constexpr const char* kImagingEntryPoint = "orv_imaging_codec";
-inline constexpr int kImagingInterfaceVersion = 1;
-using ImagingEntryPoint = const ImagingCodec* (*)(int interfaceVersion, const char* programVersion);
 
 }  // namespace orv
