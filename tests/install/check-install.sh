@@ -1,9 +1,11 @@
 #!/bin/sh
 # Installs the build into a fresh prefix and checks what the desktop finds there: every file in
 # its place, the .orv type known to the MIME database, and programs that run from the prefix.
-#   check-install.sh BUILD_DIR APP_ID MIME_TYPE VERSION
+#   check-install.sh BUILD_DIR APP_ID MIME_TYPE VERSION [loaded-on-use|preloaded]
+# A sanitizer build's programs load libvips at start (preloaded): only the module's use is
+# checked there.
 set -eu
-build=$1 id=$2 mime=$3 version=$4
+build=$1 id=$2 mime=$3 version=$4 imaging=${5:-loaded-on-use}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix" "$prefix.moved"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -39,6 +41,7 @@ fi
 # Only the imaging module links an image library; the programs load it when a photo must be
 # read, and find it also when the install is moved.
 for program in bin/orv bin/orv-cli; do
+  [ "$imaging" = loaded-on-use ] || break
   if readelf -d "$prefix/$program" | grep NEEDED | grep -E -q 'vips|jpeg|glib|gobject'; then
     echo "$program links an image library:"
     readelf -d "$prefix/$program" | grep NEEDED
@@ -54,18 +57,18 @@ cjpeg -quality 90 "$work/photo.pgm" >"$work/photos/photo.jpg"
 touch "$work/rename/a.jpg" "$work/rename/b.jpg"
 # The libraries a command loaded, as the dynamic loader reports them.
 loaded() {
-  LD_DEBUG=files "$@" 2>&1 >/dev/null | grep -E 'file=.*(vips|jpeg)' || true
+  LD_DEBUG=files "$@" 2>&1 >/dev/null | grep -E 'file=.*(vips|jpeg|orv-imaging)' || true
 }
 cli="$prefix/bin/orv-cli"
 for command in "settings" "save $work/a.orv" "rename $work/rename --dry-run" \
   "build --set outputDir=$work/gallery --set thumbDir=$work/photos --set thumbPrefix= --set startFileName=gallery"; do
   # shellcheck disable=SC2086
-  if [ -n "$(loaded "$cli" $command)" ]; then
+  if [ "$imaging" = loaded-on-use ] && [ -n "$(loaded "$cli" $command)" ]; then
     echo "orv-cli $command loads an image library"
     status=1
   fi
 done
-[ -n "$(loaded "$cli" thumbs "$work/photos" --out "$work/thumbs" --prefix tn_)" ] || {
+loaded "$cli" thumbs "$work/photos" --out "$work/thumbs" --prefix tn_ | grep -q orv-imaging || {
   echo "orv-cli thumbs did not load the imaging module"
   status=1
 }
