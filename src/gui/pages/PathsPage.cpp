@@ -1,12 +1,18 @@
 #include "gui/pages/PathsPage.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include "gui/DialogLayout.h"
 #include "gui/LimitedEdits.h"
+#include "gui/pages/PageWidgets.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
 
 namespace orv::gui {
@@ -43,57 +49,79 @@ PathsPage::PathsPage(PathsSettings& settings, Messages& messages, Desktop& deskt
 }
 
 void PathsPage::BuildControls() {
-  const DialogUnits du(font());
-  setFixedSize(du.Size(352, 222));
+  // The small buttons beside the fields are as narrow as their texts.
+  const auto smallButton = [](int id, const char* text) {
+    QPushButton* button = MakeButton(id, text);
+    button->setMaximumWidth(button->minimumWidth());
+    return button;
+  };
+  const auto browseButton = [&](int id) { return smallButton(id, "..."); };
 
-  AddGroupBox(this, du, QStringLiteral("Directory paths: (Example /var/www/html)"),
-              {4, 4, 344, 70});
-  AddLabel(this, du, QStringLiteral("HTM OutPut Directory:"), {12, 20, 104, 9});
-  outputDir_ = AddEdit(this, du, kOutputDir, {118, 18, 186, 13});
-  auto* outputBrowse =
-      AddButton(this, du, kOutputDirBrowse, QStringLiteral("..."), {307, 18, 16, 13});
-  AddLabel(this, du, QStringLiteral("Thumbnails Directory or File:"), {12, 38, 104, 9});
-  thumbDirOrFile_ = AddEdit(this, du, kThumbDirOrFile, {118, 36, 186, 13});
-  auto* thumbBrowse =
-      AddButton(this, du, kThumbDirOrFileBrowse, QStringLiteral("..."), {307, 36, 16, 13});
-  edit_ = AddButton(this, du, kEdit, QStringLiteral("Edit"), {325, 36, 20, 13});
-  useThumbsFile_ = AddCheckBox(
-      this, du, kUseThumbsFile,
-      QStringLiteral("Use Thumbnails File (Created with the Thumbnails File Editor in the Tools "
-                     "Menu)"),
-      {12, 55, 332, 11});
+  QGridLayout* directories = nullptr;
+  QGroupBox* directoryGroup = MakeGroup("Directory paths: (Example /var/www/html)", directories);
+  outputDir_ = MakeEdit(kOutputDir, EditKind::Text);
+  QPushButton* outputBrowse = browseButton(kOutputDirBrowse);
+  thumbDirOrFile_ = MakeEdit(kThumbDirOrFile, EditKind::Text);
+  QPushButton* thumbBrowse = browseButton(kThumbDirOrFileBrowse);
+  edit_ = smallButton(kEdit, "Edit");
+  useThumbsFile_ =
+      MakeCheck(kUseThumbsFile,
+                "Use Thumbnails File (Created with the Thumbnails File Editor in the Tools Menu)");
+  directories->addWidget(MakeLabel("HTM OutPut Directory:"), 0, 0);
+  directories->addWidget(outputDir_, 0, 1);
+  directories->addWidget(outputBrowse, 0, 2);
+  directories->addWidget(MakeLabel("Thumbnails Directory or File:"), 1, 0);
+  directories->addWidget(thumbDirOrFile_, 1, 1);
+  directories->addWidget(thumbBrowse, 1, 2);
+  directories->addWidget(edit_, 1, 3);
+  directories->addWidget(useThumbsFile_, 2, 0, 1, 4);
+  directories->setColumnStretch(1, 1);
 
-  AddGroupBox(this, du, QString(), {4, 78, 344, 22});
-  typeJpg_ = AddCheckBox(this, du, kTypeJpg, QStringLiteral("jpg"), {16, 86, 40, 10});
-  typeJpeg_ = AddCheckBox(this, du, kTypeJpeg, QStringLiteral("jpeg"), {70, 86, 40, 10});
-  typeGif_ = AddCheckBox(this, du, kTypeGif, QStringLiteral("gif"), {124, 86, 40, 10});
+  QGridLayout* types = nullptr;
+  QGroupBox* typeGroup = MakeGroup("", types);
+  typeJpg_ = MakeCheck(kTypeJpg, "jpg");
+  typeJpeg_ = MakeCheck(kTypeJpeg, "jpeg");
+  typeGif_ = MakeCheck(kTypeGif, "gif");
+  types->addLayout(Row({typeJpg_, typeJpeg_, typeGif_, nullptr}), 0, 0);
 
-  AddGroupBox(this, du, QStringLiteral("Web Paths (Example: ../images)"), {4, 104, 262, 78});
-  AddLabel(this, du, QStringLiteral("Thumbnails Web Path:"), {12, 122, 104, 9});
-  thumbWebPath_ = AddEdit(this, du, kThumbWebPath, {118, 120, 126, 13});
-  auto* thumbWebBrowse =
-      AddButton(this, du, kThumbWebPathBrowse, QStringLiteral("..."), {246, 120, 16, 13});
-  AddLabel(this, du, QStringLiteral("Full Size Images Web Path:"), {12, 142, 104, 9});
-  fullSizeWebPath_ = AddEdit(this, du, kFullSizeWebPath, {118, 140, 126, 13});
-  auto* fullSizeBrowse =
-      AddButton(this, du, kFullSizeWebPathBrowse, QStringLiteral("..."), {246, 140, 16, 13});
-  AddLabel(this, du, QStringLiteral("Background Image Web Path:"), {12, 162, 104, 9});
-  bgImageWebPath_ = AddEdit(this, du, kBgImageWebPath, {118, 160, 126, 13});
-  auto* bgBrowse = AddButton(this, du, kBgImageBrowse, QStringLiteral("..."), {246, 160, 16, 13});
+  QGridLayout* web = nullptr;
+  QGroupBox* webGroup = MakeGroup("Web Paths (Example: ../images)", web);
+  thumbWebPath_ = MakeEdit(kThumbWebPath, EditKind::Text);
+  QPushButton* thumbWebBrowse = browseButton(kThumbWebPathBrowse);
+  fullSizeWebPath_ = MakeEdit(kFullSizeWebPath, EditKind::Text);
+  QPushButton* fullSizeBrowse = browseButton(kFullSizeWebPathBrowse);
+  bgImageWebPath_ = MakeEdit(kBgImageWebPath, EditKind::Text);
+  QPushButton* bgBrowse = browseButton(kBgImageBrowse);
+  web->addWidget(MakeLabel("Thumbnails Web Path:"), 0, 0);
+  web->addWidget(thumbWebPath_, 0, 1);
+  web->addWidget(thumbWebBrowse, 0, 2);
+  web->addWidget(MakeLabel("Full Size Images Web Path:"), 1, 0);
+  web->addWidget(fullSizeWebPath_, 1, 1);
+  web->addWidget(fullSizeBrowse, 1, 2);
+  web->addWidget(MakeLabel("Background Image Web Path:"), 2, 0);
+  web->addWidget(bgImageWebPath_, 2, 1);
+  web->addWidget(bgBrowse, 2, 2);
+  web->setColumnStretch(1, 1);
 
-  AddLabel(this, du, QStringLiteral("Thumbnail\nprefix:"), {278, 114, 66, 18});
-  thumbPrefix_ = AddEdit(this, du, kThumbPrefix, {278, 134, 62, 13});
-  LimitLineEdit(thumbPrefix_, 11, false);
+  thumbPrefix_ = MakeEdit(kThumbPrefix, EditKind::Text, 11);
+  thumbPrefix_->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16);
+  auto* prefix = new QVBoxLayout;
+  prefix->addWidget(MakeLabel("Thumbnail\nprefix:"));
+  prefix->addWidget(thumbPrefix_);
+  prefix->addStretch(1);
 
-  openFirstPage_ = AddCheckBox(this, du, kOpenFirstPage,
-                               QStringLiteral("Open First Page When Done."), {8, 192, 160, 11});
+  openFirstPage_ = MakeCheck(kOpenFirstPage, "Open First Page When Done.");
 
-  // The shared field first; the tab order follows the page from top to bottom.
-  setTabOrder(outputDir_, outputBrowse);
-  setTabOrder(outputBrowse, thumbDirOrFile_);
-  setTabOrder(thumbDirOrFile_, thumbBrowse);
-  setTabOrder(thumbBrowse, edit_);
-  setTabOrder(edit_, useThumbsFile_);
+  auto* webRow = new QHBoxLayout;
+  webRow->addWidget(webGroup, 1);
+  webRow->addLayout(prefix);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(6, 6, 6, 6);
+  page->addWidget(directoryGroup);
+  page->addWidget(typeGroup);
+  page->addLayout(webRow);
+  page->addWidget(openFirstPage_);
+  page->addStretch(1);
 
   BindFlag(typeJpg_, settings_.typeJpg);
   BindFlag(typeJpeg_, settings_.typeJpeg);

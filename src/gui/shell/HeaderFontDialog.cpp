@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/ScreenFit.h"
+
 namespace orv::gui {
 
 namespace {
@@ -144,6 +146,7 @@ HeaderFontDialog::HeaderFontDialog(const FontPreset& preset, QWidget* parent)
   layout->addWidget(fontDialog_);
   layout->addLayout(colourRow);
   layout->addWidget(buttons);
+  FitToScreen(this);
 }
 
 FontChoice HeaderFontDialog::Choice() const {
