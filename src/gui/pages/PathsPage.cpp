@@ -49,33 +49,20 @@ PathsPage::PathsPage(PathsSettings& settings, Messages& messages, Desktop& deskt
 }
 
 void PathsPage::BuildControls() {
-  // The small buttons beside the fields are as narrow as their texts.
-  const auto smallButton = [](int id, const char* text) {
-    QPushButton* button = MakeButton(id, text);
-    button->setMaximumWidth(button->minimumWidth());
-    return button;
-  };
-  const auto browseButton = [&](int id) { return smallButton(id, "..."); };
-
   QGridLayout* directories = nullptr;
   QGroupBox* directoryGroup = MakeGroup("Directory paths: (Example /var/www/html)", directories);
-  outputDir_ = MakeEdit(kOutputDir, EditKind::Text);
-  QPushButton* outputBrowse = browseButton(kOutputDirBrowse);
-  thumbDirOrFile_ = MakeEdit(kThumbDirOrFile, EditKind::Text);
-  QPushButton* thumbBrowse = browseButton(kThumbDirOrFileBrowse);
-  edit_ = smallButton(kEdit, "Edit");
+  PathRow output =
+      AddPathRow(directories, 0, "HTM OutPut Directory:", kOutputDir, kOutputDirBrowse);
+  PathRow thumbs = AddPathRow(directories, 1, "Thumbnails Directory or File:", kThumbDirOrFile,
+                              kThumbDirOrFileBrowse);
+  outputDir_ = output.edit;
+  thumbDirOrFile_ = thumbs.edit;
+  edit_ = MakeSmallButton(kEdit, "Edit");
+  directories->addWidget(edit_, 1, 3);
   useThumbsFile_ =
       MakeCheck(kUseThumbsFile,
                 "Use Thumbnails File (Created with the Thumbnails File Editor in the Tools Menu)");
-  directories->addWidget(MakeLabel("HTM OutPut Directory:"), 0, 0);
-  directories->addWidget(outputDir_, 0, 1);
-  directories->addWidget(outputBrowse, 0, 2);
-  directories->addWidget(MakeLabel("Thumbnails Directory or File:"), 1, 0);
-  directories->addWidget(thumbDirOrFile_, 1, 1);
-  directories->addWidget(thumbBrowse, 1, 2);
-  directories->addWidget(edit_, 1, 3);
   directories->addWidget(useThumbsFile_, 2, 0, 1, 4);
-  directories->setColumnStretch(1, 1);
 
   QGridLayout* types = nullptr;
   QGroupBox* typeGroup = MakeGroup("", types);
@@ -86,22 +73,14 @@ void PathsPage::BuildControls() {
 
   QGridLayout* web = nullptr;
   QGroupBox* webGroup = MakeGroup("Web Paths (Example: ../images)", web);
-  thumbWebPath_ = MakeEdit(kThumbWebPath, EditKind::Text);
-  QPushButton* thumbWebBrowse = browseButton(kThumbWebPathBrowse);
-  fullSizeWebPath_ = MakeEdit(kFullSizeWebPath, EditKind::Text);
-  QPushButton* fullSizeBrowse = browseButton(kFullSizeWebPathBrowse);
-  bgImageWebPath_ = MakeEdit(kBgImageWebPath, EditKind::Text);
-  QPushButton* bgBrowse = browseButton(kBgImageBrowse);
-  web->addWidget(MakeLabel("Thumbnails Web Path:"), 0, 0);
-  web->addWidget(thumbWebPath_, 0, 1);
-  web->addWidget(thumbWebBrowse, 0, 2);
-  web->addWidget(MakeLabel("Full Size Images Web Path:"), 1, 0);
-  web->addWidget(fullSizeWebPath_, 1, 1);
-  web->addWidget(fullSizeBrowse, 1, 2);
-  web->addWidget(MakeLabel("Background Image Web Path:"), 2, 0);
-  web->addWidget(bgImageWebPath_, 2, 1);
-  web->addWidget(bgBrowse, 2, 2);
-  web->setColumnStretch(1, 1);
+  PathRow thumbWeb = AddPathRow(web, 0, "Thumbnails Web Path:", kThumbWebPath, kThumbWebPathBrowse);
+  PathRow fullSize =
+      AddPathRow(web, 1, "Full Size Images Web Path:", kFullSizeWebPath, kFullSizeWebPathBrowse);
+  PathRow bgImage =
+      AddPathRow(web, 2, "Background Image Web Path:", kBgImageWebPath, kBgImageBrowse);
+  thumbWebPath_ = thumbWeb.edit;
+  fullSizeWebPath_ = fullSize.edit;
+  bgImageWebPath_ = bgImage.edit;
 
   thumbPrefix_ = MakeEdit(kThumbPrefix, EditKind::Text, 11);
   thumbPrefix_->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16);
@@ -129,13 +108,14 @@ void PathsPage::BuildControls() {
   BindFlag(openFirstPage_, settings_.openFirstPage);
   connect(useThumbsFile_, &QCheckBox::toggled, this, &PathsPage::OnUseThumbsFileToggled);
 
-  connect(outputBrowse, &QPushButton::clicked, this, &PathsPage::ChooseOutputDir);
-  connect(thumbBrowse, &QPushButton::clicked, this, &PathsPage::ChooseThumbDirOrFile);
-  connect(thumbWebBrowse, &QPushButton::clicked, this,
+  connect(output.browse, &QPushButton::clicked, this, &PathsPage::ChooseOutputDir);
+  connect(thumbs.browse, &QPushButton::clicked, this, &PathsPage::ChooseThumbDirOrFile);
+  connect(thumbWeb.browse, &QPushButton::clicked, this,
           [this] { shell_.BrowseForFolder("Select Thumbnails Web Path", thumbWebPath_, true); });
-  connect(fullSizeBrowse, &QPushButton::clicked, this,
+  connect(fullSize.browse, &QPushButton::clicked, this,
           [this] { shell_.BrowseForFolder("Select Image Web Path", fullSizeWebPath_, true); });
-  connect(bgBrowse, &QPushButton::clicked, this, [this] { shell_.ChooseAnyFile(bgImageWebPath_); });
+  connect(bgImage.browse, &QPushButton::clicked, this,
+          [this] { shell_.ChooseAnyFile(bgImageWebPath_); });
   connect(edit_, &QPushButton::clicked, this, &PathsPage::OnEdit);
 }
 
