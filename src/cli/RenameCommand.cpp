@@ -21,6 +21,7 @@
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenameListModel.h"
 #include "core/rename/RenamePreflight.h"
+#include "core/rename/RenameRequest.h"
 #include "core/rename/RenameScan.h"
 #include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
@@ -293,19 +294,10 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
 
   if (given.dir.empty())
     return UsageError(context, "give DIR, the directory holding the files");
-  if (!options.keepName) {
-    if (!given.newNameGiven)
-      return UsageError(context, "give --new-name NAME or --keep-name");
-    if (given.newName.empty()) {
-      messages.Error("You specify a new file name.", "Error", MessageIcon::Error);
-      return kExitUsage;
-    }
-    // A "/" would move the files into another folder instead of renaming them.
-    if (given.newName.find('/') != std::string::npos) {
-      messages.Error("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
-      return kExitUsage;
-    }
-  }
+  if (!options.keepName && !given.newNameGiven)
+    return UsageError(context, "give --new-name NAME or --keep-name");
+  if (!CheckRenameRequest({given.dir, nullptr, options, given.newName}, messages).ok)
+    return kExitUsage;
   if (!IsDigits(given.start))
     return UsageError(context, "--start takes digits only");
 

@@ -19,6 +19,7 @@
 #include "core/platform/Strings.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenamePreflight.h"
+#include "core/rename/RenameRequest.h"
 #include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
 #include "gui/DialogLayout.h"
@@ -344,34 +345,17 @@ void BatchRenameDialog::StartRename() {
   oldPathEdit_->clear();
   newPathEdit_->clear();
 
-  if (batchDir_.empty()) {
-    messages_.Error("You must select a directory containing the files to be renamed.", "Error",
-                    MessageIcon::Error);
-    directoryEdit_->setFocus();
+  const RenameRequestCheck check = CheckRenameRequest(
+      {batchDir_, &list_, {!useNewNameButton_->isChecked(), atBeginning_.load()}, newName_},
+      messages_);
+  if (!check.ok) {
+    if (check.focus == RenameField::Directory)
+      directoryEdit_->setFocus();
+    else if (check.focus == RenameField::NewName)
+      newNameEdit_->setFocus();
     return;
   }
   RemoveOneTrailing(batchDir_, '/');
-  if (list_.Count() == 0) {
-    messages_.Error("No files in list!");
-    return;
-  }
-  if (list_.SelectedIndices().empty()) {
-    messages_.Error("No files selected to rename!");
-    return;
-  }
-  if (useNewNameButton_->isChecked()) {
-    if (newName_.empty()) {
-      messages_.Error("You specify a new file name.", "Error", MessageIcon::Error);
-      newNameEdit_->setFocus();
-      return;
-    }
-    // A "/" would move the files into another folder instead of renaming them.
-    if (newName_.find('/') != std::string::npos) {
-      messages_.Error("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
-      newNameEdit_->setFocus();
-      return;
-    }
-  }
   firstNumber_ = FirstNumber(startText_);
   const MessageAnswer answer = messages_.Ask(
       "Do you really want to continue with renaming the selected files in\n" + batchDir_ + "?",
