@@ -14,6 +14,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
@@ -483,19 +484,28 @@ void BatchRenameDialog::UndoLastRun() {
                     MessageButtons::YesNo, true) != MessageAnswer::Yes) {
     return;
   }
-  const UndoResult result = UndoJournal(*last);
+  running_ = true;
+  closeWhenDone_ = false;
+  undoButton_->setEnabled(false);
+  renameButton_->setEnabled(false);
+  closeButton_->setEnabled(false);
+  auto result = std::make_shared<UndoResult>();
+  worker_.Start([journal = *last, result] { *result = UndoJournal(journal); },
+                [this, dir, result] { UndoFinished(dir, *result); });
+}
+
+void BatchRenameDialog::UndoFinished(const std::string& dir, const UndoResult& result) {
+  renameButton_->setEnabled(true);
+  closeButton_->setEnabled(true);
   if (!result.applied) {
     messages_.Error(UndoReportText(result), "Error", MessageIcon::Error);
+  } else if (result.skipped.empty() && result.error.empty()) {
+    messages_.Report(UndoReportText(result), kAppName, MessageIcon::Information);
   } else {
-    const bool clean = result.skipped.empty() && result.error.empty();
-    if (clean) {
-      messages_.Report(UndoReportText(result), kAppName, MessageIcon::Information);
-    } else {
-      messages_.Warn(UndoReportText(result), kAppName, MessageIcon::Warning);
-    }
+    messages_.Warn(UndoReportText(result), kAppName, MessageIcon::Warning);
   }
   RescanList(dir);
-  UpdateUndoButton();
+  WorkerFinished();
 }
 
 void BatchRenameDialog::WorkerFinished() {

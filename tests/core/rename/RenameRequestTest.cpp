@@ -19,19 +19,20 @@ TEST(RenameRequest, RefusesInTheDialogsOrderAndNamesTheFieldToCorrect) {
     const char* message;
   };
   const Case cases[] = {
-      {{"", &empty, {}, ""}, RenameField::Directory,
+      {{"", &empty, {}, ""},
+       RenameField::Directory,
        "You must select a directory containing the files to be renamed."},
       {{"/p", &empty, {}, ""}, RenameField::None, "No files in list!"},
       {{"/p", &unselected, {}, ""}, RenameField::None, "No files selected to rename!"},
       {{"/p", &selected, {}, ""}, RenameField::NewName, "You specify a new file name."},
-      {{"/p", &selected, {}, "a/b"}, RenameField::NewName,
+      {{"/p", &selected, {}, "a/b"},
+       RenameField::NewName,
        "The new file name can't contain \"/\"."},
       {{"/p", &selected, {}, "trip"}, RenameField::None, ""},
       // Each file keeping its name needs no new one.
       {{"/p", &selected, {true, false}, ""}, RenameField::None, ""},
       // Files named on the command line have no list to check.
-      {{"/p", nullptr, {}, "a/b"}, RenameField::NewName,
-       "The new file name can't contain \"/\"."},
+      {{"/p", nullptr, {}, "a/b"}, RenameField::NewName, "The new file name can't contain \"/\"."},
       {{"/p", nullptr, {}, "trip"}, RenameField::None, ""},
   };
   for (const Case& c : cases) {
