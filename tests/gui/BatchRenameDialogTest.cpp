@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/platform/FileSystem.h"
+#include "gui/support/EventsUntil.h"
 #include "gui/support/FakeChoosers.h"
 #include "gui/support/ListRows.h"
 #include "support/RecordingMessages.h"
@@ -97,7 +98,7 @@ class BatchRenameDialogTest : public ::testing::Test {
   // Presses "Rename", answers the confirmation with Yes and waits for the run's worker to end.
   void RunToTheEnd() {
     Button("1")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsRunning(); }, 10000));
+    test::HandleEventsUntil([&] { return !dialog->IsRunning(); });
   }
   std::vector<std::string> Files(const std::string& path) {
     const auto listing = ListDirectory(path);

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "gui/pages/PathsPage.h"
+#include "gui/support/EventsUntil.h"
 #include "gui/support/MainDialogFixture.h"
 
 namespace orv::test {
@@ -107,7 +108,7 @@ TEST_F(MainDialogTest, CloseAndEscapeEndTheWindowWithoutAQuestion) {
 TEST_F(MainDialogTest, CtrlOOpensCtrlSSavesAsAndCtrlQCloses) {
   dialog->show();
   dialog->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
   QWidget* focus = dialog->focusWidget();
   ASSERT_NE(focus, nullptr);
   QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);
