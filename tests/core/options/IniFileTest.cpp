@@ -6,6 +6,7 @@
 
 #include "core/platform/FileSystem.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace orv {
 namespace {
@@ -127,12 +128,12 @@ TEST(IniFile, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
 
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-  if (::access(path.c_str(), R_OK) != 0) {  // root reads anything
+  test::AsUnprivilegedUser({dir.path()}, [&] {
     EXPECT_FALSE(WriteOptions(path, {"/e", "/c"}, &error));
     EXPECT_EQ(error, "Permission denied");
-    ::chmod(path.c_str(), 0600);
-    EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
-  }
+  });
+  ::chmod(path.c_str(), 0600);
+  EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
 }
 
 }  // namespace

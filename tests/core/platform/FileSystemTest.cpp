@@ -23,6 +23,7 @@
 
 #include "core/platform/Strings.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -169,15 +170,15 @@ TEST(FileSystem, ListingsMadeInNameOrderComeSorted) {
   std::vector<std::string> swapped = sorted;
   std::swap(swapped[100], swapped[101]);
   std::vector<std::string> reversed(sorted.rbegin(), sorted.rend());
-  for (const std::string& parent :
-       {std::filesystem::temp_directory_path().string(), std::string("/dev/shm")}) {
+  std::vector<std::string> parents = {std::filesystem::temp_directory_path().string()};
+  if (IsDirectory("/dev/shm") && ::access("/dev/shm", W_OK) == 0)
+    parents.push_back("/dev/shm");  // tmpfs, where there is one
+  for (const std::string& parent : parents) {
     for (size_t count : {size_t{40}, sorted.size()}) {
       const std::vector<std::string> expected(sorted.begin(),
                                               sorted.begin() + static_cast<std::ptrdiff_t>(count));
       for (const std::vector<std::string>* made : {&sorted, &swapped, &reversed}) {
         const test::TempDir dir(parent);
-        if (dir.path().empty())
-          continue;  // no tmpfs here
         for (const std::string& name : *made) {
           if (std::find(expected.begin(), expected.end(), name) != expected.end())
             dir.Write(name, "");
@@ -336,11 +337,10 @@ TEST(FileSystem, SafeSaveFailureKeepsTheOldFile) {
   EXPECT_FALSE(SaveFileSafely(dir / "missing/a.orv", "new", &error));
   EXPECT_EQ(error, std::strerror(ENOENT));
   ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
-  const bool asRoot = ::access(dir.path().c_str(), W_OK) == 0;
-  if (!asRoot) {
+  test::AsUnprivilegedUser({dir.path()}, [&] {
     EXPECT_FALSE(SaveFileSafely(path, "new", &error));
     EXPECT_EQ(error, std::strerror(EACCES));
-  }
+  });
   ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
   EXPECT_EQ(test::TempDir::Read(path), "old");
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.orv", "folder"}));
