@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 #include "core/settings/SettingsTable.h"
 #include "core/settings/Validation.h"
@@ -130,10 +132,10 @@ void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record, 
 std::optional<std::string> ConfigFileBytes(const GallerySettings& settings, Messages& messages) {
   ConfigRecord record;
   if (const std::optional<FieldOverflow> overflow = FillConfigRecord(settings, record)) {
-    messages.Show("The setting " + overflow->settingName +
-                      " is too long to save: its field holds " +
-                      std::to_string(overflow->fieldBytes - 1) + " bytes.",
-                  "Error", MessageIcon::Error);
+    messages.Error("The setting " + overflow->settingName +
+                       " is too long to save: its field holds " +
+                       std::to_string(overflow->fieldBytes - 1) + " bytes.",
+                   "Error", MessageIcon::Error);
     return std::nullopt;
   }
   return std::string(reinterpret_cast<const char*>(record.data()), record.size());
@@ -150,9 +152,9 @@ bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Me
   const std::optional<std::string> bytes = ConfigFileBytes(settings, messages);
   if (!bytes)
     return false;
-  std::string error;
-  if (!SaveFileSafely(path, *bytes, &error)) {
-    messages.Show(WithSystemReason("Couldn't open config file for writing.", path, error), "Error");
+  if (const Status saved = SaveFileSafely(path, *bytes); !saved) {
+    messages.Error(WithSystemReason("Couldn't open config file for writing.", path, saved.reason()),
+                   "Error");
     return false;
   }
   return true;
@@ -160,12 +162,11 @@ bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Me
 
 bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages,
                     const PageLoaded& pageLoaded) {
-  std::string error;
-  const std::optional<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize, &error);
+  const Result<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize);
   if (!bytes) {
-    messages.Show(
-        WithSystemReason("Couldn't open config file " + path + " for reading.", path, error),
-        "Error");
+    messages.Error(WithSystemReason("Couldn't open config file " + path + " for reading.", path,
+                                    bytes.reason()),
+                   "Error");
     return false;
   }
   SetFromConfigFileBytes(settings, *bytes, messages, pageLoaded);
