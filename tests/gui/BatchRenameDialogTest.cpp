@@ -412,8 +412,8 @@ TEST_F(BatchRenameDialogTest, AClashFoundBeforeTheRunIsAskedAboutAndNoStartsNoth
   Button("1")->click();
   const Message& question = messages.shown.back();
   EXPECT_EQ(question.text, "2 of the new names already exist. The run would stop at " + folder +
-                               "/trip2.png (the first of them) after renaming 1 files. Rename "
-                               "those 1 files anyway?");
+                               "/trip2.png (the first of them) after renaming 1 file. Rename "
+                               "that file anyway?");
   EXPECT_EQ(question.caption, "Question");
   EXPECT_EQ(question.icon, MessageIcon::Question);
   EXPECT_EQ(question.buttons, MessageButtons::YesNo);

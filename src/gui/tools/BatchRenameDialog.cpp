@@ -22,6 +22,7 @@
 #include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
 #include "gui/DialogLayout.h"
+#include "gui/ScreenFit.h"
 
 namespace orv::gui {
 
@@ -82,6 +83,7 @@ BatchRenameDialog::BatchRenameDialog(Messages& messages, Desktop& desktop, Choos
   setObjectName(QString::number(kDialog));
   setWindowTitle(QStringLiteral("Batch Rename"));
   BuildLayout();
+  FitToScreen(this);
 }
 
 BatchRenameDialog::~BatchRenameDialog() {
@@ -226,6 +228,9 @@ void BatchRenameDialog::BuildLayout() {
   cancelButton_->setEnabled(false);
   undoButton_ = button("Undo Last Run", kUndoLastRun);
   undoButton_->setEnabled(false);
+  // "Undo Last Run" stands first in its row, so Tab reaches it before "Rename".
+  QWidget::setTabOrder(clearAll, undoButton_);
+  SetTabOrder({undoButton_, renameButton_, closeButton_, cancelButton_});
   auto* commands = new QHBoxLayout;
   commands->addWidget(undoButton_);
   commands->addStretch();
