@@ -456,6 +456,13 @@ TEST_F(BatchRenameDialogTest, UndoLastRunAsksAndRestoresTheLastRunOfThisFolder) 
 
   dir.Write("pics/c.jpg", "a new c");
   undo->click();
+  // The files are renamed back on the worker, as a run renames them: the window is not held
+  // up meanwhile, and nothing that would start another job can be pressed.
+  EXPECT_TRUE(dialog->IsRunning());
+  EXPECT_FALSE(Button("1")->isEnabled());
+  EXPECT_FALSE(undo->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsRunning(); }, 10000));
+  EXPECT_TRUE(Button("1")->isEnabled());
   const Message& report = messages.shown.back();
   EXPECT_EQ(report.text, "Restored the old names of 2 files in\n" + folder +
                              ".\n\nSkipped 1 file:\ntrip3.jpg (its old name is taken)");
