@@ -461,7 +461,7 @@ TEST_F(BatchRenameDialogTest, UndoLastRunAsksAndRestoresTheLastRunOfThisFolder) 
   EXPECT_TRUE(dialog->IsRunning());
   EXPECT_FALSE(Button("1")->isEnabled());
   EXPECT_FALSE(undo->isEnabled());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsRunning(); }, 10000));
+  test::HandleEventsUntil([&] { return !dialog->IsRunning(); });
   EXPECT_TRUE(Button("1")->isEnabled());
   const Message& report = messages.shown.back();
   EXPECT_EQ(report.text, "Restored the old names of 2 files in\n" + folder +

@@ -141,7 +141,7 @@ TEST_F(MakeThumbnailsDialogTest, AMissingFolderIsAskedForAndTheFocusGoesToItsFie
     messages.shown.clear();
     Open(values);
     dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
     Click(MakeThumbnailsDialog::kStart);
     EXPECT_FALSE(dialog->IsRunning());
     ASSERT_EQ(messages.shown.size(), 1u);
