@@ -128,7 +128,7 @@ TEST_F(MainDialogTest, EveryMenuAndItemHasAMnemonicOfItsOwn) {
 TEST_F(MainDialogTest, F1OpensHelpAndFileQuitCloses) {
   dialog->show();
   dialog->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
   TempDir work;
   const WorkingDirectory cwd(work.path());
   work.Write("help/contents.htm", "<html>");
@@ -157,7 +157,7 @@ class CloseQuestionTest : public MainDialogTest {
   void Show() {
     dialog->show();
     dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
   }
 };
 
