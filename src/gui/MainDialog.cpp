@@ -15,7 +15,7 @@
 #include "core/options/IniFile.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
-#include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFile.h"
 #include "gui/DialogLayout.h"
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/LinksScriptsPage.h"
@@ -237,7 +237,7 @@ void MainDialog::CreatePages() {
 bool MainDialog::SaveTo(const std::string& path) {
   UpdateAllPages(true);
   pathsPage_->StoreThumbField();
-  return SaveConfigFile(settings_, path, messages_);
+  return SaveSettingsFile(settings_, path, messages_).ok();
 }
 
 void MainDialog::SetTitleFromConfig() {
@@ -266,7 +266,7 @@ void MainDialog::OpenConfigFile(const std::string& path) {
       pageSetupPage_->ShowLoadedFields();
     }
   };
-  if (LoadConfigFile(settings_, configPath_, messages_, showLoaded)) {
+  if (LoadSettingsFile(settings_, configPath_, messages_, showLoaded)) {
     pageSetupPage_->ShowLoadedSettings();
     imageLayoutPage_->ShowLoadedSettings();
     linksScriptsPage_->ShowLoadedSettings();
