@@ -4,17 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "QuietMessages.h"
 #include "core/settings/ConfigFile.h"
-
-namespace {
-
-class QuietMessages : public orv::Messages {
- public:
-  using Messages::Show;
-  orv::MessageAnswer Show(const orv::Message&) override { return orv::MessageAnswer::Ok; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orv::GallerySettings stored;
@@ -23,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string record = orv::ConfigFileBytes(stored).value().substr(0, orv::kConfigRecordSize);
   const std::string bytes = record + std::string(reinterpret_cast<const char*>(data), size);
 
-  QuietMessages messages;
+  orv::fuzz::QuietMessages messages;
   orv::GallerySettings loaded;
   const orv::Result<orv::ConfigLoaded> read =
       orv::SetFromConfigFileBytes(loaded, bytes, "fuzz.orv", messages);

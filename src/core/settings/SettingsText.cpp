@@ -23,6 +23,8 @@
 // settings that the record has no field for may stand there.
 #include "core/settings/SettingsText.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/platform/Strings.h"
@@ -32,6 +34,13 @@ namespace orv {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+
+// The bytes a value writes as a backslash and a letter.
+struct Escape {
+  char byte;
+  char letter;
+};
+constexpr Escape kEscapes[] = {{'\\', '\\'}, {'\n', 'n'}, {'\r', 'r'}};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Assignment {
@@ -118,14 +127,13 @@ std::string EscapeSettingValue(std::string_view value) {
   std::string out;
   out.reserve(value.size());
   for (char c : value) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else {
+    const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                     [c](const Escape& e) { return e.byte == c; });
+    if (escape == std::end(kEscapes)) {
       out += c;
+    } else {
+      out += '\\';
+      out += escape->letter;
     }
   }
   return out;
@@ -139,16 +147,12 @@ Result<std::string> UnescapeSettingValue(std::string_view text) {
       out += text[i];
       continue;
     }
-    const char next = i + 1 < text.size() ? text[++i] : '\0';
-    if (next == '\\') {
-      out += '\\';
-    } else if (next == 'n') {
-      out += '\n';
-    } else if (next == 'r') {
-      out += '\r';
-    } else {
+    const char letter = i + 1 < text.size() ? text[++i] : '\0';
+    const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                     [letter](const Escape& e) { return e.letter == letter; });
+    if (escape == std::end(kEscapes))
       return Fail("a backslash in the value must start \\\\, \\n or \\r");
-    }
+    out += escape->byte;
   }
   return out;
 }
