@@ -287,7 +287,7 @@ void MainDialog::SaveConfig() {
     return;
   }
   if (SaveTo(configPath_))
-    messages_.Show(configPath_, "Saved Settings", MessageIcon::Information);
+    messages_.Report(configPath_, "Saved Settings", MessageIcon::Information);
 }
 
 void MainDialog::Options() {
@@ -296,11 +296,10 @@ void MainDialog::Options() {
     return;
   const ProgramPaths paths{dialog.editorPath(), dialog.creatorPath()};
   // The new paths hold for this run even when they could not be kept for the next.
-  std::string error;
-  if (!WriteOptions(iniPath_, paths, &error)) {
-    messages_.Show(
-        WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_, error),
-        "Error", MessageIcon::Error);
+  if (const Status written = WriteOptions(iniPath_, paths); !written) {
+    messages_.Error(WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_,
+                                     written.reason()),
+                    "Error", MessageIcon::Error);
   }
   imageEditorPath_ = paths.imageEditorPath;
   thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
@@ -313,7 +312,7 @@ void MainDialog::BatchRename() {
 
 void MainDialog::ThumbnailCreator() {
   if (thumbnailCreatorPath_.empty()) {
-    messages_.Show("You must select a thumbnail creator in the options menu.");
+    messages_.Error("You must select a thumbnail creator in the options menu.");
     Options();
     return;
   }
@@ -322,7 +321,7 @@ void MainDialog::ThumbnailCreator() {
 
 void MainDialog::ImageEditor() {
   if (imageEditorPath_.empty()) {
-    messages_.Show("You must select an image editor in the options menu.");
+    messages_.Error("You must select an image editor in the options menu.");
     Options();
     return;
   }
@@ -364,7 +363,7 @@ void MainDialog::Help() {
   // The working directory of the moment first, then the installed page.
   const std::string page = HelpPageLocation(CurrentDirectory(), installedHelpPages_);
   if (page.empty() || !desktop_.OpenDocument(page)) {
-    messages_.Show("Error opening help file!", "Error", MessageIcon::Error);
+    messages_.Error("Error opening help file!", "Error", MessageIcon::Error);
   }
 }
 

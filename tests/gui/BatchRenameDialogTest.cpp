@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "gui/support/FakeChoosers.h"
 #include "gui/support/ListRows.h"
@@ -51,7 +52,6 @@ QStringList Strings(std::initializer_list<const char*> texts) {
 // Lets a test act while a message box is "open", as a person could.
 class HookedMessages : public RecordingMessages {
  public:
-  using Messages::Show;
   MessageAnswer Show(const Message& message) override {
     // The worker's boxes too are shown on the user-interface thread.
     EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread()) << message.text;

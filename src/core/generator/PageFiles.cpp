@@ -11,8 +11,10 @@
 
 #include "core/generator/HtmlText.h"
 #include "core/generator/PageSections.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
+#include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -26,7 +28,7 @@ FileOutcome Report(FileOutcome outcome, const std::string& path, const std::stri
     std::string text = outcome == FileOutcome::OpenFailed ? "Error opening " : "Error writing ";
     text += path;
     text += '.';
-    messages.Show(WithSystemReason(text, path, error));
+    messages.Error(WithSystemReason(text, path, error));
   }
   return outcome;
 }
@@ -35,12 +37,12 @@ FileOutcome Report(FileOutcome outcome, const std::string& path, const std::stri
 FileOutcome WriteFile(const std::string& path, const PageText& page,
                       std::vector<std::string_view>& pieces, Messages& messages) {
   page.Pieces(pieces);
-  bool writeFailed = false;
-  std::string error;
-  if (!WriteWholeFile(path, pieces, &writeFailed, &error))
-    return Report(FileOutcome::OpenFailed, path, error, messages);
-  return Report(writeFailed ? FileOutcome::WriteFailed : FileOutcome::Written, path, error,
-                messages);
+  const Result<int> fd = CreateOrEmptyFile(path);
+  if (!fd)
+    return Report(FileOutcome::OpenFailed, path, fd.reason(), messages);
+  if (const Status written = WritePiecesAndClose(*fd, pieces); !written)
+    return Report(FileOutcome::WriteFailed, path, written.reason(), messages);
+  return FileOutcome::Written;
 }
 
 }  // namespace
@@ -49,8 +51,7 @@ namespace {
 
 // A file in the output directory; the root "/" keeps its one slash ("/p1.htm", not "//p1.htm").
 std::string InOutputDir(const GallerySettings& settings, const std::string& name) {
-  const std::string& dir = settings.paths.outputDir;
-  return (!dir.empty() && dir.back() == '/' ? dir : dir + "/") + name;
+  return JoinPath(settings.paths.outputDir, name);
 }
 
 }  // namespace
@@ -68,17 +69,20 @@ std::string FramesetPath(const GallerySettings& settings) {
 }
 
 FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& state, int startNumber,
-                            Messages& messages) {
+                            Messages& messages, UnreadFiles& unread) {
+  const LinksScriptsSettings& linksScripts = settings.linksScripts;
   PageText page;
-  WriteDocumentHead(page, settings);
+  unread.Note(SnippetFile::HeadSection, linksScripts.headSectionFile,
+              WriteDocumentHead(page, settings));
   WriteBodyTag(page, settings);
-  if (!settings.linksScripts.bodySectionFile.empty()) {
-    AppendSnippetFile(page, settings.linksScripts.bodySectionFile);
+  if (!linksScripts.bodySectionFile.empty()) {
+    unread.Note(SnippetFile::BodySection, linksScripts.bodySectionFile,
+                AppendSnippetFile(page, linksScripts.bodySectionFile));
   }
   if (!settings.pageSetup.headerText.empty())
     WriteHeaderBlock(page, settings.pageSetup);
-  if (!settings.linksScripts.linksFile.empty())
-    WriteLinksTable(page, settings);
+  if (!linksScripts.linksFile.empty())
+    unread.Note(SnippetFile::Links, linksScripts.linksFile, WriteLinksTable(page, settings));
   WritePageLinks(page, state, settings.pageSetup.startFileName, startNumber, -1);
   page += kPageClose;
   std::vector<std::string_view> pieces;
@@ -86,12 +90,13 @@ FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& sta
 }
 
 FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state, int startNumber,
-                          Messages& messages) {
+                          Messages& messages, UnreadFiles& unread) {
   const ImageLayoutSettings& layout = settings.imageLayout;
   const std::string firstPage =
       settings.pageSetup.startFileName + std::to_string(startNumber) + ".htm";
   PageText page;
-  WriteDocumentHead(page, settings);
+  unread.Note(SnippetFile::HeadSection, settings.linksScripts.headSectionFile,
+              WriteDocumentHead(page, settings));
   std::string banner =
       "<frameset rows=\"180,*\">\n<frame name=\"banner\" target=\"contents\" src=\"";
   banner += state.bannerFileName;
@@ -122,7 +127,7 @@ namespace {
 class PageComposer {
  public:
   PageComposer(const GallerySettings& settings, const RunState& state, int startNumber,
-               std::string imagesHref)
+               std::string imagesHref, UnreadFiles& unread)
       : settings_(settings),
         setup_(settings.pageSetup),
         linksScripts_(settings.linksScripts),
@@ -133,10 +138,11 @@ class PageComposer {
         // What every page starts with is made once, up to the first snippet file: a snippet
         // file is read again for each page.
         headFixed_(linksScripts_.headSectionFile.empty()),
-        headerFixed_(headFixed_ && linksScripts_.bodySectionFile.empty() && !frameView_) {
+        headerFixed_(headFixed_ && linksScripts_.bodySectionFile.empty() && !frameView_),
+        unread_(unread) {
     if (headFixed_) {
       PageText start;
-      WriteDocumentHead(start, settings);
+      (void)WriteDocumentHead(start, settings);  // no head-section file to read
       WriteBodyTag(start, settings);
       if (headerFixed_ && !setup_.headerText.empty())
         WriteHeaderBlock(start, setup_);
@@ -150,19 +156,22 @@ class PageComposer {
     if (headFixed_) {
       page.AppendDiskBytes(fixedStart_);
     } else {
-      WriteDocumentHead(page, settings_);
+      unread_.Note(SnippetFile::HeadSection, linksScripts_.headSectionFile,
+                   WriteDocumentHead(page, settings_));
       WriteBodyTag(page, settings_);
     }
     if (!linksScripts_.bodySectionFile.empty()) {
-      AppendSnippetFile(page, linksScripts_.bodySectionFile);
+      unread_.Note(SnippetFile::BodySection, linksScripts_.bodySectionFile,
+                   AppendSnippetFile(page, linksScripts_.bodySectionFile));
     }
     if (frameView_) {
       heading_.AppendTo(page, i);
     } else {
       if (!headerFixed_ && !setup_.headerText.empty())
         WriteHeaderBlock(page, setup_);
-      if (!linksScripts_.linksFile.empty())
-        WriteLinksTable(page, settings_);
+      if (!linksScripts_.linksFile.empty()) {
+        unread_.Note(SnippetFile::Links, linksScripts_.linksFile, WriteLinksTable(page, settings_));
+      }
       if (setup_.pageLinksAbove) {
         if (setup_.hrAboveTopLinks)
           WriteHorizontalRule(page, setup_);
@@ -196,6 +205,7 @@ class PageComposer {
   const PageHeading heading_;
   const bool headFixed_;
   const bool headerFixed_;
+  UnreadFiles& unread_;
   std::string fixedStart_;
 };
 
@@ -247,7 +257,6 @@ class PageRun {
       std::vector<std::string_view> pieces;
       std::string path;
       RunState cursor = state_;
-      std::string error;
       for (;;) {
         const int i = next_.fetch_add(1, std::memory_order_relaxed);
         if (i >= state_.pageCount || openTurn_.load(std::memory_order_acquire) == kStopped)
@@ -265,9 +274,9 @@ class PageRun {
             return;
           openTurn_.wait(turn, std::memory_order_acquire);
         }
-        const int fd = OpenFileForWriting(path, &error);
-        if (fd < 0) {
-          Fail(i, FileOutcome::OpenFailed, path, error);
+        const Result<int> fd = OpenFileForWriting(path);
+        if (!fd) {
+          Fail(i, FileOutcome::OpenFailed, path, fd.reason());
           return;
         }
         // A run that has stopped meanwhile stays stopped.
@@ -275,8 +284,8 @@ class PageRun {
         if (openTurn_.compare_exchange_strong(expected, i + 1, std::memory_order_acq_rel))
           openTurn_.notify_all();
         page.Pieces(pieces);
-        if (!ReplaceContentAndClose(fd, pieces, &error)) {
-          Fail(i, FileOutcome::WriteFailed, path, error);
+        if (const Status written = ReplaceContentAndClose(*fd, pieces); !written) {
+          Fail(i, FileOutcome::WriteFailed, path, written.reason());
           return;
         }
       }
@@ -334,11 +343,15 @@ int PageWriterCount(long long pages, const LinksScriptsSettings& linksScripts) {
 }
 
 FileOutcome WritePages(GallerySettings& settings, RunState& state, const GalleryImages& images,
-                       Messages& messages) {
+                       Messages& messages, UnreadFiles& unread) {
   state = RunState();
   std::string imagesHref;
-  if (!settings.linksScripts.imagesHrefFile.empty()) {
-    imagesHref = ImagesHrefInDiskForm(settings.linksScripts.imagesHrefFile);
+  if (const std::string& file = settings.linksScripts.imagesHrefFile; !file.empty()) {
+    Result<std::string> read = ImagesHrefInDiskForm(file);
+    if (read)
+      imagesHref = std::move(read).value();
+    else
+      unread.Note(SnippetFile::ImagesHref, file, std::move(read).failure());
   }
   ImageLayoutSettings& layout = settings.imageLayout;
   if (!layout.galleryView) {
@@ -355,13 +368,14 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const Gallery
 
   if (state.frameView) {
     state.bannerFileName = settings.pageSetup.startFileName + "B.htm";
-    if (WriteBannerPage(settings, state, startNumber, messages) == FileOutcome::WriteFailed ||
-        WriteFrameset(settings, state, startNumber, messages) == FileOutcome::WriteFailed) {
+    if (WriteBannerPage(settings, state, startNumber, messages, unread) ==
+            FileOutcome::WriteFailed ||
+        WriteFrameset(settings, state, startNumber, messages, unread) == FileOutcome::WriteFailed) {
       return FileOutcome::WriteFailed;
     }
   }
 
-  const PageComposer composer(settings, state, startNumber, std::move(imagesHref));
+  const PageComposer composer(settings, state, startNumber, std::move(imagesHref), unread);
   PageRun run(composer, state, images, perPage,
               InOutputDir(settings, settings.pageSetup.startFileName), startNumber);
   const PageRun::Failure failure = run.Run(PageWriterCount(pages, settings.linksScripts));

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
 #include "core/settings/SettingsTable.h"
@@ -213,11 +214,7 @@ Result<std::string> ReadConfigFileBytes(const std::string& path) {
   // a text that is too long is seen to be.
   constexpr size_t kMostRead =
       kConfigRecordSize + kAfterRecordMarker.size() + 2 + kMaxSettingsTextBytes + 1;
-  std::string error;
-  std::optional<std::string> bytes = ReadFilePrefix(path, kMostRead, &error);
-  if (!bytes)
-    return Fail(error);
-  return std::move(*bytes);
+  return ReadFilePrefix(path, kMostRead);
 }
 
 }  // namespace orv

@@ -3,7 +3,9 @@
 #include <optional>
 #include <utility>
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 #include "core/settings/SettingsText.h"
 
@@ -23,11 +25,7 @@ Result<ConfigLoaded> SetFromText(GallerySettings& settings, std::string_view tex
 
 // The bytes of a settings text file, one more than a text may hold so that a longer one shows.
 Result<std::string> ReadTextFileBytes(const std::string& path) {
-  std::string error;
-  std::optional<std::string> bytes = ReadFilePrefix(path, kMaxSettingsTextBytes + 1, &error);
-  if (!bytes)
-    return Fail(error);
-  return std::move(*bytes);
+  return ReadFilePrefix(path, kMaxSettingsTextBytes + 1);
 }
 
 Result<std::string> FileBytes(const GallerySettings& settings, bool record) {
@@ -55,13 +53,13 @@ Result<ConfigLoaded> LoadShowingFailure(GallerySettings& settings, const std::st
   if (!bytes) {
     const std::string text = WithSystemReason("Couldn't open config file " + path + " for reading.",
                                               path, bytes.reason());
-    messages.Show(text, "Error");
+    messages.Error(text, "Error");
     return Fail(text);
   }
   Result<ConfigLoaded> loaded =
       SetFromFileBytes(settings, *bytes, path, record, messages, pageLoaded);
   if (!loaded)
-    messages.Show(loaded.reason(), "Error");
+    messages.Error(loaded.reason(), "Error");
   return loaded;
 }
 
@@ -70,14 +68,13 @@ Status SaveShowingFailure(const GallerySettings& settings, const std::string& pa
                           Messages& messages) {
   Result<std::string> bytes = FileBytes(settings, record);
   if (!bytes) {
-    messages.Show(bytes.reason(), "Error", MessageIcon::Error);
+    messages.Error(bytes.reason(), "Error", MessageIcon::Error);
     return std::move(bytes).failure();
   }
-  std::string error;
-  if (!SaveFileSafely(path, *bytes, &error)) {
+  if (const Status saved = SaveFileSafely(path, *bytes); !saved) {
     const std::string text =
-        WithSystemReason("Couldn't open config file for writing.", path, error);
-    messages.Show(text, "Error");
+        WithSystemReason("Couldn't open config file for writing.", path, saved.reason());
+    messages.Error(text, "Error");
     return Fail(text);
   }
   return Ok();
@@ -111,9 +108,8 @@ Status WriteSettingsFile(const GallerySettings& settings, const std::string& pat
   Result<std::string> bytes = FileBytes(settings, IsConfigRecordPath(path));
   if (!bytes)
     return std::move(bytes).failure();
-  std::string error;
-  if (!SaveFileSafely(path, *bytes, &error))
-    return Fail("couldn't write " + path + ": " + error);
+  if (const Status saved = SaveFileSafely(path, *bytes); !saved)
+    return Fail("couldn't write " + path + ": " + saved.reason());
   return Ok();
 }
 

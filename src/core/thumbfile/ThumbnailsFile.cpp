@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/SafeSave.h"
 #include "core/platform/ShellChecks.h"
 #include "core/platform/Strings.h"
 
@@ -48,10 +50,9 @@ std::string OneLine(std::string_view value) {
 
 bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string& path,
                         std::string& directory, ImageEntries& entries) {
-  std::string error;
-  const std::optional<std::string> content = ReadWholeFile(path, &error);
+  const Result<std::string> content = ReadWholeFile(path);
   if (!content) {
-    messages.Show(WithSystemReason("Error opening " + path + ".", path, error));
+    messages.Error(WithSystemReason("Error opening " + path + ".", path, content.reason()));
     return false;
   }
   return ReadThumbnailsText(messages, desktop, path, *content, directory, entries);
@@ -63,7 +64,7 @@ bool ReadThumbnailsText(Messages& messages, Desktop& desktop, const std::string&
 
   const std::string_view signature = kThumbnailsSignature;
   if (lines.empty() || lines[0].substr(0, signature.size()) != signature) {
-    messages.Show(
+    messages.Error(
         "Doesn't appear to be an ORV thumbnails file.\nVerify that this file was created with "
         "the\nThumbnails File Editor menu option.");
     return false;
@@ -73,7 +74,7 @@ bool ReadThumbnailsText(Messages& messages, Desktop& desktop, const std::string&
   // directory line corrected in a UTF-8 editor still reads as typed.
   directory = lines.size() > 1 ? TextFromStoredBytes(lines[1]) : std::string();
   if (!CheckExists(messages, directory)) {
-    messages.Show(
+    messages.Error(
         "There seems to be a problem with a path in this thumbnails file.\nCheck the path when "
         "the file is opened, it should be the 2nd line.");
     desktop.OpenInTextEditor(path);
@@ -108,14 +109,13 @@ std::string ThumbnailsText(const std::string& directory, const ImageEntries& ent
 bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std::string& directory,
                          const ImageEntries& entries) {
   // The old file is replaced only once the new one is complete.
-  std::string error;
-  if (!SaveFileSafely(path, ThumbnailsText(directory, entries), &error)) {
-    messages.Show(WithSystemReason("Error opening " + path, path, error));
+  if (const Status saved = SaveFileSafely(path, ThumbnailsText(directory, entries)); !saved) {
+    messages.Error(WithSystemReason("Error opening " + path, path, saved.reason()));
     return false;
   }
-  messages.Show("A total of " + std::to_string(entries.size()) +
-                    " thumbnails and descriptions were saved in\n" + path,
-                "ORV", MessageIcon::Information);
+  messages.Report("A total of " + std::to_string(entries.size()) +
+                      " thumbnails and descriptions were saved in\n" + path,
+                  "ORV", MessageIcon::Information);
   return true;
 }
 

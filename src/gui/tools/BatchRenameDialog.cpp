@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenamePreflight.h"
@@ -28,12 +29,6 @@ namespace {
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
-}
-
-// The directory as a run names it: one trailing "/" dropped, the root kept.
-std::string RunDirectory(std::string dir) {
-  RemoveOneTrailing(dir, '/');
-  return dir;
 }
 
 }  // namespace
@@ -71,7 +66,6 @@ class BatchRenameDialog::RunBridge : public RenameObserver, public Messages {
     dialog_.worker_.OnUiThread([&] { dialog_.RefreshAfterRun(); });
   }
 
-  using Messages::Show;
   MessageAnswer Show(const Message& message) override {
     MessageAnswer answer = MessageAnswer::Ok;
     dialog_.worker_.OnUiThread([&] { answer = dialog_.messages_.Show(message); });
@@ -351,35 +345,35 @@ void BatchRenameDialog::StartRename() {
   newPathEdit_->clear();
 
   if (batchDir_.empty()) {
-    messages_.Show("You must select a directory containing the files to be renamed.", "Error",
-                   MessageIcon::Error);
+    messages_.Error("You must select a directory containing the files to be renamed.", "Error",
+                    MessageIcon::Error);
     directoryEdit_->setFocus();
     return;
   }
   RemoveOneTrailing(batchDir_, '/');
   if (list_.Count() == 0) {
-    messages_.Show("No files in list!");
+    messages_.Error("No files in list!");
     return;
   }
   if (list_.SelectedIndices().empty()) {
-    messages_.Show("No files selected to rename!");
+    messages_.Error("No files selected to rename!");
     return;
   }
   if (useNewNameButton_->isChecked()) {
     if (newName_.empty()) {
-      messages_.Show("You specify a new file name.", "Error", MessageIcon::Error);
+      messages_.Error("You specify a new file name.", "Error", MessageIcon::Error);
       newNameEdit_->setFocus();
       return;
     }
     // A "/" would move the files into another folder instead of renaming them.
     if (newName_.find('/') != std::string::npos) {
-      messages_.Show("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
+      messages_.Error("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
       newNameEdit_->setFocus();
       return;
     }
   }
   firstNumber_ = FirstNumber(startText_);
-  const MessageAnswer answer = messages_.Show(
+  const MessageAnswer answer = messages_.Ask(
       "Do you really want to continue with renaming the selected files in\n" + batchDir_ + "?",
       "Question", MessageIcon::Question, MessageButtons::YesNo);
   if (answer != MessageAnswer::Yes)
@@ -399,11 +393,10 @@ void BatchRenameDialog::StartRename() {
   // Every clash the run would meet, before anything is renamed.
   const auto preflight = CheckRenamePlan(params, {keepName_.load(), atBeginning_.load()});
   if (preflight && !preflight->clashes.empty()) {
-    Message question{PreflightQuestionText(*preflight), "Question", MessageIcon::Question,
-                     MessageButtons::YesNo};
-    question.defaultNo = true;
-    if (messages_.Show(question) != MessageAnswer::Yes)
+    if (messages_.Ask(PreflightQuestionText(*preflight), "Question", MessageIcon::Question,
+                      MessageButtons::YesNo, true) != MessageAnswer::Yes) {
       return;
+    }
   }
   runDir_ = batchDir_;
   running_ = true;
@@ -472,7 +465,7 @@ void BatchRenameDialog::RunStopped() {
 
 void BatchRenameDialog::RefreshAfterRun() {
   // The user may have chosen another directory meanwhile; its list is left as it is.
-  if (RunDirectory(batchDir_) != runDir_)
+  if (WithoutTrailingSlash(batchDir_) != runDir_)
     return;
   RescanList(runDir_);
 }
@@ -486,7 +479,7 @@ void BatchRenameDialog::RescanList(const std::string& dir) {
 void BatchRenameDialog::UpdateUndoButton() {
   bool canUndo = false;
   if (!running_ && !batchDir_.empty()) {
-    const auto last = FindLastJournal(RenameJournalDirectory(), RunDirectory(batchDir_));
+    const auto last = FindLastJournal(RenameJournalDirectory(), WithoutTrailingSlash(batchDir_));
     canUndo = last && CanUndo(*last);
   }
   undoButton_->setEnabled(canUndo);
@@ -495,25 +488,27 @@ void BatchRenameDialog::UpdateUndoButton() {
 void BatchRenameDialog::UndoLastRun() {
   if (running_ || batchDir_.empty())
     return;
-  const std::string dir = RunDirectory(batchDir_);
+  const std::string dir = WithoutTrailingSlash(batchDir_);
   const auto last = FindLastJournal(RenameJournalDirectory(), dir);
   const auto contents = last ? ReadJournal(*last) : std::nullopt;
   if (!contents || contents->undone || contents->renamed == 0) {
     UpdateUndoButton();
     return;
   }
-  Message question{UndoQuestionText(dir, contents->renamed), "Question", MessageIcon::Question,
-                   MessageButtons::YesNo};
-  question.defaultNo = true;
-  if (messages_.Show(question) != MessageAnswer::Yes)
+  if (messages_.Ask(UndoQuestionText(dir, contents->renamed), "Question", MessageIcon::Question,
+                    MessageButtons::YesNo, true) != MessageAnswer::Yes) {
     return;
+  }
   const UndoResult result = UndoJournal(*last);
   if (!result.applied) {
-    messages_.Show(UndoReportText(result), "Error", MessageIcon::Error);
+    messages_.Error(UndoReportText(result), "Error", MessageIcon::Error);
   } else {
     const bool clean = result.skipped.empty() && result.error.empty();
-    messages_.Show(UndoReportText(result), kAppName,
-                   clean ? MessageIcon::Information : MessageIcon::Warning);
+    if (clean) {
+      messages_.Report(UndoReportText(result), kAppName, MessageIcon::Information);
+    } else {
+      messages_.Warn(UndoReportText(result), kAppName, MessageIcon::Warning);
+    }
   }
   RescanList(dir);
   UpdateUndoButton();

@@ -41,7 +41,7 @@ class MakeThumbnailsDialog::RunBridge : public ThumbnailObserver {
   }
   void PlanFailed(const std::string& error) {
     dialog_.worker_.OnUiThread([&] {
-      dialog_.messages_.Show(error, "Error", MessageIcon::Error);
+      dialog_.messages_.Error(error, "Error", MessageIcon::Error);
       dialog_.summary_->clear();
     });
   }
@@ -187,7 +187,7 @@ void MakeThumbnailsDialog::Start() {
   params.quality = Atoi(quality_->text().toStdString());
   params.force = force_->isChecked();
   if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
-    messages_.Show(*refused, "Error", MessageIcon::Error);
+    messages_.Error(*refused, "Error", MessageIcon::Error);
     return;
   }
 
@@ -260,7 +260,7 @@ void MakeThumbnailsDialog::RunEnded(const ThumbnailResult& result) {
   lastResult_ = result;
   if (!result.error.empty()) {
     summary_->clear();
-    messages_.Show(result.error, "Error", MessageIcon::Error);
+    messages_.Error(result.error, "Error", MessageIcon::Error);
     return;
   }
   summary_->setText(Q(ThumbnailSummary(result)) +
