@@ -14,6 +14,7 @@
 
 #include "core/platform/Strings.h"
 #include "gui/DialogLayout.h"
+#include "gui/ScreenFit.h"
 
 namespace orv::gui {
 
@@ -60,6 +61,7 @@ MakeThumbnailsDialog::MakeThumbnailsDialog(Messages& messages, Choosers& chooser
   setObjectName(QString::number(kDialog));
   setWindowTitle(QStringLiteral("Make Thumbnails"));
   BuildLayout();
+  FitToScreen(this);
   photosDir_->setText(Q(values.photosDir));
   thumbDir_->setText(Q(values.thumbDir));
   prefix_->setText(Q(values.prefix));
@@ -152,6 +154,8 @@ void MakeThumbnailsDialog::BuildLayout() {
 
   fields_ = {photosDir_, thumbDir_,  photosBrowse, thumbBrowse, prefix_,
              maxWidth_,  maxHeight_, quality_,     force_};
+  // Each folder's "..." right after its field, as they stand.
+  SetTabOrder({photosDir_, photosBrowse, thumbDir_, thumbBrowse, prefix_});
 
   connect(photosBrowse, &QPushButton::clicked, this,
           [this] { ChooseFolder(photosDir_, "Select the Folder of the Photos"); });
@@ -188,6 +192,13 @@ void MakeThumbnailsDialog::Start() {
   params.force = force_->isChecked();
   if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
     messages_.Error(*refused, "Error", MessageIcon::Error);
+    // The user goes on where something is missing: the first folder not given yet.
+    for (QLineEdit* folder : {photosDir_, thumbDir_}) {
+      if (folder->text().isEmpty()) {
+        folder->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
     return;
   }
 
