@@ -60,4 +60,8 @@ bool IsAtDefault(const SettingInfo& info, const GallerySettings& settings);
 
 void ApplyDefaults(GallerySettings& settings);
 
+// Whether every setting of the table holds the same value in both: what a settings file would
+// keep of them is the same. The row and column counts a build works out are no settings.
+bool SameSettings(const GallerySettings& a, const GallerySettings& b);
+
 }  // namespace orv
