@@ -178,9 +178,8 @@ int RerunBench(const std::string& root, int count) {
   params.photosDir = photos;
   params.thumbDir = thumbs;
   params.prefix = "tn_";
-  std::string error;
   {
-    const std::optional<orv::ThumbnailPlan> plan = orv::PlanThumbnails(params, imaging, error);
+    const orv::Result<orv::ThumbnailPlan> plan = orv::PlanThumbnails(params, imaging);
     orv::ThumbnailObserver quiet;
     const std::atomic<bool> never{false};
     orv::RunThumbnails(params, *plan, imaging, quiet, never);
@@ -206,8 +205,7 @@ int RerunBench(const std::string& root, int count) {
     orv::ThumbnailParams p = params;
     p.jobs = jobs;
     const Clock::time_point start = Clock::now();
-    std::string e;
-    const std::optional<orv::ThumbnailPlan> plan = orv::PlanThumbnails(p, imaging, e);
+    const orv::Result<orv::ThumbnailPlan> plan = orv::PlanThumbnails(p, imaging);
     orv::ThumbnailObserver quiet;
     const std::atomic<bool> never{false};
     const orv::ThumbnailResult result = orv::RunThumbnails(p, *plan, imaging, quiet, never);

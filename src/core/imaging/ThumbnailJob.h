@@ -11,6 +11,7 @@
 
 #include "core/imaging/ImageHeader.h"
 #include "core/imaging/ImagingModule.h"
+#include "core/platform/Result.h"
 
 namespace orv {
 
@@ -27,9 +28,9 @@ struct ThumbnailParams {
 inline constexpr int kMaxThumbnailSide = 10000;
 inline constexpr int kMaxThumbnailJobs = 256;
 
-// The message that refuses the parameters, or nullopt when a run may start. Refused above
-// all: a run that would write over the photos themselves.
-std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params);
+// Ok when a run may start; else the message that refuses the parameters. Refused above all: a
+// run that would write over the photos themselves.
+Status CheckThumbnailParams(const ThumbnailParams& params);
 
 struct PlannedThumbnail {
   std::string photoName;
@@ -49,10 +50,9 @@ struct ThumbnailPlan {
 // name that carries the prefix left out) and what becomes of each. A thumbnail is up to date
 // when it is newer than its photo and has the size this run would give it (never with
 // `force`); the thumbnails folder need not exist yet. Only a thumbnail smaller than the box both
-// ways needs its photo's size, read through `imaging`. nullopt, with `error` set, when the
-// checks refuse the run or the folder cannot be read.
-std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, ImagingModule& imaging,
-                                            std::string& error);
+// ways needs its photo's size, read through `imaging`. Fails when the checks refuse the run or
+// the folder cannot be read.
+Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, ImagingModule& imaging);
 
 struct ThumbnailFailure {
   std::string photoName;

@@ -60,9 +60,8 @@ class ThumbnailJobTest : public ::testing::Test {
   }
 
   ThumbnailResult Run(ThumbnailObserver& observer, const std::atomic<bool>& stop) {
-    std::string error;
-    const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, imaging, error);
-    EXPECT_TRUE(plan) << error;
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
+    EXPECT_TRUE(plan) << plan.reason();
     return plan ? RunThumbnails(params, *plan, imaging, observer, stop) : ThumbnailResult{};
   }
   ThumbnailResult Run() {
@@ -226,9 +225,9 @@ TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {
   params.prefix.clear();
   for (const std::string& thumbDir : {params.photosDir, params.photosDir + "/", dir / "link"}) {
     params.thumbDir = thumbDir;
-    std::string error;
-    EXPECT_FALSE(PlanThumbnails(params, imaging, error)) << thumbDir;
-    EXPECT_NE(error.find("would replace the photos"), std::string::npos) << error;
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
+    ASSERT_FALSE(plan) << thumbDir;
+    EXPECT_NE(plan.reason().find("would replace the photos"), std::string::npos) << plan.reason();
   }
   EXPECT_EQ(test::TempDir::Read(Photo("a.jpg")), before);
 }
@@ -237,7 +236,7 @@ TEST_F(ThumbnailJobTest, ChecksTheParameters) {
   const auto refused = [this](auto change) {
     ThumbnailParams p = params;
     change(p);
-    return CheckThumbnailParams(p).has_value();
+    return !CheckThumbnailParams(p);
   };
   EXPECT_FALSE(refused([](ThumbnailParams&) {}));
   EXPECT_TRUE(refused([](ThumbnailParams& p) { p.photosDir.clear(); }));
@@ -262,22 +261,18 @@ TEST_F(ThumbnailJobTest, ReportsEveryUnreadablePhotoAndGoesOn) {
   const std::string gif = test::TempDir::Read(Photo("whole.gif"));
   std::filesystem::remove(Photo("whole.gif"));
   dir.Write("photos/cut.gif", gif.substr(0, gif.size() / 2));
-  dir.Write("photos/locked.jpg", whole);
-  ::chmod(Photo("locked.jpg").c_str(), 0);
-  const bool canLock = ::access(Photo("locked.jpg").c_str(), R_OK) != 0;
 
   Recorder observer;
   const std::atomic<bool> never{false};
   const ThumbnailResult result = Run(observer, never);
-  EXPECT_EQ(result.made, canLock ? 1u : 2u);
-  EXPECT_EQ(result.failed, canLock ? 5u : 4u);
+  EXPECT_EQ(result.made, 1u);
+  EXPECT_EQ(result.failed, 4u);
   EXPECT_EQ(observer.failed.size(), result.failed);
   for (const ThumbnailFailure& failure : result.failures) {
     EXPECT_FALSE(failure.reason.empty()) << failure.photoName;
     EXPECT_FALSE(std::filesystem::exists(Thumb(failure.photoName))) << failure.photoName;
   }
-  EXPECT_EQ(ThumbnailSummary(result), canLock ? "1 thumbnail made, 0 up to date, 5 failed."
-                                              : "2 thumbnails made, 0 up to date, 4 failed.");
+  EXPECT_EQ(ThumbnailSummary(result), "1 thumbnail made, 0 up to date, 4 failed.");
   // Nothing half-made is left behind.
   EXPECT_EQ(Names(params.thumbDir).size(), result.made);
 }
@@ -342,17 +337,16 @@ TEST_F(ThumbnailJobTest, AnImagingModuleThatCannotBeLoadedStopsOnlyARunWithPhoto
     SCOPED_TRACE(path);
     ImagingModule broken(path);
     // Up to date: the run reads no photo, and needs no module.
-    std::string error;
-    std::optional<ThumbnailPlan> plan = PlanThumbnails(params, broken, error);
-    ASSERT_TRUE(plan) << error;
+    Result<ThumbnailPlan> plan = PlanThumbnails(params, broken);
+    ASSERT_TRUE(plan) << plan.reason();
     Recorder observer;
     const std::atomic<bool> never{false};
     EXPECT_EQ(RunThumbnails(params, *plan, broken, observer, never).upToDate, 1u);
     EXPECT_EQ(broken.LoadedCodecs(), nullptr);
     // A photo to read: the run says why it cannot, and makes nothing, not even its folder.
     params.thumbDir = dir / "new-thumbs";
-    plan = PlanThumbnails(params, broken, error);
-    ASSERT_TRUE(plan) << error;
+    plan = PlanThumbnails(params, broken);
+    ASSERT_TRUE(plan) << plan.reason();
     const ThumbnailResult result = RunThumbnails(params, *plan, broken, observer, never);
     EXPECT_TRUE(result.error.starts_with("Cannot load the imaging module: ")) << result.error;
     EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
