@@ -21,7 +21,8 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
   CLI::App* save = app.add_subcommand(
       "save", "Write the settings (defaults, --config, then every --set) to a config file");
   save->add_option("OUT", options->outFile, "Config file (.orv) to write; - writes standard output")
-      ->required();
+      ->required()
+      ->check(Completes(ValueKind::File));
   AddSettingsOptions(*save, options->source);
   save->footer(
       "Writes the record exactly as the desktop application's Save Config does; an existing\n"

@@ -16,11 +16,13 @@ void AddSettingsOptions(CLI::App& command, SettingsSource& source) {
       .add_option("--config", source.configFile,
                   "Config file (.orv) to load after the defaults, before any --set; - reads "
                   "standard input")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(Completes(ValueKind::File));
   command
       .add_option("--set", source.sets,
                   "NAME=VALUE: set one setting (repeatable, applied in order)")
       ->type_name("NAME=VALUE")
+      ->check(Completes(ValueKind::Setting))
       ->expected(1)
       ->allow_extra_args(false)
       ->take_all();
