@@ -20,8 +20,9 @@ namespace {
 // for all but the end of each block.
 constexpr size_t kReadBlock = size_t{64} << 10;
 
-// The most the scaled pixels may take; a larger decode is left to a reader that streams.
-constexpr size_t kMostPixelBytes = size_t{16} << 20;
+// The most the scaled pixels may take (a 24-megapixel photo at 6/8 for a 2560-pixel web
+// copy); a larger decode is left to a reader that streams.
+constexpr size_t kMostPixelBytes = size_t{64} << 20;
 
 struct Source {
   jpeg_source_mgr manager;
@@ -83,7 +84,8 @@ void OutputMessage(j_common_ptr) {}
 
 // Only plain data crosses the setjmp: nothing here has a destructor for longjmp to skip.
 // `out->pixels` is sized before any row is read.
-JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJpeg* out) {
+JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int num, int denom,
+                        ScaledJpeg* out) {
   if (setjmp(errors->back) != 0)
     return JpegDecodeStatus::Failed;
   jpeg_read_header(info, TRUE);
@@ -95,12 +97,12 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
   } else {
     return JpegDecodeStatus::Unsupported;
   }
-  info->scale_num = 1;
-  info->scale_denom = static_cast<unsigned>(scale);
+  info->scale_num = static_cast<unsigned>(num);
+  info->scale_denom = static_cast<unsigned>(denom);
   jpeg_calc_output_dimensions(info);
   const int bands = info->output_components;
-  out->width = std::max(1, static_cast<int>(info->image_width) / scale);
-  out->height = std::max(1, static_cast<int>(info->image_height) / scale);
+  out->width = std::max(1, static_cast<int>(uint64_t{info->image_width} * num / denom));
+  out->height = std::max(1, static_cast<int>(uint64_t{info->image_height} * num / denom));
   out->width = std::min(out->width, static_cast<int>(info->output_width));
   out->height = std::min(out->height, static_cast<int>(info->output_height));
   out->bands = bands;
@@ -123,9 +125,7 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
   return JpegDecodeStatus::Decoded;
 }
 
-}  // namespace
-
-JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason) {
+JpegDecodeStatus DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out, std::string& reason) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
   Errors errors{};
@@ -142,11 +142,21 @@ JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::strin
   source.fd = fd;
   source.buffer = buffer.get();
   info.src = &source.manager;
-  const JpegDecodeStatus status = Decode(&info, &errors, scale, &out);
+  const JpegDecodeStatus status = Decode(&info, &errors, num, denom, &out);
   jpeg_destroy_decompress(&info);
   if (status == JpegDecodeStatus::Failed)
     reason = errors.message[0] != '\0' ? errors.message : "the image could not be decoded";
   return status;
+}
+
+}  // namespace
+
+JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason) {
+  return DecodeJpeg(fd, 1, scale, out, reason);
+}
+
+JpegDecodeStatus DecodeJpegEighths(int fd, int eighths, ScaledJpeg& out, std::string& reason) {
+  return DecodeJpeg(fd, eighths, 8, out, reason);
 }
 
 }  // namespace orv

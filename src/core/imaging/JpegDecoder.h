@@ -25,7 +25,11 @@ enum class JpegDecodeStatus {
 // Decodes the JPEG in the file open on `fd`, scaled by 1 / `scale` (1, 2, 4 or 8). The file
 // is read from its first byte with pread, whatever the descriptor's offset, which is left as
 // it stands. The size kept is the full size divided by `scale`, rounded down, at least 1; more
-// than 16 MB of pixels is Unsupported.
+// than 64 MB of pixels is Unsupported.
 JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason);
+
+// The same scaled by `eighths` / 8 (1 to 8), as libjpeg's scaled inverse transforms allow: the
+// size kept is the full size times that, rounded down.
+JpegDecodeStatus DecodeJpegEighths(int fd, int eighths, ScaledJpeg& out, std::string& reason);
 
 }  // namespace orv

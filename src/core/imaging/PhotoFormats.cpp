@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
@@ -77,6 +78,14 @@ constexpr OutputFormatInfo kOutputFormats[] = {
     {OutputFormat::Webp, "WebP", ".webp", "webpsave_buffer", PhotoFormatId::Webp, true, true},
     {OutputFormat::Avif, "AVIF", ".avif", "heifsave_buffer", PhotoFormatId::Avif, true, true},
 };
+
+// How many times the photo is larger than the box on its tighter side (1 for a smaller photo).
+double ShrinkFactor(ImageSize stored, ImageSize box, bool swapped) {
+  const int boxWidth = swapped ? box.height : box.width;
+  const int boxHeight = swapped ? box.width : box.height;
+  return std::max({1.0, static_cast<double>(stored.width) / std::max(1, boxWidth),
+                   static_cast<double>(stored.height) / std::max(1, boxHeight)});
+}
 
 }  // namespace
 
@@ -182,6 +191,24 @@ int ShrinkOnLoad(ImageSize stored, ImageSize box, bool swapped) {
   if (shrink >= 4)
     return 2;
   return 1;
+}
+
+int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped) {
+  const double shrink = ShrinkFactor(stored, box, swapped);
+  if (shrink >= 4)
+    return 0;
+  // Below half, libjpeg's coarse scales lose detail a resize cannot give back.
+  return std::clamp(static_cast<int>(std::ceil(8 / shrink - 1e-9)), 4, 8);
+}
+
+ImageSize FitInside(ImageSize stored, ImageSize box) {
+  if (stored.width <= box.width && stored.height <= box.height)
+    return stored;
+  const int64_t w = stored.width;
+  const int64_t h = stored.height;
+  if (w * box.height >= h * box.width)
+    return {box.width, static_cast<int>(std::max<int64_t>(1, (h * box.width * 2 + w) / (2 * w)))};
+  return {static_cast<int>(std::max<int64_t>(1, (w * box.height * 2 + h) / (2 * h))), box.height};
 }
 
 size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, int shrink) {

@@ -83,6 +83,15 @@ std::string ThumbnailName(const PhotoFormat& format, std::string_view prefix,
 // resize after it, which smooths what the block scaling left. 1, 2, 4 or 8.
 int ShrinkOnLoad(ImageSize stored, ImageSize box, bool swapped);
 
+// For the outputs of a JPEG whose largest fits inside `box` less than four times smaller than
+// the photo: the scale in eighths (4 to 8) libjpeg decodes it at, the smallest that still
+// leaves the largest output its full size. 0 for smaller outputs, which ShrinkOnLoad serves.
+int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped);
+
+// The size of a photo of `stored` size fitted inside `box` with the aspect kept and never
+// enlarged: one side fills the box, unless the photo is smaller.
+ImageSize FitInside(ImageSize stored, ImageSize box);
+
 // The bytes decoding a photo of `stored` size holds when it shrinks by `shrink` (1 when the
 // format cannot shrink while it decodes).
 size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, int shrink);

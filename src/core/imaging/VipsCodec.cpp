@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/imaging/JpegDecoder.h"
 #include "core/imaging/PhotoCodec.h"
+#include "core/imaging/Resample.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/platform/FileSystem.h"
 
@@ -106,41 +108,52 @@ ImageSize LargestBox(std::span<const CodecOutput> outputs) {
   return box;
 }
 
-// A grey or RGB JPEG decoded by libjpeg, scaled down while it is decoded (in large reads, on
-// this thread), with the header's metadata: nullptr (and no failure) for any other kind of
-// JPEG, which libvips decodes.
-Result<VipsImage*> DecodeJpegScaled(int fd, VipsImage* header, int shrink) {
+// Whether libjpeg decodes the JPEG of this header itself: grey or RGB, 8 bits. Any other kind
+// (CMYK, for one) libvips decodes.
+bool DecodedByLibjpeg(VipsImage* header) {
   const VipsInterpretation interpretation = vips_image_get_interpretation(header);
   const int bands = vips_image_get_bands(header);
-  if (vips_image_get_format(header) != VIPS_FORMAT_UCHAR ||
-      vips_image_get_coding(header) != VIPS_CODING_NONE ||
-      !((bands == 3 && interpretation == VIPS_INTERPRETATION_sRGB) ||
-        (bands == 1 && interpretation == VIPS_INTERPRETATION_B_W))) {
-    return static_cast<VipsImage*>(nullptr);
-  }
-  ScaledJpeg decoded;
-  std::string reason;
-  switch (DecodeScaledJpeg(fd, shrink, decoded, reason)) {
-    case JpegDecodeStatus::Decoded:
-      break;
-    case JpegDecodeStatus::Unsupported:
-      return static_cast<VipsImage*>(nullptr);
-    case JpegDecodeStatus::Failed:
-      return Fail(reason);
-  }
-  if (decoded.bands != bands)
-    return static_cast<VipsImage*>(nullptr);
-  Ref<VipsImage> pixels(vips_image_new_from_memory_copy(decoded.pixels.data(),
-                                                        decoded.pixels.size(), decoded.width,
-                                                        decoded.height, bands, VIPS_FORMAT_UCHAR));
+  return vips_image_get_format(header) == VIPS_FORMAT_UCHAR &&
+         vips_image_get_coding(header) == VIPS_CODING_NONE &&
+         ((bands == 3 && interpretation == VIPS_INTERPRETATION_sRGB) ||
+          (bands == 1 && interpretation == VIPS_INTERPRETATION_B_W));
+}
+
+// Pixels in memory as an image with the header's interpretation, resolution and metadata
+// (the orientation and the colour profile above all).
+Result<VipsImage*> ImageOf(const uint8_t* pixels, size_t size, ImageSize dims, int bands,
+                           VipsImage* header) {
+  Ref<VipsImage> memory(vips_image_new_from_memory_copy(pixels, size, dims.width, dims.height,
+                                                        bands, VIPS_FORMAT_UCHAR));
   VipsImage* image = nullptr;
-  if (pixels.get() == nullptr ||
-      vips_copy(pixels.get(), &image, "interpretation", interpretation, "xres",
-                vips_image_get_xres(header), "yres", vips_image_get_yres(header), nullptr) != 0) {
+  if (memory.get() == nullptr ||
+      vips_copy(memory.get(), &image, "interpretation", vips_image_get_interpretation(header),
+                "xres", vips_image_get_xres(header), "yres", vips_image_get_yres(header),
+                nullptr) != 0) {
     return VipsFailure();
   }
   vips_image_map(header, CopyMetadata, image);
   return image;
+}
+
+// A grey or RGB JPEG decoded by libjpeg, scaled by `eighths` / 8 while it is decoded (in
+// large reads, on this thread): nullopt (and no failure) when libjpeg leaves it to libvips.
+Result<std::optional<ScaledJpeg>> DecodeByLibjpeg(int fd, VipsImage* header, int eighths) {
+  if (!DecodedByLibjpeg(header))
+    return std::optional<ScaledJpeg>();
+  ScaledJpeg decoded;
+  std::string reason;
+  switch (DecodeJpegEighths(fd, eighths, decoded, reason)) {
+    case JpegDecodeStatus::Decoded:
+      break;
+    case JpegDecodeStatus::Unsupported:
+      return std::optional<ScaledJpeg>();
+    case JpegDecodeStatus::Failed:
+      return Fail(reason);
+  }
+  if (decoded.bands != vips_image_get_bands(header))
+    return std::optional<ScaledJpeg>();
+  return std::optional<ScaledJpeg>(std::move(decoded));
 }
 
 // The photo decoded into memory, shrunk on load where its format can, so that every output
@@ -151,11 +164,17 @@ Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoFormat& for
                                   box, vips_image_get_orientation_swap(header) != 0);
   Ref<VipsImage> loaded;
   if (format.id == PhotoFormatId::Jpeg) {
-    Result<VipsImage*> fast = DecodeJpegScaled(fd, header, shrink);
-    if (!fast)
-      return fast;
-    *loaded.out() = *fast;
-    if (loaded.get() == nullptr) {
+    Result<std::optional<ScaledJpeg>> scaled = DecodeByLibjpeg(fd, header, 8 / shrink);
+    if (!scaled)
+      return std::move(scaled).failure();
+    if (*scaled) {
+      const ScaledJpeg& jpeg = **scaled;
+      Result<VipsImage*> image = ImageOf(jpeg.pixels.data(), jpeg.pixels.size(),
+                                         {jpeg.width, jpeg.height}, jpeg.bands, header);
+      if (!image)
+        return image;
+      *loaded.out() = *image;
+    } else {
       if (vips_source_rewind(source) != 0)
         return VipsFailure();
       *loaded.out() =
@@ -211,14 +230,9 @@ void StripWebpMetadata(std::string& webp) {
   webp = std::move(out);
 }
 
-// One output from the decoded photo: resized, upright, in sRGB, flattened where the format
-// has no transparency, encoded without metadata.
-Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output) {
-  Ref<VipsImage> thumbnail;
-  if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height", output.box.height,
-                           "size", VIPS_SIZE_DOWN, nullptr) != 0)
-    return VipsFailure();
-  VipsImage* image = thumbnail.get();
+// The output, resized already and upright: in sRGB, flattened where the format has no
+// transparency, encoded without metadata.
+Result<EncodedOutput> Finish(VipsImage* image, const CodecOutput& output) {
   // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
   // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
   // they are, as a browser shows an untagged image.
@@ -277,6 +291,53 @@ Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output) {
   encoded.size = {vips_image_get_width(image), vips_image_get_height(image)};
   g_free(buffer);
   return encoded;
+}
+
+// One output from the photo decoded by libvips: resized by libvips (Lanczos after a box
+// shrink) and turned upright, then finished.
+Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output) {
+  Ref<VipsImage> thumbnail;
+  if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height", output.box.height,
+                           "size", VIPS_SIZE_DOWN, nullptr) != 0)
+    return VipsFailure();
+  return Finish(thumbnail.get(), output);
+}
+
+// The outputs of a large JPEG (the largest of them less than a quarter of the photo's side
+// away): libjpeg decodes it once at the scale in eighths that still gives the largest output
+// its size, and each output is resized from that with a kernel for the factor left and turned
+// upright. nullopt when libjpeg leaves the photo to libvips.
+Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
+    int fd, VipsImage* header, int eighths, std::span<const CodecOutput> outputs) {
+  Result<std::optional<ScaledJpeg>> scaled = DecodeByLibjpeg(fd, header, eighths);
+  if (!scaled)
+    return std::move(scaled).failure();
+  if (!*scaled)
+    return std::optional<std::vector<EncodedOutput>>();
+  ScaledJpeg& jpeg = **scaled;
+  const PixelImage decoded{jpeg.width, jpeg.height, jpeg.bands, std::move(jpeg.pixels)};
+  const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
+  const bool swapped = vips_image_get_orientation_swap(header) != 0;
+  std::vector<EncodedOutput> encoded;
+  for (const CodecOutput& output : outputs) {
+    const ImageSize box = swapped ? ImageSize{output.box.height, output.box.width} : output.box;
+    const ImageSize fitted = FitInside(stored, box);
+    const PixelImage resized = Resample(decoded, std::min(fitted.width, decoded.width),
+                                        std::min(fitted.height, decoded.height));
+    Result<VipsImage*> image = ImageOf(resized.pixels.data(), resized.pixels.size(),
+                                       {resized.width, resized.height}, resized.bands, header);
+    if (!image)
+      return std::move(image).failure();
+    Ref<VipsImage> unturned(*image);
+    Ref<VipsImage> upright;
+    if (vips_autorot(unturned.get(), upright.out(), nullptr) != 0)
+      return VipsFailure();
+    Result<EncodedOutput> finished = Finish(upright.get(), output);
+    if (!finished)
+      return std::move(finished).failure();
+    encoded.push_back(std::move(*finished));
+  }
+  return std::optional<std::vector<EncodedOutput>>(std::move(encoded));
 }
 
 bool HasOperation(std::string_view nickname) {
@@ -361,7 +422,19 @@ class VipsCodec : public PhotoCodec {
     if (outputs.empty())
       return photo;
 
-    Result<VipsImage*> decoded = DecodeOnce(source.get(), fd, *format, h, LargestBox(outputs));
+    const ImageSize largest = LargestBox(outputs);
+    const int eighths = EighthsOnLoad(stored, largest, vips_image_get_orientation_swap(h) != 0);
+    if (format->id == PhotoFormatId::Jpeg && eighths != 0) {
+      Result<std::optional<std::vector<EncodedOutput>>> fast =
+          EncodeFromEighths(fd, h, eighths, outputs);
+      if (!fast)
+        return std::move(fast).failure();
+      if (*fast) {
+        photo.outputs = std::move(**fast);
+        return photo;
+      }
+    }
+    Result<VipsImage*> decoded = DecodeOnce(source.get(), fd, *format, h, largest);
     if (!decoded)
       return std::move(decoded).failure();
     Ref<VipsImage> pixels(*decoded);
