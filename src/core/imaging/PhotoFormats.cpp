@@ -56,7 +56,7 @@ bool IsHeic(ByteSource& b) {
 
 constexpr PhotoFormat kPhotoFormats[] = {
     {PhotoFormatId::Jpeg, "JPEG", kJpegSuffixes, JpegHeaderSize, IsJpeg,
-     "VipsForeignLoadJpegSource", OutputFormat::Jpeg, 4, true},
+     "VipsForeignLoadJpegSource", OutputFormat::Jpeg, 3, true},
     {PhotoFormatId::Gif, "GIF", kGifSuffixes, GifHeaderSize, IsGif, "VipsForeignLoadNsgifSource",
      OutputFormat::Gif, 6, false},
     {PhotoFormatId::Png, "PNG", kPngSuffixes, PngHeaderSize, IsPng, "VipsForeignLoadPngSource",
@@ -197,8 +197,9 @@ int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped) {
   const double shrink = ShrinkFactor(stored, box, swapped);
   if (shrink >= 4)
     return 0;
-  // Below half, libjpeg's coarse scales lose detail a resize cannot give back.
-  return std::clamp(static_cast<int>(std::ceil(8 / shrink - 1e-9)), 4, 8);
+  // Half or whole: libjpeg has vector code for those scales only (3/8, 5/8 and the like take
+  // longer than the whole), and below half its scales lose detail a resize cannot give back.
+  return shrink >= 2 ? 4 : 8;
 }
 
 ImageSize FitInside(ImageSize stored, ImageSize box) {
@@ -211,11 +212,29 @@ ImageSize FitInside(ImageSize stored, ImageSize box) {
   return {static_cast<int>(std::max<int64_t>(1, (w * box.height * 2 + h) / (2 * h))), box.height};
 }
 
-size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, int shrink) {
-  const size_t by = format.shrinksOnLoad && shrink > 1 ? static_cast<size_t>(shrink) : 1;
+size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, ImageSize box) {
+  const auto pixels = [](ImageSize size) {
+    return static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
+  };
+  // The orientation is not known from the header: the way that shrinks less counts.
+  const ImageSize output = FitInside(stored, box);
+  const ImageSize turned = FitInside(stored, {box.height, box.width});
+  const size_t outputBytes = std::max(pixels(output), pixels(turned)) * 4;
+  const int eighths = std::max(EighthsOnLoad(stored, box, false), EighthsOnLoad(stored, box, true));
+  if (format.id == PhotoFormatId::Jpeg && eighths != 0) {
+    const ImageSize decoded{(stored.width * eighths + 7) / 8, (stored.height * eighths + 7) / 8};
+    // Resized one way, then the other: the first pass as wide as the decoded image.
+    return pixels(decoded) * format.decodeBytesPerPixel +
+           static_cast<size_t>(decoded.width) * std::max(output.height, turned.height) * 4 +
+           outputBytes;
+  }
+  const size_t by = format.shrinksOnLoad
+                        ? static_cast<size_t>(std::min(ShrinkOnLoad(stored, box, false),
+                                                       ShrinkOnLoad(stored, box, true)))
+                        : 1;
   const size_t width = (static_cast<size_t>(stored.width) + by - 1) / by;
   const size_t height = (static_cast<size_t>(stored.height) + by - 1) / by;
-  return width * height * format.decodeBytesPerPixel;
+  return width * height * format.decodeBytesPerPixel + 2 * outputBytes;
 }
 
 }  // namespace orv

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -88,10 +90,61 @@ uint8_t Clamp(int32_t value) {
   return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 
+#if defined(__x86_64__)
+// The same as VerticalRow, 32 bytes at a time, on processors with AVX2 (chosen at run time).
+__attribute__((target("avx2"))) size_t VerticalRowAvx2(const uint8_t* const* rows, const int16_t* w,
+                                                       int count, size_t length, uint8_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i round = _mm256_set1_epi32(kOne / 2);
+  size_t i = 0;
+  for (; i + 32 <= length; i += 32) {
+    __m256i sum[4] = {round, round, round, round};
+    for (int k = 0; k < count; k += 2) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + i));
+      const bool pair = k + 1 < count;
+      const __m256i b =
+          pair ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + i)) : zero;
+      const __m256i weights = _mm256_set1_epi32(static_cast<int32_t>(
+          (static_cast<uint32_t>(static_cast<uint16_t>(pair ? w[k + 1] : 0)) << 16) |
+          static_cast<uint16_t>(w[k])));
+      // Within each 128-bit lane, as the SSE2 version does.
+      const __m256i aLow = _mm256_unpacklo_epi8(a, zero);
+      const __m256i aHigh = _mm256_unpackhi_epi8(a, zero);
+      const __m256i bLow = _mm256_unpacklo_epi8(b, zero);
+      const __m256i bHigh = _mm256_unpackhi_epi8(b, zero);
+      sum[0] =
+          _mm256_add_epi32(sum[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), weights));
+      sum[1] =
+          _mm256_add_epi32(sum[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), weights));
+      sum[2] =
+          _mm256_add_epi32(sum[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), weights));
+      sum[3] =
+          _mm256_add_epi32(sum[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), weights));
+    }
+    // The packs work within lanes too, so the bytes come back in their order.
+    const __m256i low =
+        _mm256_packs_epi32(_mm256_srai_epi32(sum[0], kShift), _mm256_srai_epi32(sum[1], kShift));
+    const __m256i high =
+        _mm256_packs_epi32(_mm256_srai_epi32(sum[2], kShift), _mm256_srai_epi32(sum[3], kShift));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // One output row: the weighted sum of `count` input rows, `length` bytes each.
 void VerticalRow(const uint8_t* const* rows, const int16_t* w, int count, size_t length,
                  uint8_t* out) {
   size_t i = 0;
+#if defined(__x86_64__)
+  if (HasAvx2())
+    i = VerticalRowAvx2(rows, w, count, length, out);
+#endif
 #if defined(__SSE2__)
   // Sixteen bytes at a time, the rows taken in pairs: their samples interleaved as 16-bit
   // values meet the pair of weights in one multiply-add.
@@ -190,12 +243,67 @@ void HorizontalBand(const int16_t* samples, const Taps& taps, int width, int ban
   }
 }
 
+#if defined(__SSE2__)
+// One row of pixels of 2 to 4 bands, read from `row` with 16 bytes of room after it: the two
+// pixels of a pair of taps are loaded together, and interleaved with themselves shifted by a
+// pixel their samples meet the pair of weights in one multiply-add, every band at once.
+void HorizontalPixels(const uint8_t* row, const Taps& taps, const std::vector<int32_t>& pairs,
+                      int width, int bands, uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i round = _mm_set1_epi32(kOne / 2);
+  const int pairCount = (taps.count + 1) / 2;
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* p = row + static_cast<size_t>(taps.first[x]) * bands;
+    const int32_t* w = &pairs[static_cast<size_t>(x) * pairCount];
+    __m128i sum = round;
+    for (int k = 0; k < pairCount; ++k) {
+      const __m128i two =
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + static_cast<size_t>(2 * k) * bands));
+      const __m128i next = bands == 3   ? _mm_srli_si128(two, 3)
+                           : bands == 4 ? _mm_srli_si128(two, 4)
+                                        : _mm_srli_si128(two, 2);
+      const __m128i samples = _mm_unpacklo_epi8(_mm_unpacklo_epi8(two, next), zero);
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(samples, _mm_set1_epi32(w[k])));
+    }
+    const __m128i narrow = _mm_packs_epi32(_mm_srai_epi32(sum, kShift), zero);
+    const uint32_t values =
+        static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(narrow, zero)));
+    for (int b = 0; b < bands; ++b)
+      out[static_cast<size_t>(x) * bands + b] = static_cast<uint8_t>(values >> (8 * b));
+  }
+}
+#endif
+
 PixelImage Horizontal(const PixelImage& in, int width, ResampleKernel kernel) {
   const Taps taps = MakeTaps(in.width, width, kernel);
   const int bands = in.bands;
   const size_t inStride = static_cast<size_t>(in.width) * static_cast<size_t>(bands);
   const size_t outStride = static_cast<size_t>(width) * static_cast<size_t>(bands);
   PixelImage out{width, in.height, bands, std::vector<uint8_t>(outStride * in.height)};
+#if defined(__SSE2__)
+  if (bands >= 2) {
+    // The weights in pairs, as the multiply-add takes them (a last odd one with a zero).
+    const int pairCount = (taps.count + 1) / 2;
+    std::vector<int32_t> pairs(static_cast<size_t>(width) * pairCount);
+    for (int x = 0; x < width; ++x) {
+      const int16_t* w = &taps.weights[static_cast<size_t>(x) * taps.stride];
+      for (int k = 0; k < pairCount; ++k) {
+        const uint16_t low = static_cast<uint16_t>(w[2 * k]);
+        const uint16_t high = static_cast<uint16_t>(2 * k + 1 < taps.count ? w[2 * k + 1] : 0);
+        pairs[static_cast<size_t>(x) * pairCount + k] =
+            static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | low);
+      }
+    }
+    // Each row copied with room after it: a pair's load may reach past the last pixel.
+    std::vector<uint8_t> padded(inStride + 32, 0);
+    for (int y = 0; y < in.height; ++y) {
+      std::copy_n(&in.pixels[static_cast<size_t>(y) * inStride], inStride, padded.begin());
+      HorizontalPixels(padded.data(), taps, pairs, width, bands,
+                       &out.pixels[static_cast<size_t>(y) * outStride]);
+    }
+    return out;
+  }
+#endif
   // The bands of a row apart, each with zeros after it for the padded windows.
   const size_t plane = static_cast<size_t>(in.width) + static_cast<size_t>(taps.stride);
   std::vector<int16_t> samples(plane * static_cast<size_t>(bands), 0);
@@ -212,30 +320,52 @@ PixelImage Horizontal(const PixelImage& in, int width, ResampleKernel kernel) {
   return out;
 }
 
-// The mean of each `kx` x `ky` block (the last ones on each axis may be smaller).
+// sum[i] += row[i] for a row of `length` bytes.
+void AddRow(const uint8_t* row, uint32_t* sum, size_t length) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= length; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    __m128i* s = reinterpret_cast<__m128i*>(sum + i);
+    _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), _mm_unpacklo_epi16(low, zero)));
+    _mm_storeu_si128(s + 1, _mm_add_epi32(_mm_loadu_si128(s + 1), _mm_unpackhi_epi16(low, zero)));
+    _mm_storeu_si128(s + 2, _mm_add_epi32(_mm_loadu_si128(s + 2), _mm_unpacklo_epi16(high, zero)));
+    _mm_storeu_si128(s + 3, _mm_add_epi32(_mm_loadu_si128(s + 3), _mm_unpackhi_epi16(high, zero)));
+  }
+#endif
+  for (; i < length; ++i)
+    sum[i] += row[i];
+}
+
+// The mean of each `kx` x `ky` block (the last ones on each axis may be smaller): the rows of
+// a block added up first, a whole row at a time, then the columns of each block.
 PixelImage BoxShrink(const PixelImage& in, int kx, int ky) {
   const int width = (in.width + kx - 1) / kx;
   const int height = (in.height + ky - 1) / ky;
   const int bands = in.bands;
+  const size_t stride = static_cast<size_t>(in.width) * static_cast<size_t>(bands);
   PixelImage out{width, height, bands,
                  std::vector<uint8_t>(static_cast<size_t>(width) * height * bands)};
-  std::vector<uint32_t> sum(static_cast<size_t>(width) * bands);
+  std::vector<uint32_t> rows(stride);
   for (int y = 0; y < height; ++y) {
-    std::fill(sum.begin(), sum.end(), 0);
-    const int rows = std::min(ky, in.height - y * ky);
-    for (int r = 0; r < rows; ++r) {
-      const uint8_t* row = &in.pixels[static_cast<size_t>(y * ky + r) * in.width * bands];
-      for (int x = 0; x < in.width; ++x) {
-        for (int b = 0; b < bands; ++b)
-          sum[static_cast<size_t>(x / kx) * bands + b] += row[x * bands + b];
-      }
-    }
+    std::fill(rows.begin(), rows.end(), 0);
+    const int count = std::min(ky, in.height - y * ky);
+    for (int r = 0; r < count; ++r)
+      AddRow(&in.pixels[static_cast<size_t>(y * ky + r) * stride], rows.data(), stride);
     uint8_t* target = &out.pixels[static_cast<size_t>(y) * width * bands];
     for (int x = 0; x < width; ++x) {
-      const uint32_t count = static_cast<uint32_t>(rows * std::min(kx, in.width - x * kx));
+      const int columns = std::min(kx, in.width - x * kx);
+      const uint32_t total = static_cast<uint32_t>(count * columns);
+      const uint32_t* block = &rows[static_cast<size_t>(x) * kx * bands];
       for (int b = 0; b < bands; ++b) {
-        const size_t i = static_cast<size_t>(x) * bands + b;
-        target[i] = static_cast<uint8_t>((sum[i] + count / 2) / count);
+        uint32_t sum = 0;
+        for (int c = 0; c < columns; ++c)
+          sum += block[c * bands + b];
+        target[static_cast<size_t>(x) * bands + b] =
+            static_cast<uint8_t>((sum + total / 2) / total);
       }
     }
   }
@@ -245,28 +375,39 @@ PixelImage BoxShrink(const PixelImage& in, int kx, int ky) {
 }  // namespace
 
 ResampleKernel KernelForFactor(double factor) {
-  return factor < 1.4 ? ResampleKernel::Cubic : ResampleKernel::Lanczos3;
+  return factor < 4 ? ResampleKernel::Cubic : ResampleKernel::Lanczos3;
 }
 
 PixelImage Resample(const PixelImage& in, int width, int height) {
   width = std::clamp(width, 1, in.width);
   height = std::clamp(height, 1, in.height);
-  // A large factor is mostly taken by a box average, leaving the kernel two to three times.
-  const int kx = in.width >= 4 * width ? in.width / width / 2 : 1;
-  const int ky = in.height >= 4 * height ? in.height / height / 2 : 1;
+  // A large factor is mostly taken by a box average, leaving Lanczos 2.5 to 4 times; from
+  // three times on, two by two pixels are averaged first, leaving the cubic under two.
+  const auto box = [](int from, int to) {
+    if (from >= 4 * to)
+      return std::max(1, static_cast<int>(from / (2.5 * to)));
+    return from >= 3 * to ? 2 : 1;
+  };
+  const int kx = box(in.width, width);
+  const int ky = box(in.height, height);
   const PixelImage* source = &in;
   PixelImage boxed;
   if (kx > 1 || ky > 1) {
     boxed = BoxShrink(in, kx, ky);
     source = &boxed;
   }
+  // What a large box average leaves, Lanczos takes.
+  const bool averaged = kx > 2 || ky > 2;
+  const auto kernel = [averaged](int from, int to) {
+    return averaged ? ResampleKernel::Lanczos3 : KernelForFactor(static_cast<double>(from) / to);
+  };
   PixelImage tall;
   if (height != source->height) {
-    tall = Vertical(*source, height, KernelForFactor(static_cast<double>(source->height) / height));
+    tall = Vertical(*source, height, kernel(source->height, height));
     source = &tall;
   }
   if (width != source->width)
-    return Horizontal(*source, width, KernelForFactor(static_cast<double>(source->width) / width));
+    return Horizontal(*source, width, kernel(source->width, width));
   return source == &in ? in : std::move(source == &tall ? tall : boxed);
 }
 

@@ -120,11 +120,15 @@ bool DecodedByLibjpeg(VipsImage* header) {
 }
 
 // Pixels in memory as an image with the header's interpretation, resolution and metadata
-// (the orientation and the colour profile above all).
+// (the orientation and the colour profile above all). With `borrow` the image reads the
+// pixels where they are, and must be let go before they are.
 Result<VipsImage*> ImageOf(const uint8_t* pixels, size_t size, ImageSize dims, int bands,
-                           VipsImage* header) {
-  Ref<VipsImage> memory(vips_image_new_from_memory_copy(pixels, size, dims.width, dims.height,
-                                                        bands, VIPS_FORMAT_UCHAR));
+                           VipsImage* header, bool borrow = false) {
+  Ref<VipsImage> memory(borrow
+                            ? vips_image_new_from_memory(pixels, size, dims.width, dims.height,
+                                                         bands, VIPS_FORMAT_UCHAR)
+                            : vips_image_new_from_memory_copy(pixels, size, dims.width, dims.height,
+                                                              bands, VIPS_FORMAT_UCHAR));
   VipsImage* image = nullptr;
   if (memory.get() == nullptr ||
       vips_copy(memory.get(), &image, "interpretation", vips_image_get_interpretation(header),
@@ -324,8 +328,10 @@ Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     const ImageSize fitted = FitInside(stored, box);
     const PixelImage resized = Resample(decoded, std::min(fitted.width, decoded.width),
                                         std::min(fitted.height, decoded.height));
-    Result<VipsImage*> image = ImageOf(resized.pixels.data(), resized.pixels.size(),
-                                       {resized.width, resized.height}, resized.bands, header);
+    // Borrowed: every image made from it is let go at the end of this turn, before it.
+    Result<VipsImage*> image =
+        ImageOf(resized.pixels.data(), resized.pixels.size(), {resized.width, resized.height},
+                resized.bands, header, true);
     if (!image)
       return std::move(image).failure();
     Ref<VipsImage> unturned(*image);

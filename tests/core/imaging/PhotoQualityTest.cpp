@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/imaging/PhotoCodec.h"
 #include "support/PhotoFixtures.h"
@@ -56,6 +58,32 @@ double Psnr(VipsImage* reference, VipsImage* image) {
   return 10 * std::log10(255.0 * 255.0 / std::max(mean, 1e-9));
 }
 
+// PSNR of `bytes` against a full decode of `full` resized with Lanczos to the same size, and
+// of libvips' own thumbnail of the photo at `side`, encoded alike.
+std::pair<double, double> OursAndToday(VipsImage* full, const std::string& path, int side,
+                                       const std::string& bytes) {
+  VipsImage* ours = FromBuffer(bytes);
+  VipsImage* today = nullptr;
+  void* buffer = nullptr;
+  size_t length = 0;
+  EXPECT_EQ(vips_thumbnail(path.c_str(), &today, side, "height", side, nullptr), 0);
+  EXPECT_EQ(vips_jpegsave_buffer(today, &buffer, &length, "Q", 85, "strip", TRUE, nullptr), 0);
+  VipsImage* todayJpeg = vips_image_new_from_buffer(buffer, length, "", nullptr);
+  EXPECT_EQ(vips_image_get_width(ours), vips_image_get_width(todayJpeg));
+  EXPECT_EQ(vips_image_get_height(ours), vips_image_get_height(todayJpeg));
+  VipsImage* reference = nullptr;
+  vips_resize(full, &reference,
+              static_cast<double>(vips_image_get_width(ours)) / vips_image_get_width(full),
+              "vscale",
+              static_cast<double>(vips_image_get_height(ours)) / vips_image_get_height(full),
+              "kernel", VIPS_KERNEL_LANCZOS3, nullptr);
+  const std::pair<double, double> db{Psnr(reference, ours), Psnr(reference, todayJpeg)};
+  for (VipsImage* i : {ours, today, todayJpeg, reference})
+    g_object_unref(i);
+  g_free(buffer);
+  return db;
+}
+
 TEST(PhotoQualityTest, EverySizeIsWithinHalfADecibelOfAFullDecodeWithLanczos) {
   test::TempDir dir;
   const std::string path = dir / "photo.jpg";
@@ -63,35 +91,26 @@ TEST(PhotoQualityTest, EverySizeIsWithinHalfADecibelOfAFullDecodeWithLanczos) {
   VipsImage* full = vips_image_new_from_file(path.c_str(), nullptr);
   ASSERT_NE(full, nullptr);
   // The sizes mirror the web's on a 12-megapixel photo: thumbnails (the decoder shrinks by
-  // eighths), a small page image, and web copies at 2.5 and 1.56 times smaller.
-  for (const int side : {60, 200, 800, 1280}) {
+  // eighths), small page images, and web copies 2.5 and 1.56 times smaller; each made alone,
+  // and all from one decode, as an album makes them.
+  const int sides[] = {1280, 800, 600, 200, 60};
+  std::vector<CodecOutput> all;
+  for (const int side : sides)
+    all.push_back({{side, side}, 85, OutputFormat::Jpeg});
+  const Result<DecodedPhoto> together = ImagingCodec().Make(path, all);
+  ASSERT_TRUE(together) << together.reason();
+  for (size_t k = 0; k < all.size(); ++k) {
+    const int side = sides[k];
     SCOPED_TRACE(side);
-    const CodecOutput output{{side, side}, 85, OutputFormat::Jpeg};
-    const Result<DecodedPhoto> made = ImagingCodec().Make(path, {&output, 1});
-    ASSERT_TRUE(made) << made.reason();
-    VipsImage* ours = FromBuffer(made->outputs[0].bytes);
-    VipsImage* today = nullptr;
-    ASSERT_EQ(vips_thumbnail(path.c_str(), &today, side, "height", side, nullptr), 0);
-    void* buffer = nullptr;
-    size_t length = 0;
-    ASSERT_EQ(vips_jpegsave_buffer(today, &buffer, &length, "Q", 85, "strip", TRUE, nullptr), 0);
-    VipsImage* todayJpeg = vips_image_new_from_buffer(buffer, length, "", nullptr);
-    ASSERT_EQ(vips_image_get_width(ours), vips_image_get_width(todayJpeg));
-    ASSERT_EQ(vips_image_get_height(ours), vips_image_get_height(todayJpeg));
-    VipsImage* reference = nullptr;
-    const double scale = static_cast<double>(vips_image_get_width(ours)) / 2000;
-    ASSERT_EQ(vips_resize(full, &reference, scale, "vscale",
-                          static_cast<double>(vips_image_get_height(ours)) / 1500, "kernel",
-                          VIPS_KERNEL_LANCZOS3, nullptr),
-              0);
-    const double oursDb = Psnr(reference, ours);
-    const double todayDb = Psnr(reference, todayJpeg);
-    RecordProperty("psnr" + std::to_string(side),
-                   std::to_string(oursDb) + " dB against " + std::to_string(todayDb) + " dB");
-    EXPECT_GE(oursDb, todayDb - 0.5) << oursDb << " dB against " << todayDb << " dB";
-    for (VipsImage* i : {ours, today, todayJpeg, reference})
-      g_object_unref(i);
-    g_free(buffer);
+    const Result<DecodedPhoto> alone = ImagingCodec().Make(path, {&all[k], 1});
+    ASSERT_TRUE(alone) << alone.reason();
+    for (const std::string* bytes : {&alone->outputs[0].bytes, &together->outputs[k].bytes}) {
+      const auto [ours, today] = OursAndToday(full, path, side, *bytes);
+      RecordProperty(
+          "psnr" + std::to_string(side) + (bytes == &alone->outputs[0].bytes ? "" : "-album"),
+          std::to_string(ours) + " dB against " + std::to_string(today) + " dB");
+      EXPECT_GE(ours, today - 0.5) << ours << " dB against " << today << " dB";
+    }
   }
   g_object_unref(full);
 }
