@@ -84,8 +84,9 @@ void OutputMessage(j_common_ptr) {}
 
 // Only plain data crosses the setjmp: nothing here has a destructor for longjmp to skip.
 // `out->pixels` is sized before any row is read.
+// With `sink` the rows go to it as they are decoded, and `out` keeps only the size.
 JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int num, int denom,
-                        ScaledJpeg* out) {
+                        ScaledJpeg* out, JpegRowSink* sink) {
   if (setjmp(errors->back) != 0)
     return JpegDecodeStatus::Failed;
   jpeg_read_header(info, TRUE);
@@ -107,9 +108,13 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int num, i
   out->height = std::min(out->height, static_cast<int>(info->output_height));
   out->bands = bands;
   const size_t keptRow = static_cast<size_t>(out->width) * static_cast<size_t>(bands);
-  if (keptRow * static_cast<size_t>(out->height) > kMostPixelBytes)
-    return JpegDecodeStatus::Unsupported;
-  out->pixels.resize(keptRow * static_cast<size_t>(out->height));
+  if (sink == nullptr) {
+    if (keptRow * static_cast<size_t>(out->height) > kMostPixelBytes)
+      return JpegDecodeStatus::Unsupported;
+    out->pixels.resize(keptRow * static_cast<size_t>(out->height));
+  } else {
+    sink->Begin(out->width, out->height, bands);
+  }
   jpeg_start_decompress(info);
   // One row, from libjpeg's own pool: freed with the decompressor, also after a failure.
   JSAMPARRAY rows = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
@@ -118,14 +123,19 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int num, i
     const JDIMENSION y = info->output_scanline;
     if (jpeg_read_scanlines(info, rows, 1) != 1)
       return JpegDecodeStatus::Failed;
-    if (y < static_cast<JDIMENSION>(out->height))
+    if (y >= static_cast<JDIMENSION>(out->height))
+      continue;
+    if (sink != nullptr)
+      sink->Row(rows[0]);
+    else
       std::memcpy(out->pixels.data() + keptRow * y, rows[0], keptRow);
   }
   jpeg_finish_decompress(info);
   return JpegDecodeStatus::Decoded;
 }
 
-JpegDecodeStatus DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out, std::string& reason) {
+JpegDecodeStatus DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out, JpegRowSink* sink,
+                            std::string& reason) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
   Errors errors{};
@@ -142,7 +152,7 @@ JpegDecodeStatus DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out, std::st
   source.fd = fd;
   source.buffer = buffer.get();
   info.src = &source.manager;
-  const JpegDecodeStatus status = Decode(&info, &errors, num, denom, &out);
+  const JpegDecodeStatus status = Decode(&info, &errors, num, denom, &out, sink);
   jpeg_destroy_decompress(&info);
   if (status == JpegDecodeStatus::Failed)
     reason = errors.message[0] != '\0' ? errors.message : "the image could not be decoded";
@@ -152,11 +162,12 @@ JpegDecodeStatus DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out, std::st
 }  // namespace
 
 JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason) {
-  return DecodeJpeg(fd, 1, scale, out, reason);
+  return DecodeJpeg(fd, 1, scale, out, nullptr, reason);
 }
 
-JpegDecodeStatus DecodeJpegEighths(int fd, int eighths, ScaledJpeg& out, std::string& reason) {
-  return DecodeJpeg(fd, eighths, 8, out, reason);
+JpegDecodeStatus DecodeJpegRows(int fd, int eighths, JpegRowSink& sink, std::string& reason) {
+  ScaledJpeg size;
+  return DecodeJpeg(fd, eighths, 8, size, &sink, reason);
 }
 
 }  // namespace orv

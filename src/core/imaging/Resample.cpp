@@ -184,20 +184,6 @@ void VerticalRow(const uint8_t* const* rows, const int16_t* w, int count, size_t
   }
 }
 
-PixelImage Vertical(const PixelImage& in, int height, ResampleKernel kernel) {
-  const Taps taps = MakeTaps(in.height, height, kernel);
-  const size_t stride = static_cast<size_t>(in.width) * static_cast<size_t>(in.bands);
-  PixelImage out{in.width, height, in.bands, std::vector<uint8_t>(stride * height)};
-  std::vector<const uint8_t*> rows(static_cast<size_t>(taps.count));
-  for (int y = 0; y < height; ++y) {
-    for (int k = 0; k < taps.count; ++k)
-      rows[static_cast<size_t>(k)] = &in.pixels[static_cast<size_t>(taps.first[y] + k) * stride];
-    VerticalRow(rows.data(), &taps.weights[static_cast<size_t>(y) * taps.stride], taps.count,
-                stride, &out.pixels[static_cast<size_t>(y) * stride]);
-  }
-  return out;
-}
-
 // One band of one row: each output the weighted sum of the inputs its window covers, read
 // from the band's samples as 16-bit values (with room for a window's last 8 past the end).
 void HorizontalBand(const int16_t* samples, const Taps& taps, int width, int bands, uint8_t* out) {
@@ -247,78 +233,101 @@ void HorizontalBand(const int16_t* samples, const Taps& taps, int width, int ban
 // One row of pixels of 2 to 4 bands, read from `row` with 16 bytes of room after it: the two
 // pixels of a pair of taps are loaded together, and interleaved with themselves shifted by a
 // pixel their samples meet the pair of weights in one multiply-add, every band at once.
+template <int kBands>
 void HorizontalPixels(const uint8_t* row, const Taps& taps, const std::vector<int32_t>& pairs,
-                      int width, int bands, uint8_t* out) {
+                      int width, uint8_t* out) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i round = _mm_set1_epi32(kOne / 2);
   const int pairCount = (taps.count + 1) / 2;
   for (int x = 0; x < width; ++x) {
-    const uint8_t* p = row + static_cast<size_t>(taps.first[x]) * bands;
+    const uint8_t* p = row + static_cast<size_t>(taps.first[x]) * kBands;
     const int32_t* w = &pairs[static_cast<size_t>(x) * pairCount];
     __m128i sum = round;
     for (int k = 0; k < pairCount; ++k) {
-      const __m128i two =
-          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + static_cast<size_t>(2 * k) * bands));
-      const __m128i next = bands == 3   ? _mm_srli_si128(two, 3)
-                           : bands == 4 ? _mm_srli_si128(two, 4)
-                                        : _mm_srli_si128(two, 2);
+      const __m128i two = _mm_loadl_epi64(
+          reinterpret_cast<const __m128i*>(p + static_cast<size_t>(2 * k) * kBands));
+      const __m128i next = _mm_srli_si128(two, kBands);
       const __m128i samples = _mm_unpacklo_epi8(_mm_unpacklo_epi8(two, next), zero);
       sum = _mm_add_epi32(sum, _mm_madd_epi16(samples, _mm_set1_epi32(w[k])));
     }
     const __m128i narrow = _mm_packs_epi32(_mm_srai_epi32(sum, kShift), zero);
     const uint32_t values =
         static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(narrow, zero)));
-    for (int b = 0; b < bands; ++b)
-      out[static_cast<size_t>(x) * bands + b] = static_cast<uint8_t>(values >> (8 * b));
+    for (int b = 0; b < kBands; ++b)
+      out[static_cast<size_t>(x) * kBands + b] = static_cast<uint8_t>(values >> (8 * b));
   }
 }
 #endif
 
-PixelImage Horizontal(const PixelImage& in, int width, ResampleKernel kernel) {
-  const Taps taps = MakeTaps(in.width, width, kernel);
-  const int bands = in.bands;
-  const size_t inStride = static_cast<size_t>(in.width) * static_cast<size_t>(bands);
-  const size_t outStride = static_cast<size_t>(width) * static_cast<size_t>(bands);
-  PixelImage out{width, in.height, bands, std::vector<uint8_t>(outStride * in.height)};
+// One row resized across, with what every row needs computed once.
+class HorizontalStage {
+ public:
+  HorizontalStage(int inWidth, int width, int bands, ResampleKernel kernel)
+      : inWidth_(inWidth), width_(width), bands_(bands) {
+    if (inWidth == width)
+      return;
+    taps_ = MakeTaps(inWidth, width, kernel);
+    const size_t inStride = static_cast<size_t>(inWidth) * static_cast<size_t>(bands);
 #if defined(__SSE2__)
-  if (bands >= 2) {
-    // The weights in pairs, as the multiply-add takes them (a last odd one with a zero).
-    const int pairCount = (taps.count + 1) / 2;
-    std::vector<int32_t> pairs(static_cast<size_t>(width) * pairCount);
-    for (int x = 0; x < width; ++x) {
-      const int16_t* w = &taps.weights[static_cast<size_t>(x) * taps.stride];
-      for (int k = 0; k < pairCount; ++k) {
-        const uint16_t low = static_cast<uint16_t>(w[2 * k]);
-        const uint16_t high = static_cast<uint16_t>(2 * k + 1 < taps.count ? w[2 * k + 1] : 0);
-        pairs[static_cast<size_t>(x) * pairCount + k] =
-            static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | low);
+    if (bands >= 2) {
+      // The weights in pairs, as the multiply-add takes them (a last odd one with a zero).
+      const int pairCount = (taps_.count + 1) / 2;
+      pairs_.resize(static_cast<size_t>(width) * pairCount);
+      for (int x = 0; x < width; ++x) {
+        const int16_t* w = &taps_.weights[static_cast<size_t>(x) * taps_.stride];
+        for (int k = 0; k < pairCount; ++k) {
+          const uint16_t low = static_cast<uint16_t>(w[2 * k]);
+          const uint16_t high = static_cast<uint16_t>(2 * k + 1 < taps_.count ? w[2 * k + 1] : 0);
+          pairs_[static_cast<size_t>(x) * pairCount + k] =
+              static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | low);
+        }
       }
+      // A pair's load may reach past the last pixel: rows are copied with room after them.
+      padded_.assign(inStride + 32, 0);
+      return;
     }
-    // Each row copied with room after it: a pair's load may reach past the last pixel.
-    std::vector<uint8_t> padded(inStride + 32, 0);
-    for (int y = 0; y < in.height; ++y) {
-      std::copy_n(&in.pixels[static_cast<size_t>(y) * inStride], inStride, padded.begin());
-      HorizontalPixels(padded.data(), taps, pairs, width, bands,
-                       &out.pixels[static_cast<size_t>(y) * outStride]);
-    }
-    return out;
-  }
 #endif
-  // The bands of a row apart, each with zeros after it for the padded windows.
-  const size_t plane = static_cast<size_t>(in.width) + static_cast<size_t>(taps.stride);
-  std::vector<int16_t> samples(plane * static_cast<size_t>(bands), 0);
-  for (int y = 0; y < in.height; ++y) {
-    const uint8_t* row = &in.pixels[static_cast<size_t>(y) * inStride];
-    uint8_t* target = &out.pixels[static_cast<size_t>(y) * outStride];
-    for (size_t x = 0; x < static_cast<size_t>(in.width); ++x) {
-      for (int b = 0; b < bands; ++b)
-        samples[static_cast<size_t>(b) * plane + x] = row[x * bands + b];
-    }
-    for (int b = 0; b < bands; ++b)
-      HorizontalBand(&samples[static_cast<size_t>(b) * plane], taps, width, bands, target + b);
+    // The bands of a row apart, each with zeros after it for the padded windows.
+    plane_ = static_cast<size_t>(inWidth) + static_cast<size_t>(taps_.stride);
+    samples_.assign(plane_ * static_cast<size_t>(bands), 0);
   }
-  return out;
-}
+
+  void Run(const uint8_t* row, uint8_t* out) {
+    const size_t inStride = static_cast<size_t>(inWidth_) * static_cast<size_t>(bands_);
+    if (inWidth_ == width_) {
+      std::copy_n(row, inStride, out);
+      return;
+    }
+#if defined(__SSE2__)
+    if (!pairs_.empty()) {
+      std::copy_n(row, inStride, padded_.begin());
+      if (bands_ == 3)
+        HorizontalPixels<3>(padded_.data(), taps_, pairs_, width_, out);
+      else if (bands_ == 4)
+        HorizontalPixels<4>(padded_.data(), taps_, pairs_, width_, out);
+      else
+        HorizontalPixels<2>(padded_.data(), taps_, pairs_, width_, out);
+      return;
+    }
+#endif
+    for (size_t x = 0; x < static_cast<size_t>(inWidth_); ++x) {
+      for (int b = 0; b < bands_; ++b)
+        samples_[static_cast<size_t>(b) * plane_ + x] = row[x * bands_ + b];
+    }
+    for (int b = 0; b < bands_; ++b)
+      HorizontalBand(&samples_[static_cast<size_t>(b) * plane_], taps_, width_, bands_, out + b);
+  }
+
+ private:
+  int inWidth_;
+  int width_;
+  int bands_;
+  Taps taps_;
+  std::vector<int32_t> pairs_;
+  std::vector<uint8_t> padded_;
+  size_t plane_ = 0;
+  std::vector<int16_t> samples_;
+};
 
 // sum[i] += row[i] for a row of `length` bytes.
 void AddRow(const uint8_t* row, uint32_t* sum, size_t length) {
@@ -340,75 +349,156 @@ void AddRow(const uint8_t* row, uint32_t* sum, size_t length) {
     sum[i] += row[i];
 }
 
-// The mean of each `kx` x `ky` block (the last ones on each axis may be smaller): the rows of
-// a block added up first, a whole row at a time, then the columns of each block.
-PixelImage BoxShrink(const PixelImage& in, int kx, int ky) {
-  const int width = (in.width + kx - 1) / kx;
-  const int height = (in.height + ky - 1) / ky;
-  const int bands = in.bands;
-  const size_t stride = static_cast<size_t>(in.width) * static_cast<size_t>(bands);
-  PixelImage out{width, height, bands,
-                 std::vector<uint8_t>(static_cast<size_t>(width) * height * bands)};
-  std::vector<uint32_t> rows(stride);
-  for (int y = 0; y < height; ++y) {
-    std::fill(rows.begin(), rows.end(), 0);
-    const int count = std::min(ky, in.height - y * ky);
-    for (int r = 0; r < count; ++r)
-      AddRow(&in.pixels[static_cast<size_t>(y * ky + r) * stride], rows.data(), stride);
-    uint8_t* target = &out.pixels[static_cast<size_t>(y) * width * bands];
-    for (int x = 0; x < width; ++x) {
-      const int columns = std::min(kx, in.width - x * kx);
-      const uint32_t total = static_cast<uint32_t>(count * columns);
-      const uint32_t* block = &rows[static_cast<size_t>(x) * kx * bands];
-      for (int b = 0; b < bands; ++b) {
-        uint32_t sum = 0;
-        for (int c = 0; c < columns; ++c)
-          sum += block[c * bands + b];
-        target[static_cast<size_t>(x) * bands + b] =
-            static_cast<uint8_t>((sum + total / 2) / total);
-      }
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 ResampleKernel KernelForFactor(double factor) {
   return factor < 4 ? ResampleKernel::Cubic : ResampleKernel::Lanczos3;
 }
 
-PixelImage Resample(const PixelImage& in, int width, int height) {
-  width = std::clamp(width, 1, in.width);
-  height = std::clamp(height, 1, in.height);
-  // A large factor is mostly taken by a box average, leaving Lanczos 2.5 to 4 times; from
-  // three times on, two by two pixels are averaged first, leaving the cubic under two.
-  const auto box = [](int from, int to) {
-    if (from >= 4 * to)
-      return std::max(1, static_cast<int>(from / (2.5 * to)));
-    return from >= 3 * to ? 2 : 1;
-  };
-  const int kx = box(in.width, width);
-  const int ky = box(in.height, height);
-  const PixelImage* source = &in;
-  PixelImage boxed;
-  if (kx > 1 || ky > 1) {
-    boxed = BoxShrink(in, kx, ky);
-    source = &boxed;
+namespace {
+
+// How many input pixels a box average takes on one axis: most of a large factor, leaving
+// Lanczos 2.5 to 4 times; from three times on two pixels, leaving the cubic under two.
+int BoxFactor(int from, int to) {
+  if (from >= 4 * to)
+    return std::max(1, static_cast<int>(from / (2.5 * to)));
+  return from >= 3 * to ? 2 : 1;
+}
+
+}  // namespace
+
+// The stages a row goes through: the box average (where the factor is large), then the
+// vertical pass over a window of the rows it left, then the horizontal pass of each row the
+// window gives.
+struct RowResizer::Stages {
+  Stages(int inWidth, int inHeight, int bandCount, int width, int height)
+      : bands(bandCount),
+        inHeight(inHeight),
+        kx(BoxFactor(inWidth, width)),
+        ky(BoxFactor(inHeight, height)),
+        boxedWidth((inWidth + kx - 1) / kx),
+        boxedHeight((inHeight + ky - 1) / ky),
+        inStride(static_cast<size_t>(inWidth) * bands),
+        boxedStride(static_cast<size_t>(boxedWidth) * bands),
+        out{width, height, bands,
+            std::vector<uint8_t>(static_cast<size_t>(width) * height * bands)},
+        horizontal(boxedWidth, width, bands, KernelFor(boxedWidth, width)) {
+    if (kx > 1 || ky > 1) {
+      sums.assign(inStride, 0);
+      boxed.resize(boxedStride);
+    }
+    if (boxedHeight != height) {
+      taps = MakeTaps(boxedHeight, height, KernelFor(boxedHeight, height));
+      window.resize(static_cast<size_t>(taps.count) + 1);
+      for (std::vector<uint8_t>& row : window)
+        row.resize(boxedStride);
+      pointers.resize(static_cast<size_t>(taps.count));
+      across.resize(boxedStride);
+    }
   }
+
   // What a large box average leaves, Lanczos takes.
-  const bool averaged = kx > 2 || ky > 2;
-  const auto kernel = [averaged](int from, int to) {
-    return averaged ? ResampleKernel::Lanczos3 : KernelForFactor(static_cast<double>(from) / to);
-  };
-  PixelImage tall;
-  if (height != source->height) {
-    tall = Vertical(*source, height, kernel(source->height, height));
-    source = &tall;
+  ResampleKernel KernelFor(int from, int to) const {
+    return kx > 2 || ky > 2 ? ResampleKernel::Lanczos3
+                            : KernelForFactor(static_cast<double>(from) / to);
   }
-  if (width != source->width)
-    return Horizontal(*source, width, kernel(source->width, width));
-  return source == &in ? in : std::move(source == &tall ? tall : boxed);
+
+  void Push(const uint8_t* row) {
+    ++rowsIn;
+    if (sums.empty()) {
+      Down(row);
+      return;
+    }
+    AddRow(row, sums.data(), inStride);
+    ++rowsSummed;
+    if (rowsSummed < ky && rowsIn < inHeight)
+      return;
+    const int inWidth = static_cast<int>(inStride / bands);
+    for (int x = 0; x < boxedWidth; ++x) {
+      const int columns = std::min(kx, inWidth - x * kx);
+      const uint32_t total = static_cast<uint32_t>(rowsSummed * columns);
+      // Divided by multiplying with the reciprocal, in 32-bit fixed point rounded up: a
+      // division for every sample would take longer than the rest of the box.
+      const uint64_t reciprocal = ((uint64_t{1} << 32) + total - 1) / total;
+      const uint32_t* block = &sums[static_cast<size_t>(x) * kx * bands];
+      for (int b = 0; b < bands; ++b) {
+        uint32_t sum = total / 2;
+        for (int c = 0; c < columns; ++c)
+          sum += block[c * bands + b];
+        boxed[static_cast<size_t>(x) * bands + b] = static_cast<uint8_t>((sum * reciprocal) >> 32);
+      }
+    }
+    std::fill(sums.begin(), sums.end(), 0);
+    rowsSummed = 0;
+    Down(boxed.data());
+  }
+
+  // The next row the box average left: kept in the window until every output row that weighs
+  // it in is made.
+  void Down(const uint8_t* row) {
+    const int j = rowsDown++;
+    if (window.empty()) {
+      horizontal.Run(row, Row(j));
+      return;
+    }
+    std::copy_n(row, boxedStride, window[static_cast<size_t>(j) % window.size()].begin());
+    // An output row is made with the last row of its window: each window ends one row later
+    // than the last, or more.
+    while (nextRow < out.height && taps.first[nextRow] + taps.count - 1 <= j) {
+      for (int k = 0; k < taps.count; ++k)
+        pointers[static_cast<size_t>(k)] =
+            window[static_cast<size_t>(taps.first[nextRow] + k) % window.size()].data();
+      VerticalRow(pointers.data(), &taps.weights[static_cast<size_t>(nextRow) * taps.stride],
+                  taps.count, boxedStride, across.data());
+      horizontal.Run(across.data(), Row(nextRow));
+      ++nextRow;
+    }
+  }
+
+  uint8_t* Row(int y) { return &out.pixels[static_cast<size_t>(y) * out.width * bands]; }
+
+  const int bands;
+  const int inHeight;
+  const int kx;
+  const int ky;
+  const int boxedWidth;
+  const int boxedHeight;
+  const size_t inStride;
+  const size_t boxedStride;
+  PixelImage out;
+  HorizontalStage horizontal;
+  std::vector<uint32_t> sums;
+  std::vector<uint8_t> boxed;
+  int rowsIn = 0;
+  int rowsSummed = 0;
+  int rowsDown = 0;
+  Taps taps;
+  std::vector<std::vector<uint8_t>> window;
+  std::vector<const uint8_t*> pointers;
+  std::vector<uint8_t> across;
+  int nextRow = 0;
+};
+
+RowResizer::RowResizer(int inWidth, int inHeight, int bands, int width, int height)
+    : stages_(std::make_unique<Stages>(inWidth, inHeight, bands, std::clamp(width, 1, inWidth),
+                                       std::clamp(height, 1, inHeight))) {}
+
+RowResizer::~RowResizer() = default;
+
+void RowResizer::Push(const uint8_t* row) {
+  stages_->Push(row);
+}
+
+PixelImage RowResizer::Take() {
+  return std::move(stages_->out);
+}
+
+PixelImage Resample(const PixelImage& in, int width, int height) {
+  RowResizer resizer(in.width, in.height, in.bands, width, height);
+  const size_t stride = static_cast<size_t>(in.width) * static_cast<size_t>(in.bands);
+  for (int y = 0; y < in.height; ++y)
+    resizer.Push(&in.pixels[static_cast<size_t>(y) * stride]);
+  return resizer.Take();
 }
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orv {
@@ -20,6 +21,28 @@ enum class ResampleKernel { Cubic, Lanczos3 };
 
 // The kernel for a shrink by `factor` (1 or more) on one axis.
 ResampleKernel KernelForFactor(double factor);
+
+// A resize that takes its input a row at a time, top to bottom, and keeps only the rows its
+// window still needs: a photo decoded row by row is resized while it is decoded, into as many
+// outputs as it has, without ever being held whole.
+class RowResizer {
+ public:
+  // From `inWidth` x `inHeight` pixels of `bands` bands to `width` x `height`, each from 1 to
+  // the input's size on its axis.
+  RowResizer(int inWidth, int inHeight, int bands, int width, int height);
+  ~RowResizer();
+  RowResizer(const RowResizer&) = delete;
+  RowResizer& operator=(const RowResizer&) = delete;
+
+  // The next input row, inWidth * bands bytes.
+  void Push(const uint8_t* row);
+  // The image, once every input row was pushed.
+  PixelImage Take();
+
+ private:
+  struct Stages;
+  std::unique_ptr<Stages> stages_;
+};
 
 // `in` resized to `width` x `height`, each from 1 to the size of `in` on its axis.
 PixelImage Resample(const PixelImage& in, int width, int height);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -140,14 +141,14 @@ Result<VipsImage*> ImageOf(const uint8_t* pixels, size_t size, ImageSize dims, i
   return image;
 }
 
-// A grey or RGB JPEG decoded by libjpeg, scaled by `eighths` / 8 while it is decoded (in
+// A grey or RGB JPEG decoded by libjpeg, scaled by 1 / `shrink` while it is decoded (in
 // large reads, on this thread): nullopt (and no failure) when libjpeg leaves it to libvips.
-Result<std::optional<ScaledJpeg>> DecodeByLibjpeg(int fd, VipsImage* header, int eighths) {
+Result<std::optional<ScaledJpeg>> DecodeByLibjpeg(int fd, VipsImage* header, int shrink) {
   if (!DecodedByLibjpeg(header))
     return std::optional<ScaledJpeg>();
   ScaledJpeg decoded;
   std::string reason;
-  switch (DecodeJpegEighths(fd, eighths, decoded, reason)) {
+  switch (DecodeScaledJpeg(fd, shrink, decoded, reason)) {
     case JpegDecodeStatus::Decoded:
       break;
     case JpegDecodeStatus::Unsupported:
@@ -168,7 +169,7 @@ Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoFormat& for
                                   box, vips_image_get_orientation_swap(header) != 0);
   Ref<VipsImage> loaded;
   if (format.id == PhotoFormatId::Jpeg) {
-    Result<std::optional<ScaledJpeg>> scaled = DecodeByLibjpeg(fd, header, 8 / shrink);
+    Result<std::optional<ScaledJpeg>> scaled = DecodeByLibjpeg(fd, header, shrink);
     if (!scaled)
       return std::move(scaled).failure();
     if (*scaled) {
@@ -307,27 +308,57 @@ Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output) {
   return Finish(thumbnail.get(), output);
 }
 
+// Every output of a photo resized from the rows of one decode, as they come.
+class OutputsFromRows : public JpegRowSink {
+ public:
+  OutputsFromRows(ImageSize stored, bool swapped, std::span<const CodecOutput> outputs)
+      : stored_(stored), swapped_(swapped), outputs_(outputs) {}
+  void Begin(int width, int height, int bands) override {
+    for (const CodecOutput& output : outputs_) {
+      const ImageSize box = swapped_ ? ImageSize{output.box.height, output.box.width} : output.box;
+      const ImageSize fitted = FitInside(stored_, box);
+      resizers_.push_back(std::make_unique<RowResizer>(
+          width, height, bands, std::min(fitted.width, width), std::min(fitted.height, height)));
+    }
+  }
+  void Row(const unsigned char* row) override {
+    for (const std::unique_ptr<RowResizer>& resizer : resizers_)
+      resizer->Push(row);
+  }
+  bool begun() const { return resizers_.size() == outputs_.size(); }
+  PixelImage Take(size_t k) { return resizers_[k]->Take(); }
+
+ private:
+  ImageSize stored_;
+  bool swapped_;
+  std::span<const CodecOutput> outputs_;
+  std::vector<std::unique_ptr<RowResizer>> resizers_;
+};
+
 // The outputs of a large JPEG (the largest of them less than a quarter of the photo's side
-// away): libjpeg decodes it once at the scale in eighths that still gives the largest output
-// its size, and each output is resized from that with a kernel for the factor left and turned
-// upright. nullopt when libjpeg leaves the photo to libvips.
+// away): libjpeg decodes it once at half or whole scale, and each row goes into the resize of
+// every output as it is decoded, so the photo is never held whole; each output is then turned
+// upright and finished. nullopt when libjpeg leaves the photo to libvips.
 Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     int fd, VipsImage* header, int eighths, std::span<const CodecOutput> outputs) {
-  Result<std::optional<ScaledJpeg>> scaled = DecodeByLibjpeg(fd, header, eighths);
-  if (!scaled)
-    return std::move(scaled).failure();
-  if (!*scaled)
+  if (!DecodedByLibjpeg(header))
     return std::optional<std::vector<EncodedOutput>>();
-  ScaledJpeg& jpeg = **scaled;
-  const PixelImage decoded{jpeg.width, jpeg.height, jpeg.bands, std::move(jpeg.pixels)};
   const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
-  const bool swapped = vips_image_get_orientation_swap(header) != 0;
+  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, outputs);
+  std::string reason;
+  switch (DecodeJpegRows(fd, eighths, rows, reason)) {
+    case JpegDecodeStatus::Decoded:
+      break;
+    case JpegDecodeStatus::Unsupported:
+      return std::optional<std::vector<EncodedOutput>>();
+    case JpegDecodeStatus::Failed:
+      return Fail(reason);
+  }
+  if (!rows.begun())
+    return Fail("the image could not be decoded");
   std::vector<EncodedOutput> encoded;
-  for (const CodecOutput& output : outputs) {
-    const ImageSize box = swapped ? ImageSize{output.box.height, output.box.width} : output.box;
-    const ImageSize fitted = FitInside(stored, box);
-    const PixelImage resized = Resample(decoded, std::min(fitted.width, decoded.width),
-                                        std::min(fitted.height, decoded.height));
+  for (size_t k = 0; k < outputs.size(); ++k) {
+    const PixelImage resized = rows.Take(k);
     // Borrowed: every image made from it is let go at the end of this turn, before it.
     Result<VipsImage*> image =
         ImageOf(resized.pixels.data(), resized.pixels.size(), {resized.width, resized.height},
@@ -338,7 +369,7 @@ Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     Ref<VipsImage> upright;
     if (vips_autorot(unturned.get(), upright.out(), nullptr) != 0)
       return VipsFailure();
-    Result<EncodedOutput> finished = Finish(upright.get(), output);
+    Result<EncodedOutput> finished = Finish(upright.get(), outputs[k]);
     if (!finished)
       return std::move(finished).failure();
     encoded.push_back(std::move(*finished));
