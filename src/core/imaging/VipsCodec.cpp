@@ -23,15 +23,26 @@ namespace orv {
 
 namespace {
 
-// Owns one reference to a GObject (image or source).
+// Building a resize compiles vector code with liborc, and letting its last reference go frees
+// that code; liborc changes its list of code memory without a lock of its own, so two threads
+// that free, or free and compile, at once corrupt the heap. Pipelines are built, and
+// references let go, under this one lock; the work of a built pipeline runs side by side.
+std::recursive_mutex& PipelineLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+// Owns one reference to a GObject (image or source), let go under the pipeline lock.
 template <typename T>
 class Ref {
  public:
   Ref() = default;
   explicit Ref(T* object) : object_(object) {}
   ~Ref() {
-    if (object_ != nullptr)
+    if (object_ != nullptr) {
+      const std::lock_guard<std::recursive_mutex> held(PipelineLock());
       g_object_unref(object_);
+    }
   }
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;
@@ -302,9 +313,12 @@ Result<EncodedOutput> Finish(VipsImage* image, const CodecOutput& output) {
 // shrink) and turned upright, then finished.
 Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output) {
   Ref<VipsImage> thumbnail;
-  if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height", output.box.height,
-                           "size", VIPS_SIZE_DOWN, nullptr) != 0)
-    return VipsFailure();
+  {
+    const std::lock_guard<std::recursive_mutex> held(PipelineLock());
+    if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height",
+                             output.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0)
+      return VipsFailure();
+  }
   return Finish(thumbnail.get(), output);
 }
 
