@@ -231,4 +231,12 @@ GallerySettings::GallerySettings() {
   ApplyDefaults(*this);
 }
 
+bool SameSettings(const GallerySettings& a, const GallerySettings& b) {
+  for (const SettingInfo& info : AllSettings()) {
+    if (SettingValueText(info, a) != SettingValueText(info, b))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace orv

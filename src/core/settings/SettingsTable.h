@@ -56,4 +56,8 @@ bool SetSettingFromText(const SettingInfo& info, GallerySettings& settings, std:
 
 void ApplyDefaults(GallerySettings& settings);
 
+// Whether every setting of the table holds the same value in both: what a settings file would
+// keep of them is the same. The row and column counts a build works out are no settings.
+bool SameSettings(const GallerySettings& a, const GallerySettings& b);
+
 }  // namespace orv

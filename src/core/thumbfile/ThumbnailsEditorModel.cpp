@@ -59,7 +59,7 @@ bool ThumbnailsEditorModel::FillDirectoryList() {
   if (!directoryList_.empty())
     return true;
   thumbnailsDirectory_.clear();
-  messages_.Show("No files found!", "Error");
+  messages_.Error("No files found!", "Error");
   return false;
 }
 
@@ -81,7 +81,7 @@ void ThumbnailsEditorModel::ReconcileLists() {
     if (it != directoryList_.end() && CompareNoCase(it->fileName, entry.fileName) == 0) {
       directoryList_.erase(it);
     } else {
-      messages_.Show(entry.fileName +
+      messages_.Warn(entry.fileName +
                      " was listed in the file but doesn't\nseem to be in the directory.");
     }
   }
@@ -161,7 +161,7 @@ void ThumbnailsEditorModel::CopyDescription(bool blankOnly) {
       blankOnly ? "Copy the current description to all BLANK\nfiles decriptions?"
                 : "Copy the current description to all other\nfiles decriptions? This will "
                   "overwrite all\nother description!";
-  if (messages_.Show(question, "Continue?", MessageIcon::Question, MessageButtons::YesNo) !=
+  if (messages_.Ask(question, "Continue?", MessageIcon::Question, MessageButtons::YesNo) !=
       MessageAnswer::Yes) {
     return;
   }
@@ -169,8 +169,8 @@ void ThumbnailsEditorModel::CopyDescription(bool blankOnly) {
     if (!blankOnly || entry.description.empty())
       entry.description = description_;
   }
-  messages_.Show(blankOnly ? "All BLANK descriptions updated. You must still save this file."
-                           : "All descriptions updated. You must still save this file.");
+  messages_.Report(blankOnly ? "All BLANK descriptions updated. You must still save this file."
+                             : "All descriptions updated. You must still save this file.");
 }
 
 void ThumbnailsEditorModel::CopyToAll() {
@@ -202,14 +202,13 @@ void ThumbnailsEditorModel::LoadThumbnailsFile(bool withChooser) {
     thumbnailsList_.clear();
     thumbnailsDirectory_.clear();
     thumbnailsFileName_.clear();
-    return;
-  }
-  if (!FillDirectoryList()) {
+  } else if (!FillDirectoryList()) {
     thumbnailsList_.clear();
-    return;
+  } else {
+    SortDirectoryList();
+    ReconcileLists();
   }
-  SortDirectoryList();
-  ReconcileLists();
+  MarkSaved();
 }
 
 void ThumbnailsEditorModel::New() {
@@ -224,6 +223,8 @@ void ThumbnailsEditorModel::New() {
     thumbnailsDirectory_ = std::move(*folder);
     if (FillDirectoryList()) {
       SortDirectoryList();
+      // The file comes into being at the first save; until then an empty list is no change.
+      MarkSaved();
       return;
     }
   }
@@ -233,7 +234,7 @@ void ThumbnailsEditorModel::New() {
 
 void ThumbnailsEditorModel::Save() {
   if (thumbnailsFileName_.empty()) {
-    messages_.Show("No thmubnails file selected");
+    messages_.Error("No thmubnails file selected");
     return;
   }
   SaveStep();
@@ -250,16 +251,37 @@ void ThumbnailsEditorModel::SaveAs() {
 void ThumbnailsEditorModel::SaveStep() {
   CommitDescription();
   if (thumbnailsList_.empty()) {
-    messages_.Show("Nothing to save.");
+    messages_.Error("Nothing to save.");
     return;
   }
-  WriteThumbnailsFile(messages_, thumbnailsFileName_, thumbnailsDirectory_, thumbnailsList_);
+  if (WriteThumbnailsFile(messages_, thumbnailsFileName_, thumbnailsDirectory_, thumbnailsList_))
+    MarkSaved();
+}
+
+void ThumbnailsEditorModel::MarkSaved() {
+  savedDirectory_ = thumbnailsDirectory_;
+  savedList_ = thumbnailsList_;
+}
+
+bool ThumbnailsEditorModel::HasUnsavedChanges() const {
+  if (thumbnailsDirectory_ != savedDirectory_ || thumbnailsList_.size() != savedList_.size())
+    return true;
+  for (size_t i = 0; i < thumbnailsList_.size(); ++i) {
+    // A save stores the box's text into the shown entry first (CommitDescription).
+    const bool pending = thumbnailsSelection_ >= 0 && static_cast<int>(i) == shownIndex_;
+    const std::string& description = pending ? description_ : thumbnailsList_[i].description;
+    if (thumbnailsList_[i].fileName != savedList_[i].fileName ||
+        description != savedList_[i].description) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ThumbnailsEditorModel::Close() {
-  if (!thumbnailsFileName_.empty()) {
-    const MessageAnswer answer = messages_.Show("Do you want to save changes?", "Question",
-                                                MessageIcon::Question, MessageButtons::YesNoCancel);
+  if (!thumbnailsFileName_.empty() && HasUnsavedChanges()) {
+    const MessageAnswer answer = messages_.Ask("Do you want to save changes?", "Question",
+                                               MessageIcon::Question, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel)
       return false;
     if (answer == MessageAnswer::Yes)

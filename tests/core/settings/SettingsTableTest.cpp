@@ -92,5 +92,23 @@ TEST(SettingsTable, ValuesFromText) {
   }
 }
 
+TEST(SettingsTable, SameSettingsSeesEverySettingAndNoCount) {
+  const GallerySettings defaults;
+  for (const SettingInfo& info : AllSettings()) {
+    GallerySettings changed;
+    const std::string value = SettingValueText(info, changed);
+    const char* other = info.kind == SettingKind::Colour ? (value == "123456" ? "654321" : "123456")
+                        : info.kind == SettingKind::Text ? "changed"
+                        : value == "1"                   ? "0"
+                                                         : "1";
+    ASSERT_TRUE(SetSettingFromText(info, changed, other)) << info.name;
+    EXPECT_FALSE(SameSettings(changed, defaults)) << info.name;
+  }
+  GallerySettings built;
+  built.imageLayout.rowCount = 7;
+  built.imageLayout.colCount = 1;
+  EXPECT_TRUE(SameSettings(built, defaults));
+}
+
 }  // namespace
 }  // namespace orv
