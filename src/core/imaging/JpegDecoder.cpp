@@ -20,9 +20,9 @@ namespace {
 // for all but the end of each block.
 constexpr size_t kReadBlock = size_t{64} << 10;
 
-// The most the scaled pixels may take (a 24-megapixel photo at 6/8 for a 2560-pixel web
-// copy); a larger decode is left to a reader that streams.
-constexpr size_t kMostPixelBytes = size_t{64} << 20;
+// The most the scaled pixels may take when they are kept whole; a larger decode is left to a
+// reader that streams.
+constexpr size_t kMostPixelBytes = size_t{16} << 20;
 
 struct Source {
   jpeg_source_mgr manager;
@@ -82,13 +82,17 @@ struct Errors {
 // Warnings (a few stray bytes, say) are not failures, and are not printed.
 void OutputMessage(j_common_ptr) {}
 
+// How a decode went; Failed is the damage errors->message describes.
+enum class Outcome { Decoded, Unsupported, Failed };
+
 // Only plain data crosses the setjmp: nothing here has a destructor for longjmp to skip.
 // `out->pixels` is sized before any row is read.
-// With `sink` the rows go to it as they are decoded, and `out` keeps only the size.
-JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int num, int denom,
-                        ScaledJpeg* out, JpegRowSink* sink) {
+// Scaled by `num` / `denom`; with `sink` the rows go to it as they are decoded, and `out`
+// keeps only the size.
+Outcome Decode(jpeg_decompress_struct* info, Errors* errors, int num, int denom, ScaledJpeg* out,
+               JpegRowSink* sink) {
   if (setjmp(errors->back) != 0)
-    return JpegDecodeStatus::Failed;
+    return Outcome::Failed;
   jpeg_read_header(info, TRUE);
   if (info->num_components == 1 && info->jpeg_color_space == JCS_GRAYSCALE) {
     info->out_color_space = JCS_GRAYSCALE;
@@ -96,7 +100,7 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int num, i
              (info->jpeg_color_space == JCS_YCbCr || info->jpeg_color_space == JCS_RGB)) {
     info->out_color_space = JCS_RGB;
   } else {
-    return JpegDecodeStatus::Unsupported;
+    return Outcome::Unsupported;
   }
   info->scale_num = static_cast<unsigned>(num);
   info->scale_denom = static_cast<unsigned>(denom);
@@ -110,7 +114,7 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int num, i
   const size_t keptRow = static_cast<size_t>(out->width) * static_cast<size_t>(bands);
   if (sink == nullptr) {
     if (keptRow * static_cast<size_t>(out->height) > kMostPixelBytes)
-      return JpegDecodeStatus::Unsupported;
+      return Outcome::Unsupported;
     out->pixels.resize(keptRow * static_cast<size_t>(out->height));
   } else {
     sink->Begin(out->width, out->height, bands);
@@ -122,7 +126,7 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int num, i
   while (info->output_scanline < info->output_height) {
     const JDIMENSION y = info->output_scanline;
     if (jpeg_read_scanlines(info, rows, 1) != 1)
-      return JpegDecodeStatus::Failed;
+      return Outcome::Failed;
     if (y >= static_cast<JDIMENSION>(out->height))
       continue;
     if (sink != nullptr)
@@ -131,11 +135,11 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int num, i
       std::memcpy(out->pixels.data() + keptRow * y, rows[0], keptRow);
   }
   jpeg_finish_decompress(info);
-  return JpegDecodeStatus::Decoded;
+  return Outcome::Decoded;
 }
 
-JpegDecodeStatus DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out, JpegRowSink* sink,
-                            std::string& reason) {
+Result<JpegDecodeStatus> DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out,
+                                    JpegRowSink* sink) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
   Errors errors{};
@@ -152,22 +156,28 @@ JpegDecodeStatus DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out, JpegRow
   source.fd = fd;
   source.buffer = buffer.get();
   info.src = &source.manager;
-  const JpegDecodeStatus status = Decode(&info, &errors, num, denom, &out, sink);
+  const Outcome outcome = Decode(&info, &errors, num, denom, &out, sink);
   jpeg_destroy_decompress(&info);
-  if (status == JpegDecodeStatus::Failed)
-    reason = errors.message[0] != '\0' ? errors.message : "the image could not be decoded";
-  return status;
+  switch (outcome) {
+    case Outcome::Decoded:
+      return JpegDecodeStatus::Decoded;
+    case Outcome::Unsupported:
+      return JpegDecodeStatus::Unsupported;
+    case Outcome::Failed:
+      break;
+  }
+  return Fail(errors.message[0] != '\0' ? errors.message : "the image could not be decoded");
 }
 
 }  // namespace
 
-JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason) {
-  return DecodeJpeg(fd, 1, scale, out, nullptr, reason);
+Result<JpegDecodeStatus> DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out) {
+  return DecodeJpeg(fd, 1, scale, out, nullptr);
 }
 
-JpegDecodeStatus DecodeJpegRows(int fd, int eighths, JpegRowSink& sink, std::string& reason) {
+Result<JpegDecodeStatus> DecodeJpegRows(int fd, int eighths, JpegRowSink& sink) {
   ScaledJpeg size;
-  return DecodeJpeg(fd, eighths, 8, size, &sink, reason);
+  return DecodeJpeg(fd, eighths, 8, size, &sink);
 }
 
 }  // namespace orv

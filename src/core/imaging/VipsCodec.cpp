@@ -158,16 +158,10 @@ Result<std::optional<ScaledJpeg>> DecodeByLibjpeg(int fd, VipsImage* header, int
   if (!DecodedByLibjpeg(header))
     return std::optional<ScaledJpeg>();
   ScaledJpeg decoded;
-  std::string reason;
-  switch (DecodeScaledJpeg(fd, shrink, decoded, reason)) {
-    case JpegDecodeStatus::Decoded:
-      break;
-    case JpegDecodeStatus::Unsupported:
-      return std::optional<ScaledJpeg>();
-    case JpegDecodeStatus::Failed:
-      return Fail(reason);
-  }
-  if (decoded.bands != vips_image_get_bands(header))
+  const Result<JpegDecodeStatus> status = DecodeScaledJpeg(fd, shrink, decoded);
+  if (!status)
+    return status.failure();
+  if (*status == JpegDecodeStatus::Unsupported || decoded.bands != vips_image_get_bands(header))
     return std::optional<ScaledJpeg>();
   return std::optional<ScaledJpeg>(std::move(decoded));
 }
@@ -359,15 +353,11 @@ Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     return std::optional<std::vector<EncodedOutput>>();
   const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
   OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, outputs);
-  std::string reason;
-  switch (DecodeJpegRows(fd, eighths, rows, reason)) {
-    case JpegDecodeStatus::Decoded:
-      break;
-    case JpegDecodeStatus::Unsupported:
-      return std::optional<std::vector<EncodedOutput>>();
-    case JpegDecodeStatus::Failed:
-      return Fail(reason);
-  }
+  const Result<JpegDecodeStatus> status = DecodeJpegRows(fd, eighths, rows);
+  if (!status)
+    return status.failure();
+  if (*status == JpegDecodeStatus::Unsupported)
+    return std::optional<std::vector<EncodedOutput>>();
   if (!rows.begun())
     return Fail("the image could not be decoded");
   std::vector<EncodedOutput> encoded;
