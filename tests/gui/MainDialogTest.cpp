@@ -10,6 +10,7 @@
 #include "core/settings/ConfigFile.h"
 #include "gui/pages/PageSetupPage.h"
 #include "gui/pages/PathsPage.h"
+#include "gui/support/EventsUntil.h"
 #include "gui/support/MainDialogFixture.h"
 
 namespace orv::test {
@@ -127,7 +128,7 @@ TEST_F(MainDialogTest, EveryMenuAndItemHasAMnemonicOfItsOwn) {
 TEST_F(MainDialogTest, F1OpensHelpAndFileQuitCloses) {
   dialog->show();
   dialog->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
   TempDir work;
   const WorkingDirectory cwd(work.path());
   work.Write("help/contents.htm", "<html>");
@@ -156,7 +157,7 @@ class CloseQuestionTest : public MainDialogTest {
   void Show() {
     dialog->show();
     dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
   }
 };
 
@@ -261,7 +262,7 @@ TEST_F(CloseQuestionTest, AnOpenedConfigIsTheSettingsToCompareWith) {
 TEST_F(MainDialogTest, CtrlOOpensCtrlSSavesAsAndCtrlQCloses) {
   dialog->show();
   dialog->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
   QWidget* focus = dialog->focusWidget();
   ASSERT_NE(focus, nullptr);
   QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);

@@ -25,6 +25,7 @@
 #include "core/rename/RenameWorker.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace orv {
 namespace {
@@ -414,14 +415,15 @@ TEST_F(RenameUndo, AJournalThatCannotBeStartedRenamesNothing) {
   EXPECT_EQ(messages.shown[0].text.rfind("Couldn't start the undo journal in\n" + journalDir, 0),
             0u);
 
-  if (::geteuid() != 0) {
-    std::filesystem::remove(dirs / "state/orv");
-    std::filesystem::create_directories(journalDir);
-    ::chmod(journalDir.c_str(), 0500);
+  // A journal folder that may not be written to.
+  std::filesystem::remove(dirs / "state/orv");
+  std::filesystem::create_directories(journalDir);
+  ::chmod(journalDir.c_str(), 0500);
+  test::AsUnprivilegedUser({dirs.path()}, [&] {
     EXPECT_TRUE(Run(params).journalFailed);
     EXPECT_EQ(Take(folder), before);
-    ::chmod(journalDir.c_str(), 0700);
-  }
+  });
+  ::chmod(journalDir.c_str(), 0700);
 }
 
 TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
