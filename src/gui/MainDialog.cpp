@@ -16,7 +16,7 @@
 #include "core/options/IniFile.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
-#include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFile.h"
 #include "gui/DialogLayout.h"
 #include "gui/ScreenFit.h"
 #include "gui/pages/ImageLayoutPage.h"
@@ -281,7 +281,7 @@ const GallerySettings& MainDialog::ShownSettings() {
 }
 
 bool MainDialog::SaveTo(const std::string& path) {
-  if (!SaveConfigFile(ShownSettings(), path, messages_))
+  if (!SaveSettingsFile(ShownSettings(), path, messages_))
     return false;
   savedSettings_ = settings_;
   return true;
@@ -343,7 +343,7 @@ void MainDialog::OpenConfigFile(const std::string& path) {
       pageSetupPage_->ShowLoadedFields();
     }
   };
-  if (LoadConfigFile(settings_, configPath_, messages_, showLoaded)) {
+  if (LoadSettingsFile(settings_, configPath_, messages_, showLoaded)) {
     pageSetupPage_->ShowLoadedSettings();
     imageLayoutPage_->ShowLoadedSettings();
     linksScriptsPage_->ShowLoadedSettings();
