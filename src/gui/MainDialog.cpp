@@ -16,7 +16,7 @@
 #include "core/options/IniFile.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
-#include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFile.h"
 #include "gui/DialogLayout.h"
 #include "gui/ScreenFit.h"
 #include "gui/pages/ImageLayoutPage.h"
@@ -166,8 +166,13 @@ void MainDialog::BuildControls() {
 
   createPages_ = MakeButton(kCreatePages, "Create Pages");
   createPages_->setDefault(true);
+  // The gallery just built, in the browser; the first page opens by itself after a build only
+  // with "Open First Page When Done.".
+  openInBrowser_ = MakeButton(kOpenInBrowser, "Open in Browser");
+  openInBrowser_->setEnabled(false);
   close_ = MakeButton(kClose, "Close");
   connect(createPages_, &QPushButton::clicked, this, &MainDialog::CreatePages);
+  connect(openInBrowser_, &QPushButton::clicked, this, &MainDialog::OpenInBrowser);
   connect(close_, &QPushButton::clicked, this, &MainDialog::reject);
 
   // The two buttons keep the places they have always had: a little left and right of the
@@ -175,6 +180,7 @@ void MainDialog::BuildControls() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(92);
   buttons->addWidget(createPages_);
+  buttons->addWidget(openInBrowser_);
   buttons->addStretch(77);
   buttons->addWidget(close_);
   buttons->addStretch(93);
@@ -250,8 +256,21 @@ void MainDialog::CreatePages() {
     }
     return;
   }
+  builtFirstPage_ = result.firstPagePath;
+  openInBrowser_->setEnabled(!builtFirstPage_.empty());
+  openInBrowser_->setToolTip(QStringLiteral("Open %1 in the browser").arg(ToQ(builtFirstPage_)));
   if (settings_.paths.openFirstPage && !result.firstPagePath.empty()) {
     desktop_.OpenDocument(result.firstPagePath);
+  }
+}
+
+void MainDialog::OpenInBrowser() {
+  if (builtFirstPage_.empty())
+    return;
+  if (!desktop_.OpenDocument(builtFirstPage_)) {
+    messages_.Error("Couldn't open " + builtFirstPage_ +
+                        "\nin the browser: no program to show web pages was found.",
+                    "Error", MessageIcon::Error);
   }
 }
 
@@ -262,7 +281,7 @@ const GallerySettings& MainDialog::ShownSettings() {
 }
 
 bool MainDialog::SaveTo(const std::string& path) {
-  if (!SaveConfigFile(ShownSettings(), path, messages_))
+  if (!SaveSettingsFile(ShownSettings(), path, messages_))
     return false;
   savedSettings_ = settings_;
   return true;
@@ -324,7 +343,7 @@ void MainDialog::OpenConfigFile(const std::string& path) {
       pageSetupPage_->ShowLoadedFields();
     }
   };
-  if (LoadConfigFile(settings_, configPath_, messages_, showLoaded)) {
+  if (LoadSettingsFile(settings_, configPath_, messages_, showLoaded)) {
     pageSetupPage_->ShowLoadedSettings();
     imageLayoutPage_->ShowLoadedSettings();
     linksScriptsPage_->ShowLoadedSettings();

@@ -20,7 +20,8 @@ namespace {
 // for all but the end of each block.
 constexpr size_t kReadBlock = size_t{64} << 10;
 
-// The most the scaled pixels may take; a larger decode is left to a reader that streams.
+// The most the scaled pixels may take when they are kept whole; a larger decode is left to a
+// reader that streams.
 constexpr size_t kMostPixelBytes = size_t{16} << 20;
 
 struct Source {
@@ -81,11 +82,17 @@ struct Errors {
 // Warnings (a few stray bytes, say) are not failures, and are not printed.
 void OutputMessage(j_common_ptr) {}
 
+// How a decode went; Failed is the damage errors->message describes.
+enum class Outcome { Decoded, Unsupported, Failed };
+
 // Only plain data crosses the setjmp: nothing here has a destructor for longjmp to skip.
 // `out->pixels` is sized before any row is read.
-JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJpeg* out) {
+// Scaled by `num` / `denom`; with `sink` the rows go to it as they are decoded, and `out`
+// keeps only the size.
+Outcome Decode(jpeg_decompress_struct* info, Errors* errors, int num, int denom, ScaledJpeg* out,
+               JpegRowSink* sink) {
   if (setjmp(errors->back) != 0)
-    return JpegDecodeStatus::Failed;
+    return Outcome::Failed;
   jpeg_read_header(info, TRUE);
   if (info->num_components == 1 && info->jpeg_color_space == JCS_GRAYSCALE) {
     info->out_color_space = JCS_GRAYSCALE;
@@ -93,21 +100,25 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
              (info->jpeg_color_space == JCS_YCbCr || info->jpeg_color_space == JCS_RGB)) {
     info->out_color_space = JCS_RGB;
   } else {
-    return JpegDecodeStatus::Unsupported;
+    return Outcome::Unsupported;
   }
-  info->scale_num = 1;
-  info->scale_denom = static_cast<unsigned>(scale);
+  info->scale_num = static_cast<unsigned>(num);
+  info->scale_denom = static_cast<unsigned>(denom);
   jpeg_calc_output_dimensions(info);
   const int bands = info->output_components;
-  out->width = std::max(1, static_cast<int>(info->image_width) / scale);
-  out->height = std::max(1, static_cast<int>(info->image_height) / scale);
+  out->width = std::max(1, static_cast<int>(uint64_t{info->image_width} * num / denom));
+  out->height = std::max(1, static_cast<int>(uint64_t{info->image_height} * num / denom));
   out->width = std::min(out->width, static_cast<int>(info->output_width));
   out->height = std::min(out->height, static_cast<int>(info->output_height));
   out->bands = bands;
   const size_t keptRow = static_cast<size_t>(out->width) * static_cast<size_t>(bands);
-  if (keptRow * static_cast<size_t>(out->height) > kMostPixelBytes)
-    return JpegDecodeStatus::Unsupported;
-  out->pixels.resize(keptRow * static_cast<size_t>(out->height));
+  if (sink == nullptr) {
+    if (keptRow * static_cast<size_t>(out->height) > kMostPixelBytes)
+      return Outcome::Unsupported;
+    out->pixels.resize(keptRow * static_cast<size_t>(out->height));
+  } else {
+    sink->Begin(out->width, out->height, bands);
+  }
   jpeg_start_decompress(info);
   // One row, from libjpeg's own pool: freed with the decompressor, also after a failure.
   JSAMPARRAY rows = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
@@ -115,17 +126,20 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
   while (info->output_scanline < info->output_height) {
     const JDIMENSION y = info->output_scanline;
     if (jpeg_read_scanlines(info, rows, 1) != 1)
-      return JpegDecodeStatus::Failed;
-    if (y < static_cast<JDIMENSION>(out->height))
+      return Outcome::Failed;
+    if (y >= static_cast<JDIMENSION>(out->height))
+      continue;
+    if (sink != nullptr)
+      sink->Row(rows[0]);
+    else
       std::memcpy(out->pixels.data() + keptRow * y, rows[0], keptRow);
   }
   jpeg_finish_decompress(info);
-  return JpegDecodeStatus::Decoded;
+  return Outcome::Decoded;
 }
 
-}  // namespace
-
-JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason) {
+Result<JpegDecodeStatus> DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out,
+                                    JpegRowSink* sink) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
   Errors errors{};
@@ -142,11 +156,28 @@ JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::strin
   source.fd = fd;
   source.buffer = buffer.get();
   info.src = &source.manager;
-  const JpegDecodeStatus status = Decode(&info, &errors, scale, &out);
+  const Outcome outcome = Decode(&info, &errors, num, denom, &out, sink);
   jpeg_destroy_decompress(&info);
-  if (status == JpegDecodeStatus::Failed)
-    reason = errors.message[0] != '\0' ? errors.message : "the image could not be decoded";
-  return status;
+  switch (outcome) {
+    case Outcome::Decoded:
+      return JpegDecodeStatus::Decoded;
+    case Outcome::Unsupported:
+      return JpegDecodeStatus::Unsupported;
+    case Outcome::Failed:
+      break;
+  }
+  return Fail(errors.message[0] != '\0' ? errors.message : "the image could not be decoded");
+}
+
+}  // namespace
+
+Result<JpegDecodeStatus> DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out) {
+  return DecodeJpeg(fd, 1, scale, out, nullptr);
+}
+
+Result<JpegDecodeStatus> DecodeJpegRows(int fd, int eighths, JpegRowSink& sink) {
+  ScaledJpeg size;
+  return DecodeJpeg(fd, eighths, 8, size, &sink);
 }
 
 }  // namespace orv

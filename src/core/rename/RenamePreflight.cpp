@@ -132,12 +132,26 @@ RenamePreflight CheckRenamePlan(const RenameParams& params, const RenameOptions&
   return result;
 }
 
-std::optional<RenamePreflight> CheckRenamePlan(const RenameParams& params,
-                                               const RenameOptions& options) {
-  const auto names = ListDirectoryNames(params.batchDir);
+Result<RenamePreflight> CheckRenamePlan(const RenameParams& params, const RenameOptions& options) {
+  const Result<std::vector<std::string>> names = ListDirectoryNames(params.batchDir);
   if (!names)
-    return std::nullopt;
+    return names.failure();
   return CheckRenamePlan(params, options, *names);
+}
+
+std::string RenamePlanText(const RenameParams& params, const RenameOptions& options, size_t shown) {
+  std::string text;
+  PlannedRename paths;
+  const size_t count = params.workFiles.size();
+  for (size_t k = 0; k < count && k < shown; ++k) {
+    PlanFile(params, k, options, paths);
+    if (!text.empty())
+      text += '\n';
+    text += FileNamePart(paths.oldPath) + " \u2192 " + FileNamePart(paths.newPath);
+  }
+  if (count > shown)
+    text += fmt::format("\nand {} more.", count - shown);
+  return text;
 }
 
 std::string PreflightQuestionText(const RenamePreflight& preflight) {

@@ -26,8 +26,11 @@ class Recorder : public ThumbnailObserver {
   void RunStarted(const ThumbnailPlan& plan) override { started = plan.toMake; }
   void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure) override {
     last = progress;
+    EXPECT_NE(progress.photo, nullptr);
     if (failure != nullptr)
       failed.push_back(failure->photoName);
+    else if (progress.photo != nullptr)
+      made.push_back(progress.photo->thumbPath);
     if (stop_ != nullptr)
       *stop_ = true;
   }
@@ -36,6 +39,7 @@ class Recorder : public ThumbnailObserver {
   size_t started = 0;
   ThumbnailProgress last;
   std::vector<std::string> failed;
+  std::vector<std::string> made;  // the thumbnails, as each was reported done
   bool ended = false;
 
  private:
@@ -60,9 +64,8 @@ class ThumbnailJobTest : public ::testing::Test {
   }
 
   ThumbnailResult Run(ThumbnailObserver& observer, const std::atomic<bool>& stop) {
-    std::string error;
-    const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error);
-    EXPECT_TRUE(plan) << error;
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+    EXPECT_TRUE(plan) << plan.reason();
     return plan ? RunThumbnails(params, *plan, observer, stop) : ThumbnailResult{};
   }
   ThumbnailResult Run() {
@@ -225,9 +228,9 @@ TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {
   params.prefix.clear();
   for (const std::string& thumbDir : {params.photosDir, params.photosDir + "/", dir / "link"}) {
     params.thumbDir = thumbDir;
-    std::string error;
-    EXPECT_FALSE(PlanThumbnails(params, error)) << thumbDir;
-    EXPECT_NE(error.find("would replace the photos"), std::string::npos) << error;
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+    ASSERT_FALSE(plan) << thumbDir;
+    EXPECT_NE(plan.reason().find("would replace the photos"), std::string::npos) << plan.reason();
   }
   EXPECT_EQ(test::TempDir::Read(Photo("a.jpg")), before);
 }
@@ -236,7 +239,7 @@ TEST_F(ThumbnailJobTest, ChecksTheParameters) {
   const auto refused = [this](auto change) {
     ThumbnailParams p = params;
     change(p);
-    return CheckThumbnailParams(p).has_value();
+    return !CheckThumbnailParams(p);
   };
   EXPECT_FALSE(refused([](ThumbnailParams&) {}));
   EXPECT_TRUE(refused([](ThumbnailParams& p) { p.photosDir.clear(); }));
@@ -273,6 +276,10 @@ TEST_F(ThumbnailJobTest, ReportsEveryUnreadablePhotoAndGoesOn) {
     EXPECT_FALSE(std::filesystem::exists(Thumb(failure.photoName))) << failure.photoName;
   }
   EXPECT_EQ(ThumbnailSummary(result), "1 thumbnail made, 0 up to date, 4 failed.");
+  // Each thumbnail made was reported with its place, and is there.
+  EXPECT_EQ(observer.made.size(), result.made);
+  for (const std::string& made : observer.made)
+    EXPECT_TRUE(std::filesystem::exists(made)) << made;
   // Nothing half-made is left behind.
   EXPECT_EQ(Names(params.thumbDir).size(), result.made);
 }

@@ -109,6 +109,14 @@ TEST(Preflight, QuestionAndClashLineNameTheFirstClashInTheFormsOfTheirCounts) {
   EXPECT_EQ(PreflightClashLine(fifth), "/d/trip5.jpg already exists: the run would stop here");
 }
 
+TEST(Preflight, ThePlanListsOldAndNewNamesInRunOrderUpToItsLength) {
+  RenameParams params = Plan({"b.jpg", "a.png", "c.jpg"});
+  EXPECT_EQ(RenamePlanText(params, {}, 10),
+            "b.jpg \u2192 trip1.jpg\na.png \u2192 trip2.png\nc.jpg \u2192 trip3.jpg");
+  EXPECT_EQ(RenamePlanText(params, {.keepName = true, .atBeginning = true}, 2),
+            "b.jpg \u2192 1b.jpg\na.png \u2192 2a.png\nand 1 more.");
+}
+
 TEST(Preflight, ReadsTheFolderAsItIsNow) {
   test::TempDir dir;
   dir.Write("a.jpg", "a");
@@ -116,12 +124,12 @@ TEST(Preflight, ReadsTheFolderAsItIsNow) {
   RenameParams params = Plan({"a.jpg"});
   params.batchDir = dir.path();
   const auto result = CheckRenamePlan(params, {});
-  ASSERT_TRUE(result.has_value());
+  ASSERT_TRUE(result.ok());
   ASSERT_EQ(result->clashes.size(), 1u);
   EXPECT_EQ(result->clashes[0].newPath, dir / "trip1.jpg");
 
   params.batchDir = dir / "gone";
-  EXPECT_FALSE(CheckRenamePlan(params, {}).has_value());
+  EXPECT_FALSE(CheckRenamePlan(params, {}));
 }
 
 }  // namespace

@@ -54,8 +54,10 @@ TEST(SettingsTable, NamesAndDefaultsAgree) {
 TEST(SettingsTable, ConfigFieldsAreDisjoint) {
   std::vector<std::pair<int, int>> fields;
   for (const SettingInfo& info : AllSettings()) {
-    if (info.field == FieldKind::None) {
-      EXPECT_EQ(info.name, "linksUseHeaderFont");
+    if (info.kept != Kept::InRecord) {
+      EXPECT_EQ(info.field, FieldKind::None) << info.name;
+      // Only ORV's own settings have no field, and the one that a config file never held.
+      EXPECT_EQ(info.kept == Kept::Nowhere, info.name == "linksUseHeaderFont") << info.name;
       continue;
     }
     EXPECT_GE(info.offset, 0) << info.name;
@@ -85,9 +87,9 @@ TEST(SettingsTable, ValuesFromText) {
     GallerySettings s;
     const SettingInfo* info = FindSetting(c.name);
     ASSERT_NE(info, nullptr) << c.name;
-    std::string error;
-    EXPECT_EQ(SetSettingFromText(*info, s, c.value, &error), c.ok) << c.name << "=" << c.value;
-    EXPECT_EQ(error.empty(), c.ok) << c.name << "=" << c.value;
+    const Status set = SetSettingFromText(*info, s, c.value);
+    EXPECT_EQ(set.ok(), c.ok) << c.name << "=" << c.value;
+    EXPECT_EQ(set.ok() || !set.reason().empty(), true) << c.name << "=" << c.value;
     EXPECT_EQ(SettingValueText(*info, s), c.after) << c.name << "=" << c.value;
   }
 }
