@@ -60,9 +60,8 @@ class ThumbnailJobTest : public ::testing::Test {
   }
 
   ThumbnailResult Run(ThumbnailObserver& observer, const std::atomic<bool>& stop) {
-    std::string error;
-    const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error);
-    EXPECT_TRUE(plan) << error;
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+    EXPECT_TRUE(plan) << plan.reason();
     return plan ? RunThumbnails(params, *plan, observer, stop) : ThumbnailResult{};
   }
   ThumbnailResult Run() {
@@ -225,9 +224,9 @@ TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {
   params.prefix.clear();
   for (const std::string& thumbDir : {params.photosDir, params.photosDir + "/", dir / "link"}) {
     params.thumbDir = thumbDir;
-    std::string error;
-    EXPECT_FALSE(PlanThumbnails(params, error)) << thumbDir;
-    EXPECT_NE(error.find("would replace the photos"), std::string::npos) << error;
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+    ASSERT_FALSE(plan) << thumbDir;
+    EXPECT_NE(plan.reason().find("would replace the photos"), std::string::npos) << plan.reason();
   }
   EXPECT_EQ(test::TempDir::Read(Photo("a.jpg")), before);
 }
@@ -236,7 +235,7 @@ TEST_F(ThumbnailJobTest, ChecksTheParameters) {
   const auto refused = [this](auto change) {
     ThumbnailParams p = params;
     change(p);
-    return CheckThumbnailParams(p).has_value();
+    return !CheckThumbnailParams(p);
   };
   EXPECT_FALSE(refused([](ThumbnailParams&) {}));
   EXPECT_TRUE(refused([](ThumbnailParams& p) { p.photosDir.clear(); }));
