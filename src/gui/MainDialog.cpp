@@ -164,8 +164,13 @@ void MainDialog::BuildControls() {
 
   createPages_ = MakeButton(kCreatePages, "Create Pages");
   createPages_->setDefault(true);
+  // The gallery just built, in the browser; the first page opens by itself after a build only
+  // with "Open First Page When Done.".
+  openInBrowser_ = MakeButton(kOpenInBrowser, "Open in Browser");
+  openInBrowser_->setEnabled(false);
   close_ = MakeButton(kClose, "Close");
   connect(createPages_, &QPushButton::clicked, this, &MainDialog::CreatePages);
+  connect(openInBrowser_, &QPushButton::clicked, this, &MainDialog::OpenInBrowser);
   connect(close_, &QPushButton::clicked, this, &MainDialog::reject);
 
   // The two buttons keep the places they have always had: a little left and right of the
@@ -173,6 +178,7 @@ void MainDialog::BuildControls() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(92);
   buttons->addWidget(createPages_);
+  buttons->addWidget(openInBrowser_);
   buttons->addStretch(77);
   buttons->addWidget(close_);
   buttons->addStretch(93);
@@ -248,8 +254,21 @@ void MainDialog::CreatePages() {
     }
     return;
   }
+  builtFirstPage_ = result.firstPagePath;
+  openInBrowser_->setEnabled(!builtFirstPage_.empty());
+  openInBrowser_->setToolTip(QStringLiteral("Open %1 in the browser").arg(ToQ(builtFirstPage_)));
   if (settings_.paths.openFirstPage && !result.firstPagePath.empty()) {
     desktop_.OpenDocument(result.firstPagePath);
+  }
+}
+
+void MainDialog::OpenInBrowser() {
+  if (builtFirstPage_.empty())
+    return;
+  if (!desktop_.OpenDocument(builtFirstPage_)) {
+    messages_.Error("Couldn't open " + builtFirstPage_ +
+                        "\nin the browser: no program to show web pages was found.",
+                    "Error", MessageIcon::Error);
   }
 }
 

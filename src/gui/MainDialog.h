@@ -32,7 +32,7 @@ class MainDialog : public QDialog {
   Q_OBJECT
 
  public:
-  enum ControlId { kCreatePages = 1, kClose = 2, kTabs = 1023 };
+  enum ControlId { kCreatePages = 1, kClose = 2, kTabs = 1023, kOpenInBrowser = 1142 };
   enum CommandId {
     kOpenConfig = 32771,
     kSaveConfig = 32772,
@@ -61,6 +61,8 @@ class MainDialog : public QDialog {
 
   // The commands of the button and the menu.
   void CreatePages();
+  // Opens the first page (the frameset in Frame View) of the gallery built last.
+  void OpenInBrowser();
   void OpenConfig();
   // What "&Open Config" does once a file is chosen: `path` becomes the current config file, its
   // settings are loaded and shown, and the title names it. A file given on the command line
@@ -131,11 +133,14 @@ class MainDialog : public QDialog {
   std::string configPath_;
   std::string iniPath_;
   std::vector<std::string> installedHelpPages_;
+  // The first page of the gallery built last; empty before a build.
+  std::string builtFirstPage_;
   IniOptions options_;  // what orv.ini keeps: the two program paths, among others
 
   QMenuBar* menuBar_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QPushButton* createPages_ = nullptr;
+  QPushButton* openInBrowser_ = nullptr;
   QPushButton* close_ = nullptr;
   PathsPage* pathsPage_ = nullptr;
   PageSetupPage* pageSetupPage_ = nullptr;
