@@ -5,6 +5,7 @@
 #include <regex>
 #include <utility>
 
+#include "cli/AlbumRun.h"
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
@@ -88,7 +89,9 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
       "to stderr as \"CAPTION: TEXT\". Exit status: 0 pages written, 1 the build stopped,\n"
       "2 usage error. openFirstPage is ignored here: only --open opens a page, and no\n"
       "other program is started. A snippet or links file that cannot be read is left out of\n"
-      "the pages, as the desktop application leaves it out, with a warning on stderr.\n\n"
+      "the pages, as the desktop application leaves it out, with a warning on stderr.\n"
+      "With albumView on, build makes the Album View site from photosDir into outputDir,\n"
+      "exactly as orv-cli album does.\n\n"
       "Examples:\n"
       "  orv-cli build --set outputDir=site --set thumbDir=site/thumbs \\\n"
       "      --set startFileName=gallery --set thumbPrefix=tn_\n"
@@ -97,6 +100,10 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))
       return;
+    if (settings.album.albumView) {
+      context.exitCode = RunAlbum(settings, context, "build", 0, options->open);
+      return;
+    }
     BuildMessages messages(context.out, context.err);
     BuildDesktop desktop(context.err);
     RunState state;

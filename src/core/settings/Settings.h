@@ -102,6 +102,27 @@ struct LinksScriptsSettings {
   friend bool operator==(const LinksScriptsSettings&, const LinksScriptsSettings&) = default;
 };
 
+// The Album View's settings. None of them has a field in the config record: a config file keeps
+// them after the record (SettingsTable.h), and galleryView keeps the classic choice.
+struct AlbumSettings {
+  bool albumView = false;  // on: the Album View, made from photosDir instead of thumbnails
+  std::string photosDir;
+  std::string albumOrder;  // "listing", "name" or "date"
+  bool albumDescending = false;
+  std::string albumThumbHeight;  // CSS pixels of a row of thumbnails on a wide screen
+  std::string albumWebSize;      // the long side of the smaller web copy
+  std::string albumWebSizeLarge;
+  std::string albumQuality;
+  std::string albumPageSize;  // photos on one page of an album
+  std::string albumCoverName;
+  bool albumShowDate = false;
+  bool albumShowCamera = false;
+  bool albumLinkOriginal = false;
+  std::string albumLanguage;
+  std::string albumSiteUrl;  // where the site will be published, for shared links' previews
+  friend bool operator==(const AlbumSettings&, const AlbumSettings&) = default;
+};
+
 struct GallerySettings {
   // Every setting at its default.
   GallerySettings();
@@ -110,6 +131,7 @@ struct GallerySettings {
   PageSetupSettings pageSetup;
   ImageLayoutSettings imageLayout;
   LinksScriptsSettings linksScripts;
+  AlbumSettings album;
   friend bool operator==(const GallerySettings&, const GallerySettings&) = default;
 };
 

@@ -39,6 +39,13 @@ namespace {
         nullptr, [](GallerySettings & s) { return &s.G.M; }                                      \
   }
 
+// A setting kept after the config record, in a NAME=VALUE line, instead of in a field of it.
+#define ORV_EXTRA_TEXT(KIND, P, G, M, DEF)                                                     \
+  SettingInfo {                                                                               \
+#M, SettingKind::KIND, SettingsPage::P, DEF, FieldKind::None, -1, 0,                      \
+        [](GallerySettings & s) { return &s.G.M; }, nullptr, nullptr, nullptr                 \
+  }
+
 const std::array kSettings = {
     // Paths
     ORV_TEXT(Paths, paths, outputDir, "", 0, 260),
@@ -53,6 +60,7 @@ const std::array kSettings = {
     ORV_FLAG(Paths, paths, typeGif, "1", 1302),
     ORV_TEXT(Paths, paths, thumbPrefix, "", 4359, 12),
     ORV_FLAG(Paths, paths, openFirstPage, "0", 4390),
+    ORV_EXTRA_TEXT(Text, Paths, album, photosDir, ""),
     // Page Setup
     ORV_TEXT(PageSetup, pageSetup, startFileName, "", 1565, 260),
     ORV_NUMBER(PageSetup, pageSetup, startNumber, "1", Int32, 2088),
@@ -104,6 +112,20 @@ const std::array kSettings = {
     ORV_CHOICE(ImageLayout, imageLayout, bannerFullLength, "1", 4372),
     ORV_FLAG(ImageLayout, imageLayout, bannerResizable, "1", 4373),
     ORV_FLAG(ImageLayout, imageLayout, contentsResizable, "1", 4374),
+    ORV_FLAG(ImageLayout, album, albumView, "0", -1),
+    ORV_EXTRA_TEXT(Text, ImageLayout, album, albumOrder, "listing"),
+    ORV_FLAG(ImageLayout, album, albumDescending, "0", -1),
+    ORV_EXTRA_TEXT(Number, ImageLayout, album, albumThumbHeight, "150"),
+    ORV_EXTRA_TEXT(Number, ImageLayout, album, albumWebSize, "1280"),
+    ORV_EXTRA_TEXT(Number, ImageLayout, album, albumWebSizeLarge, "2560"),
+    ORV_EXTRA_TEXT(Number, ImageLayout, album, albumQuality, "80"),
+    ORV_EXTRA_TEXT(Number, ImageLayout, album, albumPageSize, "200"),
+    ORV_EXTRA_TEXT(Text, ImageLayout, album, albumCoverName, "cover"),
+    ORV_FLAG(ImageLayout, album, albumShowDate, "0", -1),
+    ORV_FLAG(ImageLayout, album, albumShowCamera, "0", -1),
+    ORV_FLAG(ImageLayout, album, albumLinkOriginal, "0", -1),
+    ORV_EXTRA_TEXT(Text, ImageLayout, album, albumLanguage, "en"),
+    ORV_EXTRA_TEXT(Text, ImageLayout, album, albumSiteUrl, ""),
     // Links/Scripts
     ORV_TEXT(LinksScripts, linksScripts, linksFile, "", 3305, 260),
     ORV_NUMBER(LinksScripts, linksScripts, linksPadding, "0", Uint8, 2252),
@@ -127,6 +149,7 @@ const std::array kSettings = {
 #undef ORV_CHOICE
 #undef ORV_COLOUR
 #undef ORV_FONTSIZE
+#undef ORV_EXTRA_TEXT
 
 bool ParseFlag(std::string_view value, bool& out) {
   if (value == "1" || EqualsNoCase(value, "on") || EqualsNoCase(value, "true")) {
