@@ -36,8 +36,7 @@ class AlbumPrinter : public AlbumObserver {
   void PhotoDone(const AlbumProgress& progress, const AlbumFailure* failure) override {
     if (failure != nullptr) {
       Clear();
-      err_ << "orv-cli: " << command_ << ": " << failure->photo << ": " << failure->reason
-           << "\n";
+      err_ << "orv-cli: " << command_ << ": " << failure->photo << ": " << failure->reason << "\n";
     }
     if (!terminal_)
       return;
@@ -46,9 +45,8 @@ class AlbumPrinter : public AlbumObserver {
       return;
     shown_ = now;
     char line[120];
-    std::snprintf(line, sizeof line, "%zu/%zu %3zu%%  %zu failed  ", progress.done,
-                  progress.toMake, progress.done * 100 / std::max<size_t>(1, progress.toMake),
-                  progress.failed);
+    std::snprintf(line, sizeof line, "%zu/%zu %3zu%%  %zu failed  ", progress.done, progress.toMake,
+                  progress.done * 100 / std::max<size_t>(1, progress.toMake), progress.failed);
     // The photo's name is cut to what fits a narrow terminal.
     err_ << "\r" << line << progress.photo.substr(0, 40) << "\x1b[K" << std::flush;
     drawn_ = true;

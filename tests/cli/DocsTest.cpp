@@ -56,7 +56,7 @@ TEST(Docs, BashCompletesCommandsOptionsAndSettings) {
     std::string replies;
   };
   const Case cases[] = {
-      {"orv-cli ''", "build settings help save rename thumbs"},
+      {"orv-cli ''", "build settings help save rename thumbs album"},
       {"orv-cli re", "rename"},
       {"orv-cli --v", "--version"},
       {"orv-cli build --", "--help --config --set --open"},

@@ -251,7 +251,8 @@ void Builder::MakeImages() {
   observer_.ImagesStarted(work.size());
   if (work.empty())
     return;
-  const int jobs = std::max(1, std::min(EffectiveJobs(params_.jobs), static_cast<int>(work.size())));
+  const int jobs =
+      std::max(1, std::min(EffectiveJobs(params_.jobs), static_cast<int>(work.size())));
   StartImaging(std::max(1, EffectiveJobs(0) / jobs));
   struct Done {
     size_t index;
@@ -379,10 +380,10 @@ PageTile Builder::TileOf(const PlannedPhoto& photo, int depth) const {
   if (!made.originalName.empty())
     tile.original = ImageAddress(up, made.originalName);
   const bool top = photo.photo->relPath.find('/') == std::string::npos;
-  const auto listed = top ? params_.listedCaptions.find(photo.photo->name)
-                          : params_.listedCaptions.end();
-  tile.caption = PhotoCaption(listed != params_.listedCaptions.end() ? &listed->second : nullptr,
-                              made.facts);
+  const auto listed =
+      top ? params_.listedCaptions.find(photo.photo->name) : params_.listedCaptions.end();
+  tile.caption =
+      PhotoCaption(listed != params_.listedCaptions.end() ? &listed->second : nullptr, made.facts);
   tile.alt = PhotoAlt(tile.caption, photo.photo->name);
   std::string info;
   if (params_.showDate)
@@ -401,8 +402,8 @@ void Builder::LayOut(PlannedAlbum& album) {
     if (!photo.published)
       continue;
     published.push_back(i);
-    keys.push_back({photo.photo->name, PhotoDate(photo.made.facts, photo.photo->modifiedNs),
-                    keys.size()});
+    keys.push_back(
+        {photo.photo->name, PhotoDate(photo.made.facts, photo.photo->modifiedNs), keys.size()});
   }
   for (const size_t place : AlbumOrderOf(keys, params_.order, params_.descending))
     album.ordered.push_back(published[place]);
@@ -466,8 +467,8 @@ void Builder::AddPages(const PlannedAlbum& album, const std::vector<Breadcrumb>&
         if (child.published == 0)
           continue;
         AlbumCard card;
-        card.href = AlbumAddress("", child.dir.substr(album.dir.empty() ? 0 : album.dir.size() + 1),
-                                 1);
+        card.href =
+            AlbumAddress("", child.dir.substr(album.dir.empty() ? 0 : album.dir.size() + 1), 1);
         card.title = child.title;
         card.photoCount = child.published;
         card.cover = TileOf(*child.cover, album.depth);
@@ -482,10 +483,9 @@ void Builder::AddPages(const PlannedAlbum& album, const std::vector<Breadcrumb>&
     page.previousPhoto = p > 0 ? AlbumPageName(static_cast<int>(p)) + "#" +
                                      photos_[album.ordered[first - 1]].made.slug
                                : "";
-    page.nextPhoto = last < album.ordered.size()
-                         ? AlbumPageName(static_cast<int>(p) + 2) + "#" +
-                               photos_[album.ordered[last]].made.slug
-                         : "";
+    page.nextPhoto = last < album.ordered.size() ? AlbumPageName(static_cast<int>(p) + 2) + "#" +
+                                                       photos_[album.ordered[last]].made.slug
+                                                 : "";
     page.pageUrl = params_.siteUrl.empty()
                        ? ""
                        : AlbumAddress(params_.siteUrl + "/", album.dir, page.pageNumber);
@@ -531,7 +531,8 @@ Result<AlbumResult> Builder::Run() {
   const std::string manifestPath = Join(outDir_, kAlbumManifestName);
   if (PathExists(manifestPath)) {
     std::string reason;
-    const std::optional<std::string> bytes = ReadFilePrefix(manifestPath, kMaxAlbumManifestBytes + 1, &reason);
+    const std::optional<std::string> bytes =
+        ReadFilePrefix(manifestPath, kMaxAlbumManifestBytes + 1, &reason);
     if (!bytes)
       return Fail("Cannot read " + manifestPath + ": " + reason);
     Result<AlbumManifest> read = ReadAlbumManifest(*bytes);
@@ -585,9 +586,9 @@ Result<AlbumResult> Builder::Run() {
   std::vector<const PlannedAlbum*> albums = {&root_};
   for (size_t i = 0; i < albums.size(); ++i) {
     const PlannedAlbum& album = *albums[i];
-    const size_t pages = std::max<size_t>(
-        1, (album.photos.size() + static_cast<size_t>(params_.pageSize) - 1) /
-               static_cast<size_t>(params_.pageSize));
+    const size_t pages =
+        std::max<size_t>(1, (album.photos.size() + static_cast<size_t>(params_.pageSize) - 1) /
+                                static_cast<size_t>(params_.pageSize));
     for (size_t p = 1; p <= pages; ++p)
       planned.push_back(JoinRelative(album.dir, AlbumPageName(static_cast<int>(p))));
     if (!album.dir.empty())
@@ -735,8 +736,8 @@ Result<AlbumParams> AlbumParamsFromSettings(const GallerySettings& settings, Mes
     std::string directory;
     ImageEntries entries;
     if (!ReadThumbnailsFile(messages, desktop, settings.paths.thumbsFile, directory, entries))
-      return Fail("Cannot take the captions from the thumbnails file " +
-                  settings.paths.thumbsFile + ".");
+      return Fail("Cannot take the captions from the thumbnails file " + settings.paths.thumbsFile +
+                  ".");
     params.listedCaptions = CaptionsByPhotoName(entries, settings.paths.thumbPrefix.size());
   }
   return params;
@@ -755,12 +756,14 @@ Status CheckAlbumParams(const AlbumParams& params) {
   const std::string out = Resolved(params.outDir);
   if (Within(out, photos)) {
     return Fail("The output folder " + params.outDir + " is inside the photos folder " +
-                params.photosDir + ": the album would take its own images for photos. Choose an "
+                params.photosDir +
+                ": the album would take its own images for photos. Choose an "
                 "output folder outside it.");
   }
   if (Within(photos, Join(out, kAlbumImagesFolder))) {
     return Fail("The photos folder " + params.photosDir + " is inside the images folder of " +
-                params.outDir + ", which the album fills with its own files. Choose another "
+                params.outDir +
+                ", which the album fills with its own files. Choose another "
                 "output folder.");
   }
   return Ok();
@@ -773,8 +776,8 @@ Result<AlbumResult> BuildAlbum(const AlbumParams& params, AlbumObserver& observe
 }
 
 std::string AlbumSummary(const AlbumResult& result) {
-  return std::to_string(result.published) + " photos published, " +
-         std::to_string(result.failed) + " failed.";
+  return std::to_string(result.published) + " photos published, " + std::to_string(result.failed) +
+         " failed.";
 }
 
 }  // namespace orv

@@ -113,12 +113,11 @@ Result<MadePhoto> MakeAlbumImages(const std::string& photoPath, const std::strin
   MadePhoto made;
   made.slug = slug;
   made.facts.size = *upright;
-  const int thumbHeight =
-      static_cast<int>(std::lround(settings.thumbHeight * kThumbGrowth));
+  const int thumbHeight = static_cast<int>(std::lround(settings.thumbHeight * kThumbGrowth));
   // Panoramas are as tall as the rest up to four times as wide as tall.
   const ImageSize thumbBox{thumbHeight * 4, thumbHeight};
-  Result<ImageSize> thumb = MakeOne(photoPath, thumbBox, settings.quality, imagesDir,
-                                    ThumbName(slug));
+  Result<ImageSize> thumb =
+      MakeOne(photoPath, thumbBox, settings.quality, imagesDir, ThumbName(slug));
   if (!thumb)
     return std::move(thumb).failure();
   made.thumb = *thumb;
@@ -129,8 +128,8 @@ Result<MadePhoto> MakeAlbumImages(const std::string& photoPath, const std::strin
       return std::move(thumb2x).failure();
     made.thumb2x = true;
   }
-  Result<ImageSize> web = MakeOne(photoPath, {settings.webSize, settings.webSize},
-                                  settings.quality, imagesDir, WebName(slug));
+  Result<ImageSize> web = MakeOne(photoPath, {settings.webSize, settings.webSize}, settings.quality,
+                                  imagesDir, WebName(slug));
   if (!web)
     return std::move(web).failure();
   made.web = *web;

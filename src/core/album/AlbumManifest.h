@@ -29,8 +29,8 @@ struct MadePhoto {
   std::string slug;         // the name its images are known by
   ImageSize thumb;          // the 1x thumbnail
   bool thumb2x = false;
-  ImageSize web;  // the smaller web copy
-  int webLargeWidth = 0;  // 0: none
+  ImageSize web;             // the smaller web copy
+  int webLargeWidth = 0;     // 0: none
   std::string originalName;  // the copy of the original in the images folder; or empty
   PhotoFacts facts;
   friend bool operator==(const MadePhoto&, const MadePhoto&) = default;

@@ -50,7 +50,7 @@ struct AlbumPageContent {
   std::vector<Breadcrumb> crumbs;
   std::vector<AlbumCard> albums;  // on an album's first page only
   std::vector<PageTile> tiles;
-  int pageNumber = 1;  // from 1
+  int pageNumber = 1;                  // from 1
   std::vector<std::string> pageHrefs;  // every page of the album, the first first
   // The photo before the first and after the last of this page, on the pages beside it.
   std::string previousPhoto;

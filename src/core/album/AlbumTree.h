@@ -20,8 +20,8 @@ struct AlbumPhoto {
 };
 
 struct Album {
-  std::string name;    // the folder's name; the root's is the photos folder's own name
-  std::string relDir;  // from the photos folder; empty for the root
+  std::string name;                // the folder's name; the root's is the photos folder's own name
+  std::string relDir;              // from the photos folder; empty for the root
   std::vector<AlbumPhoto> photos;  // in listing order
   std::vector<Album> children;     // in listing order
   size_t PhotoCount() const;       // its own and every album's below it

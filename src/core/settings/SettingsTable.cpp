@@ -40,10 +40,10 @@ namespace {
   }
 
 // A setting kept after the config record, in a NAME=VALUE line, instead of in a field of it.
-#define ORV_EXTRA_TEXT(KIND, P, G, M, DEF)                                                     \
-  SettingInfo {                                                                               \
-#M, SettingKind::KIND, SettingsPage::P, DEF, FieldKind::None, -1, 0,                      \
-        [](GallerySettings & s) { return &s.G.M; }, nullptr, nullptr, nullptr                 \
+#define ORV_EXTRA_TEXT(KIND, P, G, M, DEF)                                    \
+  SettingInfo {                                                               \
+#M, SettingKind::KIND, SettingsPage::P, DEF, FieldKind::None, -1, 0,      \
+        [](GallerySettings & s) { return &s.G.M; }, nullptr, nullptr, nullptr \
   }
 
 const std::array kSettings = {

@@ -174,6 +174,8 @@ TEST(ConfigRecord, DefaultsAndChangedSettingsComeBackUnchanged) {
     // linksUseHeaderFont is not stored: it keeps whatever the loading object held.
     EXPECT_FALSE(loaded.linksScripts.linksUseHeaderFont);
     loaded.linksScripts.linksUseHeaderFont = original.linksScripts.linksUseHeaderFont;
+    // Nor are the album's settings: they have no field in the record.
+    loaded.album = original.album;
     EXPECT_EQ(loaded, original);
   }
 }

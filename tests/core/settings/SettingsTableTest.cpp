@@ -47,7 +47,7 @@ TEST(SettingsTable, NamesAndDefaultsAgree) {
     EXPECT_EQ(SettingValueText(info, s), info.defaultValue) << info.name;
   }
   EXPECT_EQ(FindSetting("nosuch"), nullptr);
-  EXPECT_EQ(names.size(), 74u);  // 12 + 33 + 16 + 13, page by page
+  EXPECT_EQ(names.size(), 89u);  // 13 + 33 + 30 + 13, page by page
 }
 
 // Fields of the config record neither overlap nor leave the record.
@@ -55,7 +55,9 @@ TEST(SettingsTable, ConfigFieldsAreDisjoint) {
   std::vector<std::pair<int, int>> fields;
   for (const SettingInfo& info : AllSettings()) {
     if (info.field == FieldKind::None) {
-      EXPECT_EQ(info.name, "linksUseHeaderFont");
+      EXPECT_TRUE(info.name == "linksUseHeaderFont" || info.name == "photosDir" ||
+                  info.name.starts_with("album"))
+          << info.name;
       continue;
     }
     EXPECT_GE(info.offset, 0) << info.name;
