@@ -126,6 +126,12 @@ class Browser:
                 raise DevToolsError(f"no {method} in {timeout} s")
             self._receive(left)
 
+    def wait_any(self, session, timeout=30):
+        """Waits for the next message from the browser, whatever it is; DevToolsError when none
+        comes in `timeout` seconds."""
+        if self._receive(timeout) is None:
+            raise DevToolsError(f"no event in {timeout} s")
+
     def drop_events(self, session):
         self._events = [e for e in self._events if e[0] != session]
 
@@ -163,8 +169,11 @@ class Tab:
         self.target = target
         self.session = session
         self.errors = []
+        self.listeners = []  # called with (method, params) of every event of the tab
 
     def _note(self, method, params):
+        for listener in self.listeners:
+            listener(method, params)
         if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
             self.errors.append(f"console.{params['type']}: {text}")
@@ -200,11 +209,11 @@ class Tab:
                 status = p["response"].get("status")
         return None, status
 
-    def evaluate(self, expression, context=None):
+    def evaluate(self, expression, context=None, timeout=30):
         params = {"expression": expression, "returnByValue": True, "awaitPromise": True}
         if context is not None:
             params["contextId"] = context
-        result = self.send("Runtime.evaluate", params)
+        result = self.send("Runtime.evaluate", params, timeout=timeout)
         if "exceptionDetails" in result:
             raise DevToolsError(f"evaluate: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")

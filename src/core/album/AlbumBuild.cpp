@@ -214,7 +214,7 @@ void Builder::AssignSlugs() {
   }
   for (PlannedPhoto& photo : photos_) {
     if (photo.slug.empty())
-      photo.slug = Unique(SlugOf(NameWithoutExtension(photo.photo->name)), taken);
+      photo.slug = Unique(PhotoSlugOf(NameWithoutExtension(photo.photo->name)), taken);
   }
 }
 
@@ -325,7 +325,7 @@ void Builder::MakeImages() {
 void AddImageFiles(const MadePhoto& made, std::map<std::string, MadeFile>& files) {
   const std::string folder(kAlbumImagesFolder);
   files[folder + "/" + ThumbName(made.slug)];
-  if (made.thumb2x)
+  if (made.thumb2xHeight > 0)
     files[folder + "/" + Thumb2xName(made.slug)];
   files[folder + "/" + WebName(made.slug)];
   if (made.webLargeWidth > 0)
@@ -368,15 +368,14 @@ PageTile Builder::TileOf(const PlannedPhoto& photo, int depth) const {
   PageTile tile;
   tile.id = made.slug;
   tile.thumb = ImageAddress(up, ThumbName(made.slug));
-  if (made.thumb2x)
+  if (made.thumb2xHeight > 0) {
     tile.thumb2x = ImageAddress(up, Thumb2xName(made.slug));
+    tile.thumb2xHeight = made.thumb2xHeight;
+  }
   tile.thumbSize = made.thumb;
   tile.web = ImageAddress(up, WebName(made.slug));
   tile.webSize = made.web;
-  if (made.webLargeWidth > 0) {
-    tile.webLarge = ImageAddress(up, WebLargeName(made.slug));
-    tile.webLargeWidth = made.webLargeWidth;
-  }
+  tile.webLargeWidth = made.webLargeWidth;
   if (!made.originalName.empty())
     tile.original = ImageAddress(up, made.originalName);
   const bool top = photo.photo->relPath.find('/') == std::string::npos;
@@ -556,7 +555,7 @@ Result<AlbumResult> Builder::Run() {
     photo.upToDate = old != nullptr && old->size == photo.photo->size &&
                      old->modifiedNs == photo.photo->modifiedNs && old->settingsKey == key &&
                      old->slug == photo.slug && have(ThumbName(photo.slug)) &&
-                     (!old->thumb2x || have(Thumb2xName(photo.slug))) &&
+                     (old->thumb2xHeight == 0 || have(Thumb2xName(photo.slug))) &&
                      have(WebName(photo.slug)) &&
                      (old->webLargeWidth == 0 || have(WebLargeName(photo.slug))) &&
                      (old->originalName.empty() || have(old->originalName));
@@ -709,8 +708,10 @@ Result<AlbumParams> AlbumParamsFromSettings(const GallerySettings& settings, Mes
   Result<int> webSize = CountSetting("albumWebSize", album.albumWebSize, 100, 10000);
   Result<int> webLarge = CountSetting("albumWebSizeLarge", album.albumWebSizeLarge, 100, 10000);
   Result<int> quality = CountSetting("albumQuality", album.albumQuality, 1, 100);
+  Result<int> thumbQuality = CountSetting("albumThumbQuality", album.albumThumbQuality, 1, 100);
   Result<int> pageSize = CountSetting("albumPageSize", album.albumPageSize, 1, 100000);
-  for (const Result<int>* value : {&thumbHeight, &webSize, &webLarge, &quality, &pageSize}) {
+  for (const Result<int>* value :
+       {&thumbHeight, &webSize, &webLarge, &quality, &thumbQuality, &pageSize}) {
     if (!*value)
       return value->failure();
   }
@@ -722,6 +723,7 @@ Result<AlbumParams> AlbumParamsFromSettings(const GallerySettings& settings, Mes
   params.images.webSize = *webSize;
   params.images.webSizeLarge = *webLarge;
   params.images.quality = *quality;
+  params.images.thumbQuality = *thumbQuality;
   params.images.original = album.albumLinkOriginal;
   params.pageSize = *pageSize;
   params.coverName = album.albumCoverName;

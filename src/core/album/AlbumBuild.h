@@ -27,7 +27,7 @@ struct AlbumParams {
   AlbumOrder order = AlbumOrder::Listing;
   bool descending = false;
   AlbumImageSettings images;
-  int pageSize = 200;
+  int pageSize = 100;
   std::string coverName = "cover";
   bool showDate = false;
   bool showCamera = false;

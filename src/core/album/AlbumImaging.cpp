@@ -78,7 +78,8 @@ Status CopyOriginal(const std::string& photoPath, const std::string& dir, const 
 
 std::string AlbumImageSettings::Key() const {
   return "t" + std::to_string(thumbHeight) + " w" + std::to_string(webSize) + "/" +
-         std::to_string(webSizeLarge) + " q" + std::to_string(quality) + (original ? " o" : "");
+         std::to_string(webSizeLarge) + " q" + std::to_string(quality) + "/" +
+         std::to_string(thumbQuality) + (original ? " o" : "");
 }
 
 std::string ThumbName(const std::string& slug) {
@@ -117,16 +118,19 @@ Result<MadePhoto> MakeAlbumImages(const std::string& photoPath, const std::strin
   // Panoramas are as tall as the rest up to four times as wide as tall.
   const ImageSize thumbBox{thumbHeight * 4, thumbHeight};
   Result<ImageSize> thumb =
-      MakeOne(photoPath, thumbBox, settings.quality, imagesDir, ThumbName(slug));
+      MakeOne(photoPath, thumbBox, settings.thumbQuality, imagesDir, ThumbName(slug));
   if (!thumb)
     return std::move(thumb).failure();
   made.thumb = *thumb;
-  if (upright->height > thumb->height) {
-    Result<ImageSize> thumb2x = MakeOne(photoPath, {thumbBox.width * 2, thumbBox.height * 2},
-                                        settings.quality, imagesDir, Thumb2xName(slug));
+  // For sharp screens: twice the row's height. A phone with three pixels to a point draws its
+  // rows at little more than that height, so it gets them sharp without the bytes of three.
+  const ImageSize sharpBox{settings.thumbHeight * 8, settings.thumbHeight * 2};
+  if (upright->height > thumb->height && sharpBox.height > thumb->height) {
+    Result<ImageSize> thumb2x =
+        MakeOne(photoPath, sharpBox, settings.thumbQuality, imagesDir, Thumb2xName(slug));
     if (!thumb2x)
       return std::move(thumb2x).failure();
-    made.thumb2x = true;
+    made.thumb2xHeight = thumb2x->height;
   }
   Result<ImageSize> web = MakeOne(photoPath, {settings.webSize, settings.webSize}, settings.quality,
                                   imagesDir, WebName(slug));

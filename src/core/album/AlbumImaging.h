@@ -14,14 +14,16 @@ struct AlbumImageSettings {
   int thumbHeight = 150;  // CSS pixels of a row on a wide screen
   int webSize = 1280;     // the long side of the smaller web copy
   int webSizeLarge = 2560;
-  int quality = 80;
+  int quality = 80;       // of the web copies
+  int thumbQuality = 70;  // of the thumbnails, which many fetch at once
   bool original = false;  // a copy of the original beside them
   // The settings in a few characters, so that a rerun sees when they change.
   std::string Key() const;
 };
 
-// How much taller than a row's height a thumbnail is made: a tile grows up to that much to
-// fill its row (ViewerAssets), and is never drawn beyond its pixels.
+// How much taller than a row's height the plain thumbnail is made: a tile grows up to that
+// much to fill its row (ViewerAssets), and is never drawn beyond its pixels. The one for
+// sharp screens is twice the row's height.
 inline constexpr double kThumbGrowth = 1.3;
 
 // The file names of a photo's images in the images folder.

@@ -1,6 +1,6 @@
 // The file, UTF-8 text with LF line ends:
 //   ORV-ALBUM 1
-//   photo<TAB>PATH<TAB>SIZE<TAB>MTIME<TAB>KEY<TAB>SLUG<TAB>TW<TAB>TH<TAB>T2<TAB>WW<TAB>WH<TAB>
+//   photo<TAB>PATH<TAB>SIZE<TAB>MTIME<TAB>KEY<TAB>SLUG<TAB>TW<TAB>TH<TAB>T2H<TAB>WW<TAB>WH<TAB>
 //         WLW<TAB>ORIGINAL<TAB>PW<TAB>PH<TAB>TAKEN<TAB>CAPTION<TAB>CAMERA
 //   file<TAB>PATH<TAB>SIZE<TAB>CHECKSUM
 //   folder<TAB>PATH
@@ -148,7 +148,7 @@ std::string WriteAlbumManifest(const AlbumManifest& manifest) {
     Field(out, photo.slug);
     Field(out, static_cast<uint64_t>(photo.thumb.width));
     Field(out, static_cast<uint64_t>(photo.thumb.height));
-    Field(out, photo.thumb2x ? 1u : 0u);
+    Field(out, static_cast<uint64_t>(photo.thumb2xHeight));
     Field(out, static_cast<uint64_t>(photo.web.width));
     Field(out, static_cast<uint64_t>(photo.web.height));
     Field(out, static_cast<uint64_t>(photo.webLargeWidth));
@@ -207,11 +207,10 @@ Result<AlbumManifest> ReadAlbumManifest(std::string_view bytes) {
       return bad("no path, or a path that leaves its folder");
     if (f[0] == "photo" && f.size() == 18) {
       MadePhoto photo;
-      int thumb2x = 0;
       if (!Number(f[2], photo.size) || !Number(f[3], photo.modifiedNs) ||
           !Unescape(f[4], photo.settingsKey) || !Unescape(f[5], photo.slug) ||
           !Side(f[6], photo.thumb.width) || !Side(f[7], photo.thumb.height) ||
-          !Number(f[8], thumb2x) || thumb2x > 1 || !Side(f[9], photo.web.width) ||
+          !Side(f[8], photo.thumb2xHeight) || !Side(f[9], photo.web.width) ||
           !Side(f[10], photo.web.height) || !Side(f[11], photo.webLargeWidth) ||
           !Unescape(f[12], photo.originalName) || !Side(f[13], photo.facts.size.width) ||
           !Side(f[14], photo.facts.size.height) || !Unescape(f[15], photo.facts.takenAt) ||
@@ -220,7 +219,6 @@ Result<AlbumManifest> ReadAlbumManifest(std::string_view bytes) {
       }
       if (photo.slug.empty() || photo.slug.find('/') != std::string::npos)
         return bad("a photo's name is empty or holds \"/\"");
-      photo.thumb2x = thumb2x == 1;
       manifest.photos[path] = std::move(photo);
     } else if (f[0] == "file" && f.size() == 4) {
       MadeFile file;

@@ -25,10 +25,10 @@ inline constexpr size_t kMaxAlbumManifestLine = 64 * 1024;
 struct MadePhoto {
   uint64_t size = 0;  // the photo file's size and modification time when it was made
   int64_t modifiedNs = 0;
-  std::string settingsKey;  // what the sizes and quality were (AlbumImageSettings::Key)
-  std::string slug;         // the name its images are known by
-  ImageSize thumb;          // the 1x thumbnail
-  bool thumb2x = false;
+  std::string settingsKey;   // what the sizes and quality were (AlbumImageSettings::Key)
+  std::string slug;          // the name its images are known by
+  ImageSize thumb;           // the 1x thumbnail
+  int thumb2xHeight = 0;     // of the thumbnail for sharp screens; 0: none
   ImageSize web;             // the smaller web copy
   int webLargeWidth = 0;     // 0: none
   std::string originalName;  // the copy of the original in the images folder; or empty

@@ -25,8 +25,13 @@ std::string Ratio(ImageSize size) {
 void Thumbnail(std::string& out, const PageTile& tile, bool lazy, std::string_view alt) {
   out += "<img";
   Attribute(out, "src", tile.thumb);
-  if (!tile.thumb2x.empty())
-    Attribute(out, "srcset", tile.thumb + " 1x, " + tile.thumb2x + " 2x");
+  if (!tile.thumb2x.empty() && tile.thumbSize.height > 0) {
+    // The density the sharp one has where the plain one is drawn at its own size.
+    char density[16];
+    std::snprintf(density, sizeof density, "%.3gx",
+                  static_cast<double>(tile.thumb2xHeight) / tile.thumbSize.height);
+    Attribute(out, "srcset", tile.thumb + " 1x, " + tile.thumb2x + " " + density);
+  }
   Attribute(out, "width", std::to_string(tile.thumbSize.width));
   Attribute(out, "height", std::to_string(tile.thumbSize.height));
   Attribute(out, "alt", alt);
@@ -41,12 +46,10 @@ void PhotoTile(std::string& out, const PageTile& tile, bool lazy) {
   out += "><a";
   Attribute(out, "href", tile.web);
   Attribute(out, "id", tile.id);
-  std::string sources = tile.web + " " + std::to_string(tile.webSize.width) + "w";
-  if (!tile.webLarge.empty())
-    sources += ", " + tile.webLarge + " " + std::to_string(tile.webLargeWidth) + "w";
-  Attribute(out, "data-srcset", sources);
   Attribute(out, "data-w", std::to_string(tile.webSize.width));
   Attribute(out, "data-h", std::to_string(tile.webSize.height));
+  if (tile.webLargeWidth > 0)
+    Attribute(out, "data-w2", std::to_string(tile.webLargeWidth));
   if (!tile.info.empty())
     Attribute(out, "data-info", tile.info);
   if (!tile.original.empty())

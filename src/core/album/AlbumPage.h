@@ -14,13 +14,14 @@ namespace orv {
 struct PageTile {
   std::string id;  // the photo's address on the page ("#" + id), unique on it
   std::string thumb;
-  std::string thumb2x;   // empty when the photo is too small for one
-  ImageSize thumbSize;   // of `thumb`
-  std::string web;       // the smaller web copy, which a plain link opens
-  std::string webLarge;  // empty when the photo is too small for one
-  ImageSize webSize;     // of `web`
-  int webLargeWidth = 0;
-  std::string original;  // empty unless the original is linked
+  std::string thumb2x;  // for sharp screens; empty when the photo is too small for one
+  int thumb2xHeight = 0;
+  ImageSize thumbSize;    // of `thumb`
+  std::string web;        // the smaller web copy, which a plain link opens
+  ImageSize webSize;      // of `web`
+  int webLargeWidth = 0;  // 0 when the photo is too small for a larger copy, which is named as
+                          // `web` with ".w2.jpg" for ".w.jpg"
+  std::string original;   // empty unless the original is linked
   std::string caption;
   std::string alt;
   std::string info;  // the date and the camera's settings, as chosen to be shown
@@ -60,9 +61,9 @@ struct AlbumPageContent {
 // Photos written as plain elements; the rest of a page waits in a <noscript> element, from
 // which the script adds them as the visitor scrolls, so that a long page starts light. Without
 // scripts the browser shows them all.
-inline constexpr size_t kTilesAtFirst = 12;
+inline constexpr size_t kTilesAtFirst = 8;
 // The first few thumbnails are fetched at once; the rest when they come near the screen.
-inline constexpr size_t kEagerTiles = 6;
+inline constexpr size_t kEagerTiles = 4;
 
 std::string WriteAlbumPage(const AlbumPageContent& page);
 

@@ -46,6 +46,14 @@ std::string SlugOf(std::string_view name) {
   return slug.empty() ? std::string("photo") : slug;
 }
 
+std::string PhotoSlugOf(std::string_view name) {
+  std::string slug = SlugOf(name);
+  const auto first = static_cast<unsigned char>(slug[0]);
+  const bool letter =
+      (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first >= 0x80;
+  return letter ? slug : "img-" + slug;
+}
+
 std::string_view NameWithoutExtension(std::string_view name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0)

@@ -12,6 +12,10 @@ namespace orv {
 // the like, bytes that are not UTF-8) one "-". Never empty, never begins or ends with "-".
 std::string SlugOf(std::string_view name);
 
+// The same for a photo, whose name is also its address in a page ("#name"): one that would
+// not begin with a letter begins with "img-".
+std::string PhotoSlugOf(std::string_view name);
+
 // The name without its last extension ("a.b.jpg" gives "a.b"); a name that only starts with a
 // dot keeps it.
 std::string_view NameWithoutExtension(std::string_view name);

@@ -75,19 +75,37 @@ constexpr std::string_view kScript = R"js((() => {
   'use strict';
   const grid = document.getElementById('photos');
   if (!grid) return;
+  // The rest of the page waits unparsed in a <noscript>. Its thumbnails are fetched only when
+  // they come on screen, so that a long page costs what its first screen shows.
+  const near = new IntersectionObserver((seen) => {
+    for (const e of seen) {
+      if (!e.isIntersecting) continue;
+      const img = e.target;
+      near.unobserve(img);
+      if (img.dataset.srcset) img.srcset = img.dataset.srcset;
+      img.src = img.dataset.src;
+    }
+  }, {rootMargin: '0px 0px 48px 0px'});
   const rest = grid.querySelector('noscript');
   let waiting = [];
   if (rest) {
     const parsed = document.createElement('template');
     parsed.innerHTML = rest.textContent;
     waiting = [...parsed.content.querySelectorAll('figure')];
+    for (const img of parsed.content.querySelectorAll('img')) {
+      img.dataset.src = img.getAttribute('src');
+      if (img.hasAttribute('srcset')) img.dataset.srcset = img.getAttribute('srcset');
+      img.removeAttribute('srcset');
+      img.removeAttribute('src');
+      img.removeAttribute('loading');
+    }
     rest.remove();
   }
   const shown = [...grid.querySelectorAll('figure')];
   const links = shown.concat(waiting).map((f) => f.querySelector('a'));
   const place = new Map(links.map((a, i) => [a.id, i]));
 
-  // The rest of the page is added as the visitor comes near its end.
+  // More of the page is added as the visitor comes near its end.
   const end = document.createElement('div');
   grid.after(end);
   const addUpTo = (count) => {
@@ -96,6 +114,7 @@ constexpr std::string_view kScript = R"js((() => {
     const part = document.createDocumentFragment();
     for (const figure of adding) { part.append(figure); shown.push(figure); }
     grid.append(part);
+    for (const figure of adding) near.observe(figure.querySelector('img'));
   };
   if (waiting.length) {
     const watch = new IntersectionObserver((seen) => {
@@ -143,17 +162,18 @@ constexpr std::string_view kScript = R"js((() => {
     document.body.append(viewer);
   };
 
-  // The web copy as large as the screen shows it, and never beyond its own pixels.
-  const sizes = (a) => {
+  // The web copy as large as the screen shows it, and never beyond its own pixels: the
+  // smaller copy, and the larger (".w2.jpg") where the screen has the pixels for it.
+  const load = (img, a) => {
     const w = +a.dataset.w;
     const h = +a.dataset.h;
     const room = Math.max(100, innerHeight - 72);
-    return Math.round(Math.min(innerWidth, room * w / h, w)) + 'px';
-  };
-  const load = (img, a) => {
-    img.sizes = sizes(a);
-    img.srcset = a.dataset.srcset;
-    img.src = a.getAttribute('href');
+    const href = a.getAttribute('href');
+    let sources = href + ' ' + w + 'w';
+    if (a.dataset.w2) sources += ', ' + href.replace(/\.w\.jpg$/, '.w2.jpg') + ' ' + a.dataset.w2 + 'w';
+    img.sizes = Math.round(Math.min(innerWidth, room * w / h, w)) + 'px';
+    img.srcset = sources;
+    img.src = href;
   };
   const preload = (i) => {
     if (i >= 0 && i < links.length) load(new Image(), links[i]);
@@ -195,9 +215,8 @@ constexpr std::string_view kScript = R"js((() => {
     if (!viewer || !viewer.open) return;
     viewer.close();
     document.body.classList.remove('viewing');
-    const a = links[current];
     addUpTo(current + 1);
-    a.focus();
+    links[current].focus();
   };
   const close = () => {
     if (pushed) { pushed = false; history.back(); return; }
@@ -213,7 +232,7 @@ constexpr std::string_view kScript = R"js((() => {
     show(i);
   };
   grid.addEventListener('click', (e) => {
-    const a = e.target.closest('a[data-srcset]');
+    const a = e.target.closest("#photos a[data-w]");
     if (!a || e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey) return;
     e.preventDefault();
     pushed = true;

@@ -112,8 +112,9 @@ struct AlbumSettings {
   std::string albumThumbHeight;  // CSS pixels of a row of thumbnails on a wide screen
   std::string albumWebSize;      // the long side of the smaller web copy
   std::string albumWebSizeLarge;
-  std::string albumQuality;
-  std::string albumPageSize;  // photos on one page of an album
+  std::string albumQuality;       // of the web copies
+  std::string albumThumbQuality;  // of the thumbnails
+  std::string albumPageSize;      // photos on one page of an album
   std::string albumCoverName;
   bool albumShowDate = false;
   bool albumShowCamera = false;

@@ -64,7 +64,7 @@ class AlbumBuildTest : public ::testing::Test {
     params.photosDir = photos;
     params.outDir = out;
     params.title = "Holiday";
-    params.images = {40, 200, 300, 80, false};
+    params.images = {40, 200, 300, 80, 70, false};
     params.jobs = 2;
   }
   static test::PhotoRecipe Recipe(int width, int height) {
@@ -100,9 +100,9 @@ TEST_F(AlbumBuildTest, AnAlbumForEveryFolderWithPhotosAndTheImagesTheyNeed) {
   }
   EXPECT_EQ(pages,
             (std::set<std::string>{"index.html", "Trip-1/index.html", "Trip-1/deeper/index.html"}));
-  // Thumbnails 1.3 times the row height and twice that, web copies fitted in their boxes.
+  // Thumbnails 1.3 times the row height and twice it, web copies fitted in their boxes.
   EXPECT_EQ(ReadImageSize(out + "/images/b.t.jpg"), (ImageSize{69, 52}));
-  EXPECT_EQ(ReadImageSize(out + "/images/b.t2.jpg"), (ImageSize{139, 104}));
+  EXPECT_EQ(ReadImageSize(out + "/images/b.t2.jpg"), (ImageSize{107, 80}));
   EXPECT_EQ(ReadImageSize(out + "/images/a.w.jpg"), (ImageSize{150, 200}));
   EXPECT_EQ(ReadImageSize(out + "/images/a.w2.jpg"), (ImageSize{225, 300}));
 
@@ -116,9 +116,9 @@ TEST_F(AlbumBuildTest, AnAlbumForEveryFolderWithPhotosAndTheImagesTheyNeed) {
            // listing order: a before b; the sub-album's tile leads to its page
            "<a href=\"Trip-1/index.html\"><img src=\"images/c.t.jpg\"",
            "<span class=\"name\">Trip #1</span></a><figcaption>3 photos</figcaption>",
-           "<a href=\"images/a.w.jpg\" id=\"a\" data-srcset=\"images/a.w.jpg 150w, "
-           "images/a.w2.jpg 225w\" data-w=\"150\" data-h=\"200\"><img src=\"images/a.t.jpg\" "
-           "srcset=\"images/a.t.jpg 1x, images/a.t2.jpg 2x\" width=\"39\" height=\"52\" "
+           "<a href=\"images/a.w.jpg\" id=\"a\" data-w=\"150\" data-h=\"200\" "
+           "data-w2=\"225\"><img src=\"images/a.t.jpg\" "
+           "srcset=\"images/a.t.jpg 1x, images/a.t2.jpg 1.54x\" width=\"39\" height=\"52\" "
            "alt=\"a\">",
        }) {
     EXPECT_NE(top.find(part), std::string::npos) << part;
@@ -244,7 +244,7 @@ TEST_F(AlbumBuildTest, HostileNamesAndCaptions) {
   const std::string page = Page("index.html");
   for (const char* part :
        {"alt=\"a&amp;amp;b\"", "alt=\"&lt;i&gt;x\"", "alt=\"q&quot;uote&#39;s?\"",
-        "alt=\"caf\xEF\xBF\xBD\"", "id=\"100\"", "id=\"i-x\"", "id=\"q-uote-s\"",
+        "alt=\"caf\xEF\xBF\xBD\"", "id=\"img-100\"", "id=\"i-x\"", "id=\"q-uote-s\"",
         "<figcaption>&lt;b&gt;bold&lt;/b&gt; &amp; &quot;quoted&quot;</figcaption>",
         "alt=\"&lt;b&gt;bold&lt;/b&gt; &amp; &quot;quoted&quot;\""}) {
     EXPECT_NE(page.find(part), std::string::npos) << part;

@@ -13,7 +13,7 @@ TEST(AlbumManifest, WrittenAndReadBackWithAwkwardTexts) {
   photo.settingsKey = "t150 w1280/2560 q80";
   photo.slug = "tab-here-x";
   photo.thumb = {260, 195};
-  photo.thumb2x = true;
+  photo.thumb2xHeight = 300;
   photo.web = {1280, 960};
   photo.webLargeWidth = 2560;
   photo.facts = {{4000, 3000}, "2024-01-02 03:04:05", "line one\nline two\r", "f/2.8"};
@@ -39,7 +39,7 @@ TEST(AlbumManifest, RefusesWhatOrvNeverWrites) {
            head + "folder\t.\n",
            head + "photo\ta.jpg\t1\t2\tkey\tslug\n",
            head + "photo\ta.jpg\t1\t2\tkey\ts/lug\t1\t1\t0\t1\t1\t0\t\t1\t1\t\t\t\n",
-           head + "photo\ta.jpg\t1\t2\tkey\tslug\t1\t1\t2\t1\t1\t0\t\t1\t1\t\t\t\n",
+           head + "photo\ta.jpg\t1\t2\tkey\tslug\t1\t1\tx\t1\t1\t0\t\t1\t1\t\t\t\n",
            head + "photo\ta.jpg\t1\t2\tkey\tslug\t1\t1\t0\t1\t1\t0\t\t1\t1\t\\q\t\t\n",
            head + "something\telse\n",
            head + "file\t" + std::string(kMaxAlbumManifestLine, 'x') + "\t1\t0000000000000000\n",

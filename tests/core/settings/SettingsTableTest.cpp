@@ -47,7 +47,7 @@ TEST(SettingsTable, NamesAndDefaultsAgree) {
     EXPECT_EQ(SettingValueText(info, s), info.defaultValue) << info.name;
   }
   EXPECT_EQ(FindSetting("nosuch"), nullptr);
-  EXPECT_EQ(names.size(), 89u);  // 13 + 33 + 30 + 13, page by page
+  EXPECT_EQ(names.size(), 90u);  // 13 + 33 + 31 + 13, page by page
 }
 
 // Fields of the config record neither overlap nor leave the record.
