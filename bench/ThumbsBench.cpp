@@ -27,7 +27,8 @@
 #include <vector>
 
 #include "core/imaging/ThumbnailJob.h"
-#include "core/platform/FileSystem.h"
+#include "core/platform/DirectoryListing.h"
+#include "core/platform/FileContent.h"
 
 extern char** environ;
 
@@ -189,12 +190,15 @@ int RerunBench(const std::string& root, int count) {
     char name[32];
     std::snprintf(name, sizeof name, "photo%05d.jpg", i);
     names.emplace_back(name);
-    orv::WriteWholeFile(photos + "/" + name, photoBytes);
+    if (!orv::WriteWholeFile(photos + "/" + name, photoBytes))
+      return 1;
   }
   // The thumbnails a moment later, so that each is newer than its photo.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  for (const std::string& name : names)
-    orv::WriteWholeFile(thumbs + "/tn_" + name, thumbBytes);
+  for (const std::string& name : names) {
+    if (!orv::WriteWholeFile(thumbs + "/tn_" + name, thumbBytes))
+      return 1;
+  }
 
   const auto orvRerun = [&](int jobs) {
     orv::ThumbnailParams p = params;
@@ -214,7 +218,7 @@ int RerunBench(const std::string& root, int count) {
   // The floor: the listing and a stat of each photo and of its thumbnail, nothing more.
   const auto bareStat = [&] {
     const Clock::time_point start = Clock::now();
-    const std::optional<std::vector<std::string>> listed = orv::ListDirectoryNames(photos);
+    const orv::Result<std::vector<std::string>> listed = orv::ListDirectoryNames(photos);
     size_t newer = 0;
     struct stat photo {};
     struct stat thumb {};

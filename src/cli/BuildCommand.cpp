@@ -10,6 +10,7 @@
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
 #include "core/generator/GalleryBuild.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 
 namespace orv::cli {
@@ -63,9 +64,10 @@ void WarnOfUnreadableSnippets(const LinksScriptsSettings& linksScripts, std::ost
       {"linksFile", &linksScripts.linksFile},
   };
   for (const auto& [setting, path] : files) {
-    std::string reason;
-    if (!path->empty() && !ReadWholeFile(*path, &reason)) {
-      err << "orv-cli: warning: " << setting << ": couldn't read " << *path << ": " << reason
+    if (path->empty())
+      continue;
+    if (const Result<std::string> read = ReadWholeFile(*path); !read) {
+      err << "orv-cli: warning: " << setting << ": couldn't read " << *path << ": " << read.reason()
           << "\n";
     }
   }

@@ -296,11 +296,10 @@ void MainDialog::Options() {
     return;
   const ProgramPaths paths{dialog.editorPath(), dialog.creatorPath()};
   // The new paths hold for this run even when they could not be kept for the next.
-  std::string error;
-  if (!WriteOptions(iniPath_, paths, &error)) {
-    messages_.Show(
-        WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_, error),
-        "Error", MessageIcon::Error);
+  if (const Status written = WriteOptions(iniPath_, paths); !written) {
+    messages_.Show(WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_,
+                                    written.reason()),
+                   "Error", MessageIcon::Error);
   }
   imageEditorPath_ = paths.imageEditorPath;
   thumbnailCreatorPath_ = paths.thumbnailCreatorPath;

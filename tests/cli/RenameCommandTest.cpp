@@ -13,6 +13,7 @@
 #include "cli/Cli.h"
 #include "cli/CliRun.h"
 #include "cli/ShellQuote.h"
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "support/RecordingMessages.h"
 #include "support/StateHome.h"

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "gui/support/FakeChoosers.h"
 #include "gui/support/ListRows.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/generator/HtmlText.h"
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
 

@@ -11,8 +11,10 @@
 
 #include "core/generator/HtmlText.h"
 #include "core/generator/PageSections.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
+#include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -35,12 +37,12 @@ FileOutcome Report(FileOutcome outcome, const std::string& path, const std::stri
 FileOutcome WriteFile(const std::string& path, const PageText& page,
                       std::vector<std::string_view>& pieces, Messages& messages) {
   page.Pieces(pieces);
-  bool writeFailed = false;
-  std::string error;
-  if (!WriteWholeFile(path, pieces, &writeFailed, &error))
-    return Report(FileOutcome::OpenFailed, path, error, messages);
-  return Report(writeFailed ? FileOutcome::WriteFailed : FileOutcome::Written, path, error,
-                messages);
+  const Result<int> fd = CreateOrEmptyFile(path);
+  if (!fd)
+    return Report(FileOutcome::OpenFailed, path, fd.reason(), messages);
+  if (const Status written = WritePiecesAndClose(*fd, pieces); !written)
+    return Report(FileOutcome::WriteFailed, path, written.reason(), messages);
+  return FileOutcome::Written;
 }
 
 }  // namespace
@@ -49,8 +51,7 @@ namespace {
 
 // A file in the output directory; the root "/" keeps its one slash ("/p1.htm", not "//p1.htm").
 std::string InOutputDir(const GallerySettings& settings, const std::string& name) {
-  const std::string& dir = settings.paths.outputDir;
-  return (!dir.empty() && dir.back() == '/' ? dir : dir + "/") + name;
+  return JoinPath(settings.paths.outputDir, name);
 }
 
 }  // namespace
@@ -247,7 +248,6 @@ class PageRun {
       std::vector<std::string_view> pieces;
       std::string path;
       RunState cursor = state_;
-      std::string error;
       for (;;) {
         const int i = next_.fetch_add(1, std::memory_order_relaxed);
         if (i >= state_.pageCount || openTurn_.load(std::memory_order_acquire) == kStopped)
@@ -265,9 +265,9 @@ class PageRun {
             return;
           openTurn_.wait(turn, std::memory_order_acquire);
         }
-        const int fd = OpenFileForWriting(path, &error);
-        if (fd < 0) {
-          Fail(i, FileOutcome::OpenFailed, path, error);
+        const Result<int> fd = OpenFileForWriting(path);
+        if (!fd) {
+          Fail(i, FileOutcome::OpenFailed, path, fd.reason());
           return;
         }
         // A run that has stopped meanwhile stays stopped.
@@ -275,8 +275,8 @@ class PageRun {
         if (openTurn_.compare_exchange_strong(expected, i + 1, std::memory_order_acq_rel))
           openTurn_.notify_all();
         page.Pieces(pieces);
-        if (!ReplaceContentAndClose(fd, pieces, &error)) {
-          Fail(i, FileOutcome::WriteFailed, path, error);
+        if (const Status written = ReplaceContentAndClose(*fd, pieces); !written) {
+          Fail(i, FileOutcome::WriteFailed, path, written.reason());
           return;
         }
       }

@@ -4,6 +4,7 @@
 
 #include "core/generator/HtmlText.h"
 #include "core/generator/LinksTable.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 
 namespace orv {
@@ -60,7 +61,7 @@ void WriteBodyTag(PageText& page, const GallerySettings& settings) {
 }
 
 std::string ReadSnippetFile(const std::string& path) {
-  const std::optional<std::string> bytes = ReadWholeFile(path);
+  const Result<std::string> bytes = ReadWholeFile(path);
   return bytes ? TextModeRead(*bytes) : std::string();
 }
 
@@ -156,7 +157,7 @@ void WriteHorizontalRule(PageText& page, const PageSetupSettings& s) {
 }
 
 void WriteLinksTable(PageText& page, const GallerySettings& settings) {
-  const std::optional<std::string> bytes = ReadWholeFile(settings.linksScripts.linksFile);
+  const Result<std::string> bytes = ReadWholeFile(settings.linksScripts.linksFile);
   if (!bytes)
     return;
   std::string table;

@@ -1,5 +1,6 @@
 #include "core/imaging/ImageHeader.h"
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 
 namespace orv {
@@ -105,7 +106,7 @@ std::optional<ImageSize> ImageSizeFromHeader(std::string_view bytes) {
 std::optional<ImageSize> ReadImageSize(const std::string& path) {
   // A thumbnail without metadata has its frame header within the first few hundred bytes.
   constexpr size_t kHeaderBytes = 4096;
-  const std::optional<std::string> bytes = ReadFilePrefix(path, kHeaderBytes);
+  const Result<std::string> bytes = ReadFilePrefix(path, kHeaderBytes);
   if (!bytes)
     return std::nullopt;
   return ImageSizeFromHeader(*bytes);

@@ -126,7 +126,6 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
 }  // namespace
 
 JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason) {
-  // JPEG's own limit on a side is 65535 pixels.
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
   Errors errors{};

@@ -22,8 +22,9 @@ enum class JpegDecodeStatus {
   Failed,       // the data is damaged; `reason` says how
 };
 
-// Decodes the JPEG read from `fd` (from where its offset stands) scaled by 1 / `scale` (1, 2, 4
-// or 8). The size kept is the full size divided by `scale`, rounded down, at least 1; more
+// Decodes the JPEG in the file open on `fd`, scaled by 1 / `scale` (1, 2, 4 or 8). The file
+// is read from its first byte with pread, whatever the descriptor's offset, which is left as
+// it stands. The size kept is the full size divided by `scale`, rounded down, at least 1; more
 // than 16 MB of pixels is Unsupported.
 JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason);
 

@@ -5,16 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include "core/imaging/Thumbnailer.h"
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -33,19 +34,6 @@ bool IsPhotoName(std::string_view name) {
 
 ThumbnailFormat FormatOf(std::string_view name) {
   return HasSuffixNoCase(name, ".gif") ? ThumbnailFormat::Gif : ThumbnailFormat::Jpeg;
-}
-
-std::string Directory(std::string dir) {
-  RemoveOneTrailing(dir, '/');
-  return dir;
-}
-
-std::string Join(const std::string& dir, const std::string& name) {
-  return dir == "/" ? dir + name : dir + "/" + name;
-}
-
-int64_t ModifiedTime(const struct stat& st) {
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 bool SameDirectory(const std::string& a, const std::string& b) {
@@ -77,7 +65,7 @@ bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, Imag
   char header[4096];
   ssize_t got = -1;
   if (::fstat(fd, &thumb) == 0 && S_ISREG(thumb.st_mode) &&
-      ModifiedTime(thumb) > ModifiedTime(photo)) {
+      NanosecondsOf(thumb.st_mtim) > NanosecondsOf(photo.st_mtim)) {
     got = ::pread(fd, header, sizeof header, 0);
   }
   ::close(fd);
@@ -94,48 +82,12 @@ bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, Imag
   return photoSize && *photoSize == *size;
 }
 
-// Writes `bytes` to a hidden temporary file beside `path` and renames it into place, so that
-// no reader ever sees a part of a thumbnail under its real name. An old thumbnail is replaced.
-bool WriteThumbnail(const std::string& dir, const std::string& name, std::string_view bytes,
-                    mode_t mode, std::string& reason) {
-  std::string temp = Join(dir, "." + name + ".XXXXXX");
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    reason = "cannot create a file in " + dir + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t written = 0;
-  bool ok = true;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      ok = false;
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
-  int error = ok ? 0 : errno;
-  // mkstemp makes the file private; a thumbnail is readable as any new file would be.
-  if (ok && ::fchmod(fd, mode) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  const std::string target = Join(dir, name);
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    reason = "cannot write " + target + ": " + std::strerror(error);
-  }
-  return ok;
+// Saves a thumbnail in place of any old one. No reader ever sees a part of it under its real
+// name. A thumbnail can be made again from its photo, so it is left to the system's write-back
+// rather than synced one by one.
+std::string WriteThumbnail(const std::string& path, std::string_view bytes) {
+  const Status saved = SaveFileSafely(path, bytes, SaveOptions{.sync = false});
+  return saved ? std::string() : "cannot write " + path + ": " + saved.reason();
 }
 
 // A GIF is decoded whole, whatever the thumbnail's size: four bytes a pixel of its screen, and
@@ -186,12 +138,6 @@ class MemoryBudget {
 // What the decodes of one run may hold at once, beyond the little each JPEG needs.
 constexpr size_t kDecodeBudget = size_t{512} << 20;
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params) {
@@ -210,8 +156,9 @@ std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params) {
     return "The JPEG quality must be from 1 to 100.";
   if (params.jobs < 0 || params.jobs > kMaxThumbnailJobs)
     return "The number of jobs must be from 0 to " + std::to_string(kMaxThumbnailJobs) + ".";
-  if (params.prefix.empty() && (Directory(params.photosDir) == Directory(params.thumbDir) ||
-                                SameDirectory(params.photosDir, params.thumbDir))) {
+  if (params.prefix.empty() &&
+      (WithoutTrailingSlash(params.photosDir) == WithoutTrailingSlash(params.thumbDir) ||
+       SameDirectory(params.photosDir, params.thumbDir))) {
     return "The thumbnails would replace the photos: the thumbnails folder is the photos folder "
            "and the prefix is empty. Choose another folder or a prefix.";
   }
@@ -223,8 +170,8 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::
     error = *refused;
     return std::nullopt;
   }
-  const std::string photosDir = Directory(params.photosDir);
-  const std::string thumbDir = Directory(params.thumbDir);
+  const std::string photosDir = WithoutTrailingSlash(params.photosDir);
+  const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
   const std::string& prefix = params.prefix;
   // A name that carries the prefix is a thumbnail, as the gallery's scan judges it.
   const auto keep = [&prefix](const std::string& name) {
@@ -232,7 +179,7 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::
            (prefix.empty() || name.size() < prefix.size() ||
             !EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix));
   };
-  std::optional<std::vector<std::string>> names = ListDirectoryNames(photosDir, keep);
+  Result<std::vector<std::string>> names = ListDirectoryNames(photosDir, keep);
   if (!names) {
     error = "Cannot read the photos folder " + photosDir + ".";
     return std::nullopt;
@@ -241,9 +188,9 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::
   plan.photos.reserve(names->size());
   for (std::string& name : *names) {
     PlannedThumbnail& photo = plan.photos.emplace_back();
-    photo.photoPath = Join(photosDir, name);
+    photo.photoPath = JoinPath(photosDir, name);
     photo.thumbName = prefix + name;
-    photo.thumbPath = Join(thumbDir, photo.thumbName);
+    photo.thumbPath = JoinPath(thumbDir, photo.thumbName);
     photo.photoName = std::move(name);
   }
   // Judged on several threads: a rerun over a large folder is mostly this check.
@@ -287,11 +234,10 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
     if (!plan.photos[i].upToDate)
       work.push_back(i);
   }
-  const std::string thumbDir = Directory(params.thumbDir);
+  const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
   if (!work.empty()) {
-    if (!MakeDirectories(thumbDir, 0777)) {
-      result.error =
-          "Cannot create the thumbnails folder " + thumbDir + ": " + std::strerror(errno) + ".";
+    if (const Status made = MakeDirectories(thumbDir, 0777); !made) {
+      result.error = "Cannot create the thumbnails folder " + thumbDir + ": " + made.reason() + ".";
       observer.RunEnded(result);
       return result;
     }
@@ -306,7 +252,6 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   const int jobs = std::max(1, std::min(EffectiveJobs(params.jobs), static_cast<int>(work.size())));
   // The photos in work share the cores; libvips' own threads for one image take the rest.
   StartImaging(std::max(1, EffectiveJobs(0) / jobs));
-  const mode_t mode = NewFileMode();
 
   struct Done {
     size_t index;
@@ -333,7 +278,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       budget.Give(share);
       std::string reason = std::move(made.reason);
       if (reason.empty())
-        WriteThumbnail(thumbDir, photo.thumbName, made.bytes, mode, reason);
+        reason = WriteThumbnail(photo.thumbPath, made.bytes);
       std::lock_guard<std::mutex> guard(lock);
       finished.push_back({work[k], std::move(reason)});
       changed.notify_one();

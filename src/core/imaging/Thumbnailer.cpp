@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "core/imaging/JpegDecoder.h"
+#include "core/platform/FileSystem.h"
 
 namespace orv {
 
@@ -34,27 +35,6 @@ class Ref {
 
  private:
   T* object_ = nullptr;
-};
-
-// A descriptor closed when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    if (fd_ >= 0)
-      ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
 };
 
 void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
@@ -82,7 +62,7 @@ std::string TakeVipsError() {
 // The photo opened for reading, as a libvips source. Only regular files are opened: O_NONBLOCK
 // keeps a FIFO from holding the open.
 struct OpenedPhoto {
-  Descriptor fd{-1};
+  FdCloser file{-1};
   Ref<VipsSource> source;
   std::string loader;
   std::string reason;
@@ -109,14 +89,14 @@ bool JpegIsWhole(int fd, off_t size) {
 }
 
 void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) {
-  Descriptor& fd = photo.fd;
-  fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
+  photo.file.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const int fd = photo.file.fd;
+  if (fd < 0) {
     photo.reason = std::strerror(errno);
     return;
   }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) {
+  if (::fstat(fd, &st) != 0) {
     photo.reason = std::strerror(errno);
     return;
   }
@@ -129,7 +109,7 @@ void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) 
     return;
   }
   // The source keeps its own duplicate of the descriptor.
-  *photo.source.out() = vips_source_new_from_descriptor(fd.get());
+  *photo.source.out() = vips_source_new_from_descriptor(fd);
   if (photo.source.get() == nullptr) {
     photo.reason = TakeVipsError();
     return;
@@ -148,7 +128,7 @@ void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) 
     std::swap(*drop.out(), *photo.source.out());
     return;
   }
-  if (wholeJpegOnly && name == "VipsForeignLoadJpegSource" && !JpegIsWhole(fd.get(), st.st_size)) {
+  if (wholeJpegOnly && name == "VipsForeignLoadJpegSource" && !JpegIsWhole(fd, st.st_size)) {
     photo.reason = "the file is cut short (truncated)";
     Ref<VipsSource> drop;
     std::swap(*drop.out(), *photo.source.out());
@@ -206,7 +186,7 @@ Made ThumbnailOfJpeg(OpenedPhoto& photo, ImageSize box, Ref<VipsImage>& thumbnai
   const int scale = DecodeScale(vips_image_get_width(h), vips_image_get_height(h), box,
                                 vips_image_get_orientation_swap(h) != 0);
   ScaledJpeg decoded;
-  switch (DecodeScaledJpeg(photo.fd.get(), scale, decoded, reason)) {
+  switch (DecodeScaledJpeg(photo.file.fd, scale, decoded, reason)) {
     case JpegDecodeStatus::Decoded:
       break;
     case JpegDecodeStatus::Unsupported:

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -195,31 +197,25 @@ std::optional<std::string> UpdateOptions(std::string_view content, const Program
 }
 
 ProgramPaths ReadOptions(const std::string& iniPath) {
-  const std::optional<std::string> content = ReadWholeFile(iniPath);
+  const Result<std::string> content = ReadWholeFile(iniPath);
   return content ? ParseOptions(*content) : ProgramPaths{};
 }
 
-bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths, std::string* error) {
-  std::string readError;
-  const std::optional<std::string> content = ReadWholeFile(iniPath, &readError);
-  if (!content && PathExists(iniPath)) {
-    if (error != nullptr)
-      *error = readError;
-    // It is there but cannot be read: writing a fresh file would lose what it holds.
-    return false;
-  }
+Status WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
+  const Result<std::string> content = ReadWholeFile(iniPath);
+  // It is there but cannot be read: writing a fresh file would lose what it holds.
+  if (!content && PathExists(iniPath))
+    return content.failure();
   const std::optional<std::string> updated = UpdateOptions(content.value_or(""), paths);
   if (!updated)
-    return false;
+    return Failure{};
   // The first write into the user's configuration directory makes orv/ there (and the
   // configuration directory itself on a fresh account).
-  if (const size_t slash = iniPath.rfind('/');
-      slash != std::string::npos && slash > 0 && !MakeDirectories(iniPath.substr(0, slash))) {
-    if (error != nullptr)
-      *error = SystemReason(errno);
-    return false;
+  if (const size_t slash = iniPath.rfind('/'); slash != std::string::npos && slash > 0) {
+    if (Status made = MakeDirectories(iniPath.substr(0, slash)); !made)
+      return made;
   }
-  return SaveFileSafely(iniPath, *updated, error);
+  return SaveFileSafely(iniPath, *updated);
 }
 
 }  // namespace orv

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/Result.h"
+
 namespace orv {
 
 struct ProgramPaths {
@@ -28,9 +30,8 @@ std::optional<std::string> UpdateOptions(std::string_view content, const Program
 // ParseOptions of the file; a missing or unreadable file gives empty paths.
 ProgramPaths ReadOptions(const std::string& iniPath);
 // UpdateOptions of the file (or of an empty text when there is none), saved safely, its
-// directory made when missing. False when the file could not be written, with the system's
-// reason in `error` where a system call failed (a path holding a line break has none).
-bool WriteOptions(const std::string& iniPath, const ProgramPaths& paths,
-                  std::string* error = nullptr);
+// directory made when missing. Fails when the file could not be written, with the system's
+// reason where a system call failed (a path holding a line break has none).
+Status WriteOptions(const std::string& iniPath, const ProgramPaths& paths);
 
 }  // namespace orv

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/platform/DirectoryListing.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
 #include "core/rename/RenameNaming.h"
@@ -35,7 +37,7 @@ constexpr size_t kRecordOverhead = 1 + 4 + 4;
 constexpr uint32_t kMaxPayload = 1u << 20;
 
 // The CRC-32 of zlib, gzip and PNG (polynomial 0xEDB88320, reflected, inverted before and
-// after), computed several bytes at a time.
+// after), as zlib computes it.
 uint32_t Crc32(std::string_view bytes) {
   return static_cast<uint32_t>(
       ::crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
@@ -125,16 +127,7 @@ bool ListingInodesAreFileInodes(const struct statfs& fs) {
 int64_t NowNs() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-bool SyncFolder(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+  return NanosecondsOf(now);
 }
 
 // A name that sorts by the run's start: the UTC time to the nanosecond, then the process.
@@ -259,8 +252,8 @@ std::unique_ptr<RenameJournal> RenameJournal::Begin(const std::string& journalDi
     SetError(error, "No home folder is known to keep it in.");
     return nullptr;
   }
-  if (!MakeDirectories(journalDir)) {
-    SetError(error, std::strerror(errno));
+  if (const Status made = MakeDirectories(journalDir); !made) {
+    SetError(error, made.reason());
     return nullptr;
   }
   const int64_t started = NowNs();
@@ -382,9 +375,9 @@ bool RenameJournal::Finish(JournalEnd end, uint64_t renamed, std::string* error)
 }
 
 std::optional<JournalContents> ReadJournal(const std::string& path, std::string* error) {
-  const auto bytes = ReadWholeFile(path);
+  const Result<std::string> bytes = ReadWholeFile(path);
   if (!bytes) {
-    SetError(error, errno != 0 ? std::strerror(errno) : "it cannot be read");
+    SetError(error, bytes.reason());
     return std::nullopt;
   }
   return ParseJournal(*bytes, false, error);
@@ -418,9 +411,7 @@ void PruneJournals(const std::string& journalDir, size_t keep, int64_t oldestNs)
     struct stat st {};
     if (::lstat(paths[k].c_str(), &st) != 0 || !S_ISREG(st.st_mode))
       continue;
-    const int64_t written =
-        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    if (k < keep && written >= oldestNs)
+    if (k < keep && NanosecondsOf(st.st_mtim) >= oldestNs)
       continue;
     const int fd = ::open(paths[k].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)

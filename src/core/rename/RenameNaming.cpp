@@ -28,30 +28,8 @@ std::string NumberText(int64_t number, size_t width) {
   return text;
 }
 
-namespace {
-
-// `dir` and the separator in front of a name, as JoinPath puts them, in place of what `path`
-// held (its room is kept).
-void PutDirectory(std::string& path, const std::string& dir, size_t nameSize) {
-  const bool slash = dir.empty() || dir.back() != '/';
-  path.clear();
-  path.reserve(dir.size() + (slash ? 1 : 0) + nameSize);
-  path.append(dir);
-  if (slash)
-    path.push_back('/');
-}
-
-}  // namespace
-
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  std::string path;
-  PutDirectory(path, dir, name.size());
-  path.append(name);
-  return path;
-}
-
 void PutOldPath(std::string& path, const std::string& batchDir, const RenameEntry& entry) {
-  PutDirectory(path, batchDir, entry.baseName.size() + entry.extension.size());
+  PutFolderPart(path, batchDir, entry.baseName.size() + entry.extension.size());
   path.append(entry.baseName).append(entry.extension);
 }
 
@@ -59,7 +37,7 @@ void PutNewPath(std::string& path, const std::string& batchDir, const RenameEntr
                 const std::string& newName, const std::string& numberText,
                 const RenameOptions& options) {
   const std::string& namePart = options.keepName ? entry.baseName : newName;
-  PutDirectory(path, batchDir, namePart.size() + numberText.size() + entry.extension.size());
+  PutFolderPart(path, batchDir, namePart.size() + numberText.size() + entry.extension.size());
   if (options.atBeginning) {
     path.append(numberText).append(namePart);
   } else {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/Paths.h"
 #include "core/rename/RenameEntry.h"
 
 namespace orv {
@@ -24,9 +25,6 @@ int FirstNumber(std::string_view startText);
 size_t NumberWidth(int64_t firstNumber, size_t count);
 // `number` in decimal, with leading zeros up to `width`.
 std::string NumberText(int64_t number, size_t width);
-
-// `dir`, "/" and `name` (no second "/" after a directory that already ends in one, the root).
-std::string JoinPath(const std::string& dir, const std::string& name);
 
 std::string MakeOldPath(const std::string& batchDir, const RenameEntry& entry);
 // The name part (the new name, or the entry's own base name) with the number after or before

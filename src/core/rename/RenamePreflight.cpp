@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 
 namespace orv {
@@ -12,13 +13,12 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
   scannedFiles.clear();
   if (folderNames != nullptr)
     folderNames->clear();
-  std::string error;
-  const auto listing = ListDirectoryEntries(batchDir, withDetails, &error);
+  const Result<DirectoryListing> listing = ListDirectoryEntries(batchDir, withDetails);
   if (!listing) {
     // "No files found!" would send the user looking for files in a folder that isn't there.
-    messages.Show(
-        WithSystemReason("Couldn't read the directory.", batchDir.empty() ? "." : batchDir, error),
-        "Error");
+    messages.Show(WithSystemReason("Couldn't read the directory.",
+                                   batchDir.empty() ? "." : batchDir, listing.reason()),
+                  "Error");
     return false;
   }
   scannedFiles.reserve(listing->entries.size());

@@ -73,8 +73,8 @@ UndoResult UndoJournal(const std::string& path) {
       step.reason = "it no longer holds the file the run renamed";
     } else if (PathExists(step.oldPath)) {
       step.reason = "its old name is taken";
-    } else if (!RenameNoReplace(step.newPath, step.oldPath, &why)) {
-      step.reason = why;
+    } else if (Status renamed = RenameNoReplace(step.newPath, step.oldPath); !renamed) {
+      step.reason = std::move(renamed).failure().reason;
     }
     (step.reason.empty() ? result.restored : result.skipped).push_back(std::move(step));
   }

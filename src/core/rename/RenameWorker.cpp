@@ -281,16 +281,15 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     if (params.pause.count() > 0)
       std::this_thread::sleep_for(params.pause);
     observer.ShowCurrent(paths.oldPath, paths.newPath);
-    std::string error;
-    const bool renamed = folderFd >= 0 && oldName[0] != '\0' && newName[0] != '\0'
-                             ? RenameNoReplaceAt(folderFd, oldName, newName, &error)
-                             : RenameNoReplace(paths.oldPath, paths.newPath, &error);
+    const Status renamed = folderFd >= 0 && oldName[0] != '\0' && newName[0] != '\0'
+                               ? RenameNoReplaceAt(folderFd, oldName, newName)
+                               : RenameNoReplace(paths.oldPath, paths.newPath);
     if (!renamed) {
       result.outcome = RenameOutcome::Failed;
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;
       finishJournal();
-      messages.Show(RenameFailedText(paths.oldPath, paths.newPath, error), "Error",
+      messages.Show(RenameFailedText(paths.oldPath, paths.newPath, renamed.reason()), "Error",
                     MessageIcon::Error);
       observer.RunFailed();
       // Files before the failed one carry their new names now: the list shows the folder as

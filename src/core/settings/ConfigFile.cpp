@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 #include "core/settings/SettingsTable.h"
 #include "core/settings/Validation.h"
@@ -150,9 +152,9 @@ bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Me
   const std::optional<std::string> bytes = ConfigFileBytes(settings, messages);
   if (!bytes)
     return false;
-  std::string error;
-  if (!SaveFileSafely(path, *bytes, &error)) {
-    messages.Show(WithSystemReason("Couldn't open config file for writing.", path, error), "Error");
+  if (const Status saved = SaveFileSafely(path, *bytes); !saved) {
+    messages.Show(WithSystemReason("Couldn't open config file for writing.", path, saved.reason()),
+                  "Error");
     return false;
   }
   return true;
@@ -160,12 +162,11 @@ bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Me
 
 bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages,
                     const PageLoaded& pageLoaded) {
-  std::string error;
-  const std::optional<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize, &error);
+  const Result<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize);
   if (!bytes) {
-    messages.Show(
-        WithSystemReason("Couldn't open config file " + path + " for reading.", path, error),
-        "Error");
+    messages.Show(WithSystemReason("Couldn't open config file " + path + " for reading.", path,
+                                   bytes.reason()),
+                  "Error");
     return false;
   }
   SetFromConfigFileBytes(settings, *bytes, messages, pageLoaded);

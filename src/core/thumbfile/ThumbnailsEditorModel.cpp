@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
 #include "core/thumbfile/ThumbnailsFile.h"

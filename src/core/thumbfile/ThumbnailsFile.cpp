@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/SafeSave.h"
 #include "core/platform/ShellChecks.h"
 #include "core/platform/Strings.h"
 
@@ -48,10 +50,9 @@ std::string OneLine(std::string_view value) {
 
 bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string& path,
                         std::string& directory, ImageEntries& entries) {
-  std::string error;
-  const std::optional<std::string> content = ReadWholeFile(path, &error);
+  const Result<std::string> content = ReadWholeFile(path);
   if (!content) {
-    messages.Show(WithSystemReason("Error opening " + path + ".", path, error));
+    messages.Show(WithSystemReason("Error opening " + path + ".", path, content.reason()));
     return false;
   }
   return ReadThumbnailsText(messages, desktop, path, *content, directory, entries);
@@ -108,9 +109,8 @@ std::string ThumbnailsText(const std::string& directory, const ImageEntries& ent
 bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std::string& directory,
                          const ImageEntries& entries) {
   // The old file is replaced only once the new one is complete.
-  std::string error;
-  if (!SaveFileSafely(path, ThumbnailsText(directory, entries), &error)) {
-    messages.Show(WithSystemReason("Error opening " + path, path, error));
+  if (const Status saved = SaveFileSafely(path, ThumbnailsText(directory, entries)); !saved) {
+    messages.Show(WithSystemReason("Error opening " + path, path, saved.reason()));
     return false;
   }
   messages.Show("A total of " + std::to_string(entries.size()) +

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenamePreflight.h"
@@ -28,12 +29,6 @@ namespace {
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
-}
-
-// The directory as a run names it: one trailing "/" dropped, the root kept.
-std::string RunDirectory(std::string dir) {
-  RemoveOneTrailing(dir, '/');
-  return dir;
 }
 
 }  // namespace
@@ -472,7 +467,7 @@ void BatchRenameDialog::RunStopped() {
 
 void BatchRenameDialog::RefreshAfterRun() {
   // The user may have chosen another directory meanwhile; its list is left as it is.
-  if (RunDirectory(batchDir_) != runDir_)
+  if (WithoutTrailingSlash(batchDir_) != runDir_)
     return;
   RescanList(runDir_);
 }
@@ -486,7 +481,7 @@ void BatchRenameDialog::RescanList(const std::string& dir) {
 void BatchRenameDialog::UpdateUndoButton() {
   bool canUndo = false;
   if (!running_ && !batchDir_.empty()) {
-    const auto last = FindLastJournal(RenameJournalDirectory(), RunDirectory(batchDir_));
+    const auto last = FindLastJournal(RenameJournalDirectory(), WithoutTrailingSlash(batchDir_));
     canUndo = last && CanUndo(*last);
   }
   undoButton_->setEnabled(canUndo);
@@ -495,7 +490,7 @@ void BatchRenameDialog::UpdateUndoButton() {
 void BatchRenameDialog::UndoLastRun() {
   if (running_ || batchDir_.empty())
     return;
-  const std::string dir = RunDirectory(batchDir_);
+  const std::string dir = WithoutTrailingSlash(batchDir_);
   const auto last = FindLastJournal(RenameJournalDirectory(), dir);
   const auto contents = last ? ReadJournal(*last) : std::nullopt;
   if (!contents || contents->undone || contents->renamed == 0) {

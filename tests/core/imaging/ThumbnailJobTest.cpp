@@ -262,6 +262,19 @@ TEST_F(ThumbnailJobTest, ReportsEveryUnreadablePhotoAndGoesOn) {
   EXPECT_EQ(Names(params.thumbDir).size(), result.made);
 }
 
+// A thumbnail whose place a folder holds fails with the system's reason; the other is made.
+TEST_F(ThumbnailJobTest, AThumbnailThatCannotBeSavedIsReportedAndTheRunGoesOn) {
+  WritePhoto(Photo("a.jpg"), {400, 300});
+  WritePhoto(Photo("b.jpg"), {400, 300});
+  dir.MakeDir("thumbs/tn_b.jpg");
+  const ThumbnailResult result = Run();
+  EXPECT_EQ(result.made, 1u);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].photoName, "b.jpg");
+  EXPECT_EQ(result.failures[0].reason, "cannot write " + Thumb("b.jpg") + ": Is a directory");
+  EXPECT_EQ(Names(params.thumbDir), (std::vector<std::string>{"tn_a.jpg", "tn_b.jpg"}));
+}
+
 TEST_F(ThumbnailJobTest, StopLeavesOnlyWholeThumbnails) {
   for (int i = 0; i < 6; ++i)
     WritePhoto(Photo("p" + std::to_string(i) + ".jpg"), {400, 300});

@@ -120,16 +120,17 @@ TEST(IniFile, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   const std::string path = dir.Write("orv.ini", "[Options]\neditor=/keep\n");
   // A line feed in a value would make a line of its own, such as another key.
   EXPECT_FALSE(WriteOptions(path, {"/x\ncreator=/evil", ""}));
-  std::string error;
   // Its directory cannot be made where a file stands in the way.
-  EXPECT_FALSE(WriteOptions(dir / "orv.ini/orv/orv.ini", {"/e", "/c"}, &error));
-  EXPECT_FALSE(error.empty());
+  const Status blocked = WriteOptions(dir / "orv.ini/orv/orv.ini", {"/e", "/c"});
+  EXPECT_FALSE(blocked);
+  EXPECT_EQ(blocked.systemError(), ENOTDIR);
   EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
 
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
   if (::access(path.c_str(), R_OK) != 0) {  // root reads anything
-    EXPECT_FALSE(WriteOptions(path, {"/e", "/c"}, &error));
-    EXPECT_EQ(error, "Permission denied");
+    const Status unreadable = WriteOptions(path, {"/e", "/c"});
+    EXPECT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.reason(), "Permission denied");
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
   }

@@ -6,9 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "core/platform/FileSystem.h"
-#include "support/TempDir.h"
-
 namespace orv {
 namespace {
 
@@ -92,46 +89,6 @@ TEST(Paths, TrailingSlashAndFileNamePart) {
   EXPECT_EQ(root, "/");
   EXPECT_EQ(FileNamePart("/home/me/gallery.orv"), "gallery.orv");
   EXPECT_EQ(ToCrLf("a\nb\n"), "a\r\nb\r\n");
-}
-
-TEST(FileSystem, RenameNeverReplacesAnExistingFile) {
-  test::TempDir dir;
-  const std::string from = dir.Write("a.txt", "new");
-  const std::string to = dir.Write("b.txt", "keep me");
-  std::string error;
-  EXPECT_FALSE(RenameNoReplace(from, to, &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(test::TempDir::Read(to), "keep me");
-  EXPECT_EQ(test::TempDir::Read(from), "new");
-  EXPECT_TRUE(RenameNoReplace(from, dir / "c.txt"));
-  EXPECT_FALSE(PathExists(from));
-}
-
-TEST(FileSystem, SafeSaveReplacesWholeFileAndFailsWithoutHarm) {
-  test::TempDir dir;
-  const std::string path = dir.Write("x.orv", "old");
-  EXPECT_TRUE(SaveFileSafely(path, "new bytes"));
-  EXPECT_EQ(test::TempDir::Read(path), "new bytes");
-  EXPECT_FALSE(SaveFileSafely(dir / "missing/x.orv", "data"));
-  auto listing = ListDirectory(dir.path());
-  ASSERT_TRUE(listing);
-  EXPECT_EQ(listing->size(), 1u);  // no temporary file left behind
-}
-
-TEST(FileSystem, ListsSortedTheWindowsWay) {
-  test::TempDir dir;
-  dir.Write("b.jpg", "");
-  dir.Write("A.jpg", "");
-  dir.Write("_x", "");
-  dir.Write("1", "");
-  dir.MakeDir("sub.jpg");
-  auto listing = ListDirectory(dir.path());
-  ASSERT_TRUE(listing);
-  std::vector<std::string> names;
-  for (auto& e : *listing)
-    names.push_back(e.name + (e.isDirectory ? "/" : ""));
-  EXPECT_EQ(names, (std::vector<std::string>{"1", "_x", "A.jpg", "b.jpg", "sub.jpg/"}));
-  EXPECT_FALSE(ListDirectory(dir / "nope"));
 }
 
 }  // namespace

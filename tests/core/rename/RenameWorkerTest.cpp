@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
 #include "support/RecordingMessages.h"

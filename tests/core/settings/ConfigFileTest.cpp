@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/settings/SettingsTable.h"
 #include "support/RecordingMessages.h"
