@@ -20,23 +20,16 @@
 #include "core/generator/HtmlText.h"
 #include "core/imaging/ThumbnailJob.h"
 #include "core/imaging/Thumbnailer.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 #include "core/thumbfile/ThumbnailsFile.h"
 
 namespace orv {
 
 namespace {
-
-std::string Join(const std::string& dir, std::string_view name) {
-  if (name.empty())
-    return dir;
-  std::string path = dir;
-  if (path.empty() || path.back() != '/')
-    path += '/';
-  path.append(name);
-  return path;
-}
 
 std::string JoinRelative(const std::string& dir, std::string_view name) {
   return dir.empty() ? std::string(name) : dir + "/" + std::string(name);
@@ -59,7 +52,7 @@ Result<int> CountSetting(const char* name, const std::string& text, int low, int
 std::string Resolved(const std::string& path) {
   std::string absolute = path;
   if (absolute.empty() || absolute[0] != '/')
-    absolute = Join(CurrentDirectory(), path);
+    absolute = JoinPath(CurrentDirectory(), path);
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= absolute.size()) {
@@ -79,13 +72,13 @@ std::string Resolved(const std::string& path) {
   for (size_t keep = parts.size() + 1; keep-- > 0;) {
     std::string head = "/";
     for (size_t i = 0; i < keep; ++i)
-      head = Join(head, parts[i]);
+      head = JoinPath(head, parts[i]);
     char real[PATH_MAX];
     if (::realpath(head.c_str(), real) == nullptr)
       continue;
     std::string resolved = real;
     for (size_t i = keep; i < parts.size(); ++i)
-      resolved = Join(resolved, parts[i]);
+      resolved = JoinPath(resolved, parts[i]);
     return resolved;
   }
   return absolute;
@@ -138,7 +131,7 @@ class Builder {
       : params_(params), observer_(observer), stop_(stop) {
     outDir_ = params.outDir;
     RemoveOneTrailing(outDir_, '/');
-    imagesDir_ = Join(outDir_, kAlbumImagesFolder);
+    imagesDir_ = JoinPath(outDir_, std::string(kAlbumImagesFolder));
   }
 
   Result<AlbumResult> Run();
@@ -220,13 +213,13 @@ void Builder::AssignSlugs() {
 
 bool Builder::OutputExists(const std::string& relative) const {
   struct stat st {};
-  return ::lstat(Join(outDir_, relative).c_str(), &st) == 0;
+  return ::lstat(JoinPath(outDir_, relative).c_str(), &st) == 0;
 }
 
 Status Builder::CheckNothingInTheWay(const std::vector<std::string>& files) const {
   for (const std::string& file : files) {
     if (old_.files.count(file) == 0 && OutputExists(file)) {
-      return Fail(Join(outDir_, file) +
+      return Fail(JoinPath(outDir_, file) +
                   " is in the way: ORV did not make it, and never writes over a file it did not "
                   "make. Move it away or choose another output folder.");
     }
@@ -235,10 +228,9 @@ Status Builder::CheckNothingInTheWay(const std::vector<std::string>& files) cons
 }
 
 Status Builder::SaveManifest(const AlbumManifest& manifest) {
-  std::string reason;
-  const std::string path = Join(outDir_, kAlbumManifestName);
-  if (!SaveFileSafely(path, WriteAlbumManifest(manifest), &reason))
-    return Fail("Cannot write " + path + ": " + reason);
+  const std::string path = JoinPath(outDir_, std::string(kAlbumManifestName));
+  if (Status saved = SaveFileSafely(path, WriteAlbumManifest(manifest)); !saved)
+    return Fail("Cannot write " + path + ": " + saved.reason());
   return Ok();
 }
 
@@ -272,7 +264,7 @@ void Builder::MakeImages() {
         break;
       const PlannedPhoto& photo = photos_[work[k]];
       Result<MadePhoto> made =
-          MakeAlbumImages(Join(params_.photosDir, photo.photo->relPath), photo.photo->name,
+          MakeAlbumImages(JoinPath(params_.photosDir, photo.photo->relPath), photo.photo->name,
                           photo.slug, imagesDir_, params_.images);
       std::lock_guard<std::mutex> guard(lock);
       finished.push_back({work[k], std::move(made)});
@@ -499,7 +491,7 @@ Status Builder::WriteText(const std::string& relative, std::string_view bytes, b
   MadeFile file{Checksum(bytes), bytes.size()};
   next_.files[relative] = file;
   const auto old = old_.files.find(relative);
-  const std::string path = Join(outDir_, relative);
+  const std::string path = JoinPath(outDir_, relative);
   if (old != old_.files.end() && old->second == file) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -507,9 +499,8 @@ Status Builder::WriteText(const std::string& relative, std::string_view bytes, b
       return Ok();
     }
   }
-  std::string reason;
-  if (!SaveFileSafely(path, bytes, &reason))
-    return Fail("Cannot write " + path + ": " + reason);
+  if (Status saved = SaveFileSafely(path, bytes); !saved)
+    return Fail("Cannot write " + path + ": " + saved.reason());
   if (isPage)
     ++result_.pagesWritten;
   else
@@ -527,13 +518,11 @@ Result<AlbumResult> Builder::Run() {
   for (const std::string& warning : scan_.warnings)
     observer_.Warning(warning);
 
-  const std::string manifestPath = Join(outDir_, kAlbumManifestName);
+  const std::string manifestPath = JoinPath(outDir_, std::string(kAlbumManifestName));
   if (PathExists(manifestPath)) {
-    std::string reason;
-    const std::optional<std::string> bytes =
-        ReadFilePrefix(manifestPath, kMaxAlbumManifestBytes + 1, &reason);
+    const Result<std::string> bytes = ReadFilePrefix(manifestPath, kMaxAlbumManifestBytes + 1);
     if (!bytes)
-      return Fail("Cannot read " + manifestPath + ": " + reason);
+      return Fail("Cannot read " + manifestPath + ": " + bytes.reason());
     Result<AlbumManifest> read = ReadAlbumManifest(*bytes);
     if (!read) {
       return Fail("Cannot read " + manifestPath + ", the list of the files ORV made there: " +
@@ -603,19 +592,19 @@ Result<AlbumResult> Builder::Run() {
   for (const std::string& path : planned)
     interim.files.emplace(path, MadeFile{});
   for (const std::string& made : folders) {
-    const std::string path = Join(outDir_, made);
+    const std::string path = JoinPath(outDir_, made);
     if (!IsDirectory(path))
       interim.folders.insert(made);
   }
-  if (!MakeDirectories(outDir_, 0777))
-    return Fail("Cannot create the output folder " + outDir_ + ": " + SystemReason(errno));
+  if (Status made = MakeDirectories(outDir_, 0777); !made)
+    return Fail("Cannot create the output folder " + outDir_ + ": " + made.reason());
   if (interim != old_) {
     if (Status saved = SaveManifest(interim); !saved)
       return std::move(saved).failure();
   }
   for (const std::string& made : folders) {
-    if (!MakeDirectories(Join(outDir_, made), 0777))
-      return Fail("Cannot create the folder " + Join(outDir_, made) + ": " + SystemReason(errno));
+    if (Status created = MakeDirectories(JoinPath(outDir_, made), 0777); !created)
+      return Fail("Cannot create the folder " + JoinPath(outDir_, made) + ": " + created.reason());
   }
 
   MakeImages();
@@ -631,7 +620,7 @@ Result<AlbumResult> Builder::Run() {
     ++result_.published;
   }
   result_.failed = result_.failures.size();
-  result_.firstPage = Join(outDir_, "index.html");
+  result_.firstPage = JoinPath(outDir_, "index.html");
   if (result_.stopped) {
     // Keep what was made on the list, and touch no page: the next run goes on from here.
     AlbumManifest kept = interim;
@@ -659,7 +648,7 @@ Result<AlbumResult> Builder::Run() {
   for (const auto& [path, file] : old_.files) {
     if (next_.files.count(path) != 0)
       continue;
-    const std::string full = Join(outDir_, path);
+    const std::string full = JoinPath(outDir_, path);
     struct stat st {};
     if (::lstat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(full.c_str()) == 0)
       result_.removed.push_back(path);
@@ -680,7 +669,7 @@ Result<AlbumResult> Builder::Run() {
   std::sort(goneFolders.begin(), goneFolders.end(), std::greater<>());
   for (const std::string& made : goneFolders) {
     next_.folders.erase(made);
-    if (::rmdir(Join(outDir_, made).c_str()) == 0)
+    if (::rmdir(JoinPath(outDir_, made).c_str()) == 0)
       result_.removed.push_back(made + "/");
   }
   if (next_ != old_) {
@@ -762,7 +751,7 @@ Status CheckAlbumParams(const AlbumParams& params) {
                 ": the album would take its own images for photos. Choose an "
                 "output folder outside it.");
   }
-  if (Within(photos, Join(out, kAlbumImagesFolder))) {
+  if (Within(photos, JoinPath(out, std::string(kAlbumImagesFolder)))) {
     return Fail("The photos folder " + params.photosDir + " is inside the images folder of " +
                 params.outDir +
                 ", which the album fills with its own files. Choose another "

@@ -8,33 +8,31 @@
 #include <cstdlib>
 
 #include "core/imaging/Thumbnailer.h"
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
 
 namespace {
 
-std::string InFolder(const std::string& dir, const std::string& name) {
-  return dir + "/" + name;
-}
-
 // Writes `bytes` under a hidden temporary name beside `name` and renames it into place, so
 // that a page never names a part of an image.
 Status WriteImage(const std::string& dir, const std::string& name, std::string_view bytes) {
-  std::string temp = InFolder(dir, "." + name + ".XXXXXX");
+  std::string temp = JoinPath(dir, "." + name + ".XXXXXX");
   const int fd = ::mkstemp(temp.data());
   if (fd < 0)
     return Fail("cannot create a file in " + dir + ": " + SystemReason(errno));
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, 0666 & ~mask) == 0;
+  bool ok = WriteAll(fd, bytes).ok() && ::fchmod(fd, 0666 & ~mask) == 0;
   int error = ok ? 0 : errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  const std::string target = InFolder(dir, name);
+  const std::string target = JoinPath(dir, name);
   if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
     ok = false;
     error = errno;
@@ -63,14 +61,13 @@ Result<ImageSize> MakeOne(const std::string& photoPath, ImageSize box, int quali
 // A copy of the original under its album name: a second link to the same file where the file
 // system allows, else the bytes.
 Status CopyOriginal(const std::string& photoPath, const std::string& dir, const std::string& name) {
-  const std::string target = InFolder(dir, name);
+  const std::string target = JoinPath(dir, name);
   ::unlink(target.c_str());
   if (::link(photoPath.c_str(), target.c_str()) == 0)
     return Ok();
-  std::string reason;
-  const std::optional<std::string> bytes = ReadWholeFile(photoPath, &reason);
+  const Result<std::string> bytes = ReadWholeFile(photoPath);
   if (!bytes)
-    return Fail("cannot read it: " + reason);
+    return Fail("cannot read it: " + bytes.reason());
   return WriteImage(dir, name, *bytes);
 }
 

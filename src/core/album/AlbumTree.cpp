@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/platform/FileSystem.h"
+#include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -17,14 +18,6 @@ namespace {
 bool HasSuffixNoCase(std::string_view name, std::string_view suffix) {
   return name.size() > suffix.size() &&
          EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
-}
-
-std::string JoinPath(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  if (path.empty() || path.back() != '/')
-    path += '/';
-  path.append(name);
-  return path;
 }
 
 struct Scanner {
