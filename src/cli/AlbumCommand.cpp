@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "cli/AlbumRun.h"
+#include "cli/BuildDesktop.h"
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
@@ -66,26 +67,12 @@ class AlbumPrinter : public AlbumObserver {
   Clock::time_point shown_;
 };
 
-class NoDesktop : public Desktop {
- public:
-  explicit NoDesktop(std::ostream& err) : err_(err) {}
-  bool OpenDocument(const std::string&) override { return false; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenInTextEditor(const std::string& path) override {
-    err_ << "orv-cli: correct the directory on line 2 of " << path << "\n";
-    return true;
-  }
-
- private:
-  std::ostream& err_;
-};
-
 }  // namespace
 
 int RunAlbum(const GallerySettings& settings, CliContext& context, const std::string& command,
              int jobs, bool open) {
   StreamMessages messages(context.err);
-  NoDesktop desktop(context.err);
+  BuildDesktop desktop(context.err);
   Result<AlbumParams> params = AlbumParamsFromSettings(settings, messages, desktop);
   if (!params) {
     context.err << "orv-cli: " << command << ": " << params.reason() << "\n";

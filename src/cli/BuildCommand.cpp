@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/AlbumRun.h"
+#include "cli/BuildDesktop.h"
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
@@ -35,23 +36,6 @@ class BuildMessages : public Messages {
  private:
   std::ostream& out_;
   StreamMessages errors_;
-};
-
-// The build's shell: a tool without a window starts nothing by itself. Where the desktop
-// program would open a thumbnails file in the text editor, it says what to correct instead.
-class BuildDesktop : public Desktop {
- public:
-  explicit BuildDesktop(std::ostream& err) : err_(err) {}
-  bool OpenDocument(const std::string&) override { return false; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenInTextEditor(const std::string& path) override {
-    // Only a thumbnails file whose directory line is wrong is ever opened for correction.
-    err_ << "orv-cli: correct the directory on line 2 of " << path << "\n";
-    return true;
-  }
-
- private:
-  std::ostream& err_;
 };
 
 // The desktop program leaves out a snippet or links file it cannot read, without a word;

@@ -30,7 +30,7 @@ import urllib.parse
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from browser_suite import SiteHandler  # noqa: E402
+from browser_suite import SiteHandler, Suite  # noqa: E402
 from devtools import Browser, DevToolsError  # noqa: E402
 
 # Photos of the hard-names site, as (folder, name, width, height): names hard in an address or in
@@ -215,24 +215,13 @@ class NetworkLog:
         return sum(self.done.values())
 
 
-class AlbumSuite:
+class AlbumSuite(Suite):
+    """The gallery suite's tabs and reports, with the album's own checks."""
+
     def __init__(self, browser, work):
-        self.browser = browser
-        self.work = work
-        self.page = browser.new_tab()
-        self.opener = browser.new_tab()
-        self.page.send("Page.bringToFront")
+        super().__init__(browser, work)
         self.network = NetworkLog(self.page)
-        self.problems = []
         self.counts = {"pages": 0, "images": 0, "viewer": 0, "plain links": 0}
-
-    def fail(self, where, text):
-        self.problems.append(f"{where}: {text}")
-
-    def errors(self, tab, where):
-        for e in tab.errors:
-            self.fail(where, e)
-        tab.errors.clear()
 
     def device(self, metrics):
         self.page.send("Emulation.setDeviceMetricsOverride", metrics)
@@ -242,6 +231,7 @@ class AlbumSuite:
         )
 
     def load(self, tab, url, where):
+        # A file:// page has no HTTP status.
         error, status = tab.navigate(url)
         if error or status not in (200, None):
             self.fail(where, f"{url} did not load ({error or status})")
