@@ -22,6 +22,7 @@
 #include "gui/pages/PageSetupPage.h"
 #include "gui/pages/PathsPage.h"
 #include "gui/shell/OptionsDialog.h"
+#include "gui/tools/AlbumRunDialog.h"
 #include "gui/tools/BatchRenameDialog.h"
 #include "gui/tools/MakeThumbnailsDialog.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
@@ -141,10 +142,11 @@ void MainDialog::BuildControls() {
   tabs_->setObjectName(IdName(kTabs));
   tabs_->setGeometry(du.Rect(9, 9, 361, 255));
 
-  pathsPage_ = new PathsPage(settings_.paths, messages_, desktop_, choosers_, runDialog_, tabs_);
+  pathsPage_ = new PathsPage(settings_.paths, settings_.album, messages_, desktop_, choosers_,
+                             runDialog_, tabs_);
   pageSetupPage_ = new PageSetupPage(settings_.pageSetup, messages_, desktop_, choosers_, tabs_);
-  imageLayoutPage_ =
-      new ImageLayoutPage(settings_.imageLayout, messages_, desktop_, choosers_, tabs_);
+  imageLayoutPage_ = new ImageLayoutPage(settings_.imageLayout, settings_.album, messages_,
+                                         desktop_, choosers_, tabs_);
   linksScriptsPage_ =
       new LinksScriptsPage(settings_.linksScripts, messages_, desktop_, choosers_, tabs_);
   const std::pair<QWidget*, QString> pages[] = {
@@ -218,6 +220,10 @@ void MainDialog::FocusFailedControl(int tab, int control, bool selectText) {
 void MainDialog::CreatePages() {
   UpdateAllPages(true);
   pathsPage_->StoreThumbField();
+  if (settings_.album.albumView) {
+    CreateAlbum();
+    return;
+  }
   const BuildResult result = [this] {
     const BusyCursor busy;
     return orv::CreatePages(settings_, runState_, messages_, desktop_);
@@ -232,6 +238,50 @@ void MainDialog::CreatePages() {
   if (settings_.paths.openFirstPage && !result.firstPagePath.empty()) {
     desktop_.OpenDocument(result.firstPagePath);
   }
+}
+
+void MainDialog::CreateAlbum() {
+  Result<AlbumParams> params = AlbumParamsFromSettings(settings_, messages_, desktop_);
+  if (!params) {
+    messages_.Show(params.reason(), "Error", MessageIcon::Error);
+    SelectPage(kImageLayoutTab);
+    return;
+  }
+  if (const Status checked = CheckAlbumParams(*params); !checked) {
+    messages_.Show(checked.reason(), "Error", MessageIcon::Error);
+    SelectPage(kPathsTab);
+    return;
+  }
+  AlbumRunDialog run(std::move(params).value(), this);
+  run.Start();
+  runDialog_(run);
+  if (!run.outcome())
+    return;  // the window went before the run was over
+  const Result<AlbumResult>& outcome = *run.outcome();
+  if (!outcome) {
+    messages_.Show(outcome.reason(), "Error", MessageIcon::Error);
+    return;
+  }
+  const AlbumResult& result = *outcome;
+  std::string text = AlbumSummary(result);
+  if (result.stopped) {
+    text += "\nStopped: no page was written. Create Pages again goes on from here.";
+    messages_.Show(Message{text, "Album View", MessageIcon::Information, MessageButtons::Ok, false,
+                           MessageKind::Report});
+    return;
+  }
+  if (result.NothingChanged())
+    text += "\nNothing changed: every image and page was up to date.";
+  else if (!result.removed.empty())
+    text += "\n" + std::to_string(result.removed.size()) +
+            " files of photos and albums that are "
+            "gone were removed.";
+  text += "\n\nOpen the site?";
+  const MessageAnswer answer =
+      messages_.Show(Message{text, "Album View", MessageIcon::Question, MessageButtons::YesNo,
+                             false, MessageKind::Question});
+  if (answer == MessageAnswer::Yes)
+    desktop_.OpenDocument(result.firstPage);
 }
 
 bool MainDialog::SaveTo(const std::string& path) {
@@ -339,6 +389,7 @@ void MainDialog::MakeThumbnails() {
   pathsPage_->StoreThumbField();
   imageLayoutPage_->UpdateData(true);
   MakeThumbnailsDialog::Values values;
+  values.photosDir = settings_.album.photosDir;
   values.thumbDir = settings_.paths.thumbDir;
   values.prefix = settings_.paths.thumbPrefix;
   values.maxWidth = settings_.imageLayout.cellWidth;

@@ -100,6 +100,9 @@ class MainDialog : public QDialog {
   void ShowPageOf(int index);
   void FocusFailedControl(int tab, int control, bool selectText);
   bool SaveTo(const std::string& path);
+  // Create Pages in Album View: the run in its own window, then the report and the question
+  // whether to open the site.
+  void CreateAlbum();
   void SetTitleFromConfig();
 
   Messages& messages_;

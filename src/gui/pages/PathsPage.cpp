@@ -27,10 +27,11 @@ void BindFlag(QCheckBox* box, bool& flag) {
 
 }  // namespace
 
-PathsPage::PathsPage(PathsSettings& settings, Messages& messages, Desktop& desktop,
-                     Choosers& choosers, DialogRunner runDialog, QWidget* parent)
+PathsPage::PathsPage(PathsSettings& settings, AlbumSettings& album, Messages& messages,
+                     Desktop& desktop, Choosers& choosers, DialogRunner runDialog, QWidget* parent)
     : QDialog(parent, Qt::Widget),
       settings_(settings),
+      album_(album),
       messages_(messages),
       desktop_(desktop),
       choosers_(choosers),
@@ -86,7 +87,11 @@ void PathsPage::BuildControls() {
   LimitLineEdit(thumbPrefix_, 11, false);
 
   openFirstPage_ = AddCheckBox(this, du, kOpenFirstPage,
-                               QStringLiteral("Open First Page When Done."), {8, 192, 160, 11});
+                               QStringLiteral("Open First Page When Done."), {8, 190, 160, 11});
+  AddLabel(this, du, QStringLiteral("Photos Folder (Album View):"), {8, 207, 108, 9});
+  photosDir_ = AddEdit(this, du, kPhotosDir, {118, 205, 186, 13});
+  auto* photosBrowse =
+      AddButton(this, du, kPhotosDirBrowse, QStringLiteral("..."), {307, 205, 16, 13});
 
   // The shared field first; the tab order follows the page from top to bottom.
   setTabOrder(outputDir_, outputBrowse);
@@ -109,6 +114,8 @@ void PathsPage::BuildControls() {
           [this] { shell_.BrowseForFolder("Select Image Web Path", fullSizeWebPath_, true); });
   connect(bgBrowse, &QPushButton::clicked, this, [this] { shell_.ChooseAnyFile(bgImageWebPath_); });
   connect(edit_, &QPushButton::clicked, this, &PathsPage::OnEdit);
+  connect(photosBrowse, &QPushButton::clicked, this,
+          [this] { shell_.BrowseForFolder("Select Photos Folder", photosDir_, false); });
 }
 
 void PathsPage::ShowFlags() {
@@ -133,7 +140,7 @@ void PathsPage::UpdateData(bool fromControls) {
   const Binding bindings[] = {
       {outputDir_, settings_.outputDir},       {fullSizeWebPath_, settings_.fullSizeWebPath},
       {thumbWebPath_, settings_.thumbWebPath}, {bgImageWebPath_, settings_.bgImageWebPath},
-      {thumbPrefix_, settings_.thumbPrefix},
+      {thumbPrefix_, settings_.thumbPrefix},   {photosDir_, album_.photosDir},
   };
   for (const Binding& b : bindings) {
     if (fromControls) {
