@@ -7,6 +7,8 @@
 // orientation 6, each with its own colours.
 #include "ThumbsBench.h"
 
+#include "BenchProcess.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,20 +34,13 @@
 
 extern char** environ;
 
-namespace {
-
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+namespace orv::bench {
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
-
-struct ChildRun {
-  double seconds = 0;
-  long peakKb = 0;
-  int status = -1;
-};
 
 // Runs `sh -c script` and returns its wall time, its peak resident size and its status. A
 // real fork, not posix_spawn: a child that shares this process's memory until it starts the
@@ -81,6 +76,12 @@ bool HasTool(const char* name) {
   return RunShell(std::string("command -v ") + name + " >/dev/null 2>&1").status == 0;
 }
 
+}  // namespace orv::bench
+
+namespace {
+
+using namespace orv::bench;
+
 // A smooth random field with fine grain: compresses like a photo, unlike pure noise.
 VipsImage* MakeBase(int width, int height) {
   VipsImage* noise = nullptr;
@@ -108,6 +109,10 @@ VipsImage* MakeBase(int width, int height) {
   g_object_unref(crop);
   return memory;
 }
+
+}  // namespace
+
+namespace orv::bench {
 
 bool WritePhotos(const std::string& dir, int count, int width, int height) {
   VipsImage* base = MakeBase(width, height);
@@ -156,6 +161,12 @@ std::string FindCli(const char* argv0, const std::string& given) {
     self = argv0;
   return (self.parent_path().parent_path() / "src/cli/orv-cli").string();
 }
+
+}  // namespace orv::bench
+
+namespace {
+
+using namespace orv::bench;
 
 struct Pair {
   const char* name;
