@@ -10,13 +10,14 @@ packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
   bash-completion)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
 # metadata validators and packaging tools, the thumbnail tools the benchmark compares (the
-# browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), and ccache for
+# browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), the URW fonts (families
+# the toolkit lists with their foundry, for the font chooser's tests), and ccache for
 # developers who build several trees. The browser suite also installs axe-core and
 # html-validate from npm (tests/browser/npm), which needs Node.js and npm.
 packages+=(clang-format libgtest-dev libgmock-dev googletest xvfb xauth
   chromium python3 python3-websocket desktop-file-utils appstream lintian mandoc
   shared-mime-info dpkg-dev file fakeroot libvips-tools graphicsmagick libjpeg-turbo-progs
-  ccache nodejs)
+  fonts-urw-base35 ccache nodejs)
 # A Node.js from another source may bring its own npm; Debian's comes as a package of its own.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 for arg in "$@"; do

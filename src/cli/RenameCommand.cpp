@@ -185,7 +185,6 @@ class LinesFirst : public Messages {
  public:
   LinesFirst(Messages& messages, PrintingObserver& observer)
       : messages_(messages), observer_(observer) {}
-  using Messages::Show;
   MessageAnswer Show(const Message& message) override {
     observer_.Flush();
     return messages_.Show(message);
@@ -298,12 +297,12 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
     if (!given.newNameGiven)
       return UsageError(context, "give --new-name NAME or --keep-name");
     if (given.newName.empty()) {
-      messages.Show("You specify a new file name.", "Error", MessageIcon::Error);
+      messages.Error("You specify a new file name.", "Error", MessageIcon::Error);
       return kExitUsage;
     }
     // A "/" would move the files into another folder instead of renaming them.
     if (given.newName.find('/') != std::string::npos) {
-      messages.Show("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
+      messages.Error("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
       return kExitUsage;
     }
   }

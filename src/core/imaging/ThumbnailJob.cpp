@@ -329,8 +329,9 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
 }
 
 std::string ThumbnailSummary(const ThumbnailResult& result) {
-  return std::to_string(result.made) + " thumbnails made, " + std::to_string(result.upToDate) +
-         " up to date, " + std::to_string(result.failed) + " failed.";
+  return Counted(result.made, "thumbnail", "thumbnails") + " made, " +
+         std::to_string(result.upToDate) + " up to date, " + std::to_string(result.failed) +
+         " failed.";
 }
 
 int EffectiveJobs(int requested) {

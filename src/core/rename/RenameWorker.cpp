@@ -224,7 +224,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     if (!journal) {
       result.outcome = RenameOutcome::Failed;
       result.journalFailed = true;
-      messages.Show(JournalStartFailedText(params.journalDir, why), "Error", MessageIcon::Error);
+      messages.Error(JournalStartFailedText(params.journalDir, why), "Error", MessageIcon::Error);
       observer.RunFailed();
       return result;
     }
@@ -268,8 +268,8 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
         result.failedNewPath = paths.newPath;
         const std::string journalPath = journal->path();
         finishJournal();
-        messages.Show(JournalWriteFailedText(journalPath, batch.why, paths.oldPath), "Error",
-                      MessageIcon::Error);
+        messages.Error(JournalWriteFailedText(journalPath, batch.why, paths.oldPath), "Error",
+                       MessageIcon::Error);
         observer.RunFailed();
         return result;
       }
@@ -289,8 +289,8 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;
       finishJournal();
-      messages.Show(RenameFailedText(paths.oldPath, paths.newPath, renamed.reason()), "Error",
-                    MessageIcon::Error);
+      messages.Error(RenameFailedText(paths.oldPath, paths.newPath, renamed.reason()), "Error",
+                     MessageIcon::Error);
       observer.RunFailed();
       // Files before the failed one carry their new names now: the list shows the folder as
       // it is, so that none of them is picked again under its old name.
@@ -306,7 +306,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   observer.RunEnded();
   observer.Refresh();
   if (params.announceEnd)
-    messages.Show(kRenameCompleteText);
+    messages.Report(kRenameCompleteText);
   return result;
 }
 

@@ -22,6 +22,7 @@
 #include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
 #include "gui/DialogLayout.h"
+#include "gui/ScreenFit.h"
 
 namespace orv::gui {
 
@@ -66,7 +67,6 @@ class BatchRenameDialog::RunBridge : public RenameObserver, public Messages {
     dialog_.worker_.OnUiThread([&] { dialog_.RefreshAfterRun(); });
   }
 
-  using Messages::Show;
   MessageAnswer Show(const Message& message) override {
     MessageAnswer answer = MessageAnswer::Ok;
     dialog_.worker_.OnUiThread([&] { answer = dialog_.messages_.Show(message); });
@@ -83,6 +83,7 @@ BatchRenameDialog::BatchRenameDialog(Messages& messages, Desktop& desktop, Choos
   setObjectName(QString::number(kDialog));
   setWindowTitle(QStringLiteral("Batch Rename"));
   BuildLayout();
+  FitToScreen(this);
 }
 
 BatchRenameDialog::~BatchRenameDialog() {
@@ -227,6 +228,9 @@ void BatchRenameDialog::BuildLayout() {
   cancelButton_->setEnabled(false);
   undoButton_ = button("Undo Last Run", kUndoLastRun);
   undoButton_->setEnabled(false);
+  // "Undo Last Run" stands first in its row, so Tab reaches it before "Rename".
+  QWidget::setTabOrder(clearAll, undoButton_);
+  SetTabOrder({undoButton_, renameButton_, closeButton_, cancelButton_});
   auto* commands = new QHBoxLayout;
   commands->addWidget(undoButton_);
   commands->addStretch();
@@ -346,35 +350,35 @@ void BatchRenameDialog::StartRename() {
   newPathEdit_->clear();
 
   if (batchDir_.empty()) {
-    messages_.Show("You must select a directory containing the files to be renamed.", "Error",
-                   MessageIcon::Error);
+    messages_.Error("You must select a directory containing the files to be renamed.", "Error",
+                    MessageIcon::Error);
     directoryEdit_->setFocus();
     return;
   }
   RemoveOneTrailing(batchDir_, '/');
   if (list_.Count() == 0) {
-    messages_.Show("No files in list!");
+    messages_.Error("No files in list!");
     return;
   }
   if (list_.SelectedIndices().empty()) {
-    messages_.Show("No files selected to rename!");
+    messages_.Error("No files selected to rename!");
     return;
   }
   if (useNewNameButton_->isChecked()) {
     if (newName_.empty()) {
-      messages_.Show("You specify a new file name.", "Error", MessageIcon::Error);
+      messages_.Error("You specify a new file name.", "Error", MessageIcon::Error);
       newNameEdit_->setFocus();
       return;
     }
     // A "/" would move the files into another folder instead of renaming them.
     if (newName_.find('/') != std::string::npos) {
-      messages_.Show("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
+      messages_.Error("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
       newNameEdit_->setFocus();
       return;
     }
   }
   firstNumber_ = FirstNumber(startText_);
-  const MessageAnswer answer = messages_.Show(
+  const MessageAnswer answer = messages_.Ask(
       "Do you really want to continue with renaming the selected files in\n" + batchDir_ + "?",
       "Question", MessageIcon::Question, MessageButtons::YesNo);
   if (answer != MessageAnswer::Yes)
@@ -394,11 +398,10 @@ void BatchRenameDialog::StartRename() {
   // Every clash the run would meet, before anything is renamed.
   const auto preflight = CheckRenamePlan(params, {keepName_.load(), atBeginning_.load()});
   if (preflight && !preflight->clashes.empty()) {
-    Message question{PreflightQuestionText(*preflight), "Question", MessageIcon::Question,
-                     MessageButtons::YesNo};
-    question.defaultNo = true;
-    if (messages_.Show(question) != MessageAnswer::Yes)
+    if (messages_.Ask(PreflightQuestionText(*preflight), "Question", MessageIcon::Question,
+                      MessageButtons::YesNo, true) != MessageAnswer::Yes) {
       return;
+    }
   }
   runDir_ = batchDir_;
   running_ = true;
@@ -497,18 +500,20 @@ void BatchRenameDialog::UndoLastRun() {
     UpdateUndoButton();
     return;
   }
-  Message question{UndoQuestionText(dir, contents->renamed), "Question", MessageIcon::Question,
-                   MessageButtons::YesNo};
-  question.defaultNo = true;
-  if (messages_.Show(question) != MessageAnswer::Yes)
+  if (messages_.Ask(UndoQuestionText(dir, contents->renamed), "Question", MessageIcon::Question,
+                    MessageButtons::YesNo, true) != MessageAnswer::Yes) {
     return;
+  }
   const UndoResult result = UndoJournal(*last);
   if (!result.applied) {
-    messages_.Show(UndoReportText(result), "Error", MessageIcon::Error);
+    messages_.Error(UndoReportText(result), "Error", MessageIcon::Error);
   } else {
     const bool clean = result.skipped.empty() && result.error.empty();
-    messages_.Show(UndoReportText(result), kAppName,
-                   clean ? MessageIcon::Information : MessageIcon::Warning);
+    if (clean) {
+      messages_.Report(UndoReportText(result), kAppName, MessageIcon::Information);
+    } else {
+      messages_.Warn(UndoReportText(result), kAppName, MessageIcon::Warning);
+    }
   }
   RescanList(dir);
   UpdateUndoButton();

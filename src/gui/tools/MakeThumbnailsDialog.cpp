@@ -14,6 +14,7 @@
 
 #include "core/platform/Strings.h"
 #include "gui/DialogLayout.h"
+#include "gui/ScreenFit.h"
 
 namespace orv::gui {
 
@@ -41,7 +42,7 @@ class MakeThumbnailsDialog::RunBridge : public ThumbnailObserver {
   }
   void PlanFailed(const std::string& error) {
     dialog_.worker_.OnUiThread([&] {
-      dialog_.messages_.Show(error, "Error", MessageIcon::Error);
+      dialog_.messages_.Error(error, "Error", MessageIcon::Error);
       dialog_.summary_->clear();
     });
   }
@@ -60,6 +61,7 @@ MakeThumbnailsDialog::MakeThumbnailsDialog(Messages& messages, Choosers& chooser
   setObjectName(QString::number(kDialog));
   setWindowTitle(QStringLiteral("Make Thumbnails"));
   BuildLayout();
+  FitToScreen(this);
   photosDir_->setText(Q(values.photosDir));
   thumbDir_->setText(Q(values.thumbDir));
   prefix_->setText(Q(values.prefix));
@@ -152,6 +154,8 @@ void MakeThumbnailsDialog::BuildLayout() {
 
   fields_ = {photosDir_, thumbDir_,  photosBrowse, thumbBrowse, prefix_,
              maxWidth_,  maxHeight_, quality_,     force_};
+  // Each folder's "..." right after its field, as they stand.
+  SetTabOrder({photosDir_, photosBrowse, thumbDir_, thumbBrowse, prefix_});
 
   connect(photosBrowse, &QPushButton::clicked, this,
           [this] { ChooseFolder(photosDir_, "Select the Folder of the Photos"); });
@@ -187,7 +191,14 @@ void MakeThumbnailsDialog::Start() {
   params.quality = Atoi(quality_->text().toStdString());
   params.force = force_->isChecked();
   if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
-    messages_.Show(*refused, "Error", MessageIcon::Error);
+    messages_.Error(*refused, "Error", MessageIcon::Error);
+    // The user goes on where something is missing: the first folder not given yet.
+    for (QLineEdit* folder : {photosDir_, thumbDir_}) {
+      if (folder->text().isEmpty()) {
+        folder->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
     return;
   }
 
@@ -260,7 +271,7 @@ void MakeThumbnailsDialog::RunEnded(const ThumbnailResult& result) {
   lastResult_ = result;
   if (!result.error.empty()) {
     summary_->clear();
-    messages_.Show(result.error, "Error", MessageIcon::Error);
+    messages_.Error(result.error, "Error", MessageIcon::Error);
     return;
   }
   summary_->setText(Q(ThumbnailSummary(result)) +
