@@ -32,7 +32,7 @@ struct MadePhoto {
   ImageSize web;             // the smaller web copy
   int webLargeWidth = 0;     // 0: none
   std::string originalName;  // the copy of the original in the images folder; or empty
-  PhotoFacts facts;
+  AlbumPhotoFacts facts;
   friend bool operator==(const MadePhoto&, const MadePhoto&) = default;
 };
 

@@ -19,7 +19,7 @@ std::optional<AlbumOrder> ParseAlbumOrder(std::string_view text) {
   return std::nullopt;
 }
 
-std::string PhotoDate(const PhotoFacts& facts, int64_t modifiedNs) {
+std::string PhotoDate(const AlbumPhotoFacts& facts, int64_t modifiedNs) {
   if (!facts.takenAt.empty())
     return facts.takenAt;
   const time_t seconds = static_cast<time_t>(modifiedNs / 1000000000);
@@ -69,7 +69,7 @@ std::map<std::string, std::string> CaptionsByPhotoName(const ImageEntries& entri
   return captions;
 }
 
-std::string PhotoCaption(const std::string* listed, const PhotoFacts& facts) {
+std::string PhotoCaption(const std::string* listed, const AlbumPhotoFacts& facts) {
   if (listed != nullptr && !listed->empty())
     return *listed;
   return facts.caption;

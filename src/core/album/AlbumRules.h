@@ -21,7 +21,7 @@ std::optional<AlbumOrder> ParseAlbumOrder(std::string_view text);
 
 // The date a photo sorts and is shown by: when it was taken, else its file's modification time
 // in local time, both as "YYYY-MM-DD HH:MM:SS".
-std::string PhotoDate(const PhotoFacts& facts, int64_t modifiedNs);
+std::string PhotoDate(const AlbumPhotoFacts& facts, int64_t modifiedNs);
 
 struct OrderedPhoto {
   std::string_view name;  // the file's name
@@ -41,7 +41,7 @@ std::map<std::string, std::string> CaptionsByPhotoName(const ImageEntries& entri
                                                        size_t prefixLength);
 
 // A photo's caption: its thumbnails file description where it has one, else its own caption.
-std::string PhotoCaption(const std::string* listed, const PhotoFacts& facts);
+std::string PhotoCaption(const std::string* listed, const AlbumPhotoFacts& facts);
 // What stands for the photo where it cannot be seen: the caption, else the name without its
 // extension.
 std::string PhotoAlt(std::string_view caption, std::string_view fileName);

@@ -8,12 +8,12 @@
 
 namespace orv {
 
-struct PhotoFacts {
+struct AlbumPhotoFacts {
   ImageSize size;       // upright, as the web copies show it
   std::string takenAt;  // "YYYY-MM-DD HH:MM:SS" from the photo's own record; empty when none
   std::string caption;  // the photo's embedded caption; empty when none
   std::string camera;   // the camera's settings in words ("f/2.8, 1/250 s, ISO 100"); or empty
-  friend bool operator==(const PhotoFacts&, const PhotoFacts&) = default;
+  friend bool operator==(const AlbumPhotoFacts&, const AlbumPhotoFacts&) = default;
 };
 
 }  // namespace orv

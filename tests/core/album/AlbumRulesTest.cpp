@@ -50,7 +50,7 @@ TEST(AlbumOrder, NamesSortByTheValueOfTheirNumbers) {
 }
 
 TEST(AlbumDate, TakenBeforeTheFileTime) {
-  PhotoFacts facts;
+  AlbumPhotoFacts facts;
   facts.takenAt = "2001-02-03 04:05:06";
   EXPECT_EQ(PhotoDate(facts, 0), "2001-02-03 04:05:06");
   facts.takenAt.clear();
@@ -68,12 +68,12 @@ TEST(AlbumCaption, ThumbnailsFileFirstThenThePhotosOwnThenTheName) {
   ASSERT_EQ(captions.size(), 1u);
   EXPECT_EQ(captions.at("sea.jpg"), "The sea");
 
-  PhotoFacts facts;
+  AlbumPhotoFacts facts;
   facts.caption = "Embedded";
   const std::string sea = captions.at("sea.jpg");
   EXPECT_EQ(PhotoCaption(&sea, facts), "The sea");
   EXPECT_EQ(PhotoCaption(nullptr, facts), "Embedded");
-  EXPECT_EQ(PhotoAlt(PhotoCaption(nullptr, PhotoFacts{}), "hill.top.jpg"), "hill.top");
+  EXPECT_EQ(PhotoAlt(PhotoCaption(nullptr, AlbumPhotoFacts{}), "hill.top.jpg"), "hill.top");
   EXPECT_EQ(PhotoAlt("Embedded", "hill.jpg"), "Embedded");
   EXPECT_EQ(AlbumTitle("", "holiday"), "holiday");
   EXPECT_EQ(AlbumTitle("Summer", "holiday"), "Summer");
