@@ -156,7 +156,7 @@ void AddAlbumCommand(CLI::App& app, CliContext& context) {
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))
       return;
-    settings.album.photosDir = options->photosDir;
+    settings.added.photosDir = options->photosDir;
     settings.paths.outputDir = options->outDir;
     if (title->count() > 0)
       settings.pageSetup.pageTitle = options->title;

@@ -72,7 +72,7 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))
       return;
-    if (settings.album.albumView) {
+    if (settings.added.albumView) {
       context.exitCode = RunAlbum(settings, context, "build", 0, options->open);
       return;
     }

@@ -120,13 +120,12 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
   if (params.thumbDir.empty())
     return UsageError(context,
                       "give the thumbnails folder with --out DIR (or a config's thumbDir)");
-  if (std::optional<std::string> refused = CheckThumbnailParams(params))
-    return UsageError(context, *refused);
+  if (const Status checked = CheckThumbnailParams(params); !checked)
+    return UsageError(context, checked.reason());
 
-  std::string error;
-  const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error);
+  const Result<ThumbnailPlan> plan = PlanThumbnails(params);
   if (!plan) {
-    context.err << "orv-cli: thumbs: " << error << "\n";
+    context.err << "orv-cli: thumbs: " << plan.reason() << "\n";
     return kExitFailed;
   }
   if (given.dryRun) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include "core/imaging/ImageHeader.h"
 #include "support/PhotoFixtures.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace orv {
 namespace {
@@ -110,6 +113,26 @@ TEST_F(ThumbsCommandTest, TheProgramKeepsFailuresOnStderrAndTheSummaryOnStdout) 
   // Not a terminal: no progress line, only the failure.
   EXPECT_EQ(err.rfind("orv-cli: thumbs: broken.gif: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A photo this user may not read is one more failure, with the system's reason.
+TEST_F(ThumbsCommandTest, APhotoThatMayNotBeReadIsReported) {
+  test::WritePhoto(photos + "/locked.jpg", {400, 300});
+  ::chmod((photos + "/locked.jpg").c_str(), 0);
+  // The real program, since the photo library cannot go on in a child of this process.
+  const std::string command = std::string(ORV_CLI_PATH) + " thumbs '" + photos + "' --out '" +
+                              thumbs + "' --prefix tn_ > '" + dir.path() + "/out.txt' 2> '" +
+                              dir.path() + "/err.txt'";
+  const auto cases = [&] {
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(test::TempDir::Read(dir / "out.txt"), "2 thumbnails made, 0 up to date, 1 failed.\n");
+    EXPECT_EQ(test::TempDir::Read(dir / "err.txt"),
+              "orv-cli: thumbs: locked.jpg: Permission denied\n");
+    EXPECT_FALSE(std::filesystem::exists(thumbs + "/tn_locked.jpg"));
+  };
+  test::AsUnprivilegedUser({dir.path()}, cases, {ORV_CLI_PATH});
 }
 
 TEST(ThumbsHelpTest, DescribesTheCommand) {

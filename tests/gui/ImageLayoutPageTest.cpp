@@ -39,7 +39,7 @@ class ImageLayoutPageTest : public ::testing::Test {
   RecordingMessages messages;
   FakeDesktop desktop;
   FakeChoosers choosers;
-  gui::ImageLayoutPage page{settings, all.album, messages, desktop, choosers};
+  gui::ImageLayoutPage page{settings, all.added, messages, desktop, choosers};
 };
 
 const std::vector<bool> kGalleryRule = {true, false, false, false, false};
@@ -191,7 +191,7 @@ TEST_F(ImageLayoutPageTest, AlbumViewIsAThirdChoiceThatKeepsTheClassicOne) {
   EXPECT_FALSE(albumEnabled());
   Click(1090);
   Click(Page::kAlbumView);
-  EXPECT_TRUE(all.album.albumView);
+  EXPECT_TRUE(all.added.albumView);
   EXPECT_FALSE(settings.galleryView);
   EXPECT_TRUE(albumEnabled());
   EXPECT_EQ(ViewRuleEnabled(), (std::vector<bool>{true, false, false, false, false}));
@@ -199,18 +199,18 @@ TEST_F(ImageLayoutPageTest, AlbumViewIsAThirdChoiceThatKeepsTheClassicOne) {
   auto* order = Control<QComboBox>(Page::kAlbumOrder);
   order->setCurrentIndex(2);
   emit order->activated(2);
-  EXPECT_EQ(all.album.albumOrder, "date");
+  EXPECT_EQ(all.added.albumOrder, "date");
   Click(Page::kAlbumDescending);
-  EXPECT_TRUE(all.album.albumDescending);
+  EXPECT_TRUE(all.added.albumDescending);
 
   Click(1091);
-  EXPECT_FALSE(all.album.albumView);
+  EXPECT_FALSE(all.added.albumView);
   EXPECT_TRUE(settings.galleryView);
   EXPECT_FALSE(albumEnabled());
 
   // Settings loaded with the album view on show it, and the order chosen.
-  all.album.albumView = true;
-  all.album.albumOrder = "name";
+  all.added.albumView = true;
+  all.added.albumOrder = "name";
   page.ShowLoadedSettings();
   EXPECT_TRUE(Button(Page::kAlbumView)->isChecked());
   EXPECT_FALSE(Button(1091)->isChecked());

@@ -683,7 +683,7 @@ Result<AlbumResult> Builder::Run() {
 
 Result<AlbumParams> AlbumParamsFromSettings(const GallerySettings& settings, Messages& messages,
                                             Desktop& desktop) {
-  const AlbumSettings& album = settings.album;
+  const AddedSettings& album = settings.added;
   AlbumParams params;
   params.photosDir = album.photosDir;
   params.outDir = settings.paths.outputDir;

@@ -81,11 +81,14 @@ struct Errors {
 // Warnings (a few stray bytes, say) are not failures, and are not printed.
 void OutputMessage(j_common_ptr) {}
 
+// How a decode went; Failed is the damage errors->message describes.
+enum class Outcome { Decoded, Unsupported, Failed };
+
 // Only plain data crosses the setjmp: nothing here has a destructor for longjmp to skip.
 // `out->pixels` is sized before any row is read.
-JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJpeg* out) {
+Outcome Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJpeg* out) {
   if (setjmp(errors->back) != 0)
-    return JpegDecodeStatus::Failed;
+    return Outcome::Failed;
   jpeg_read_header(info, TRUE);
   if (info->num_components == 1 && info->jpeg_color_space == JCS_GRAYSCALE) {
     info->out_color_space = JCS_GRAYSCALE;
@@ -93,7 +96,7 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
              (info->jpeg_color_space == JCS_YCbCr || info->jpeg_color_space == JCS_RGB)) {
     info->out_color_space = JCS_RGB;
   } else {
-    return JpegDecodeStatus::Unsupported;
+    return Outcome::Unsupported;
   }
   info->scale_num = 1;
   info->scale_denom = static_cast<unsigned>(scale);
@@ -106,7 +109,7 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
   out->bands = bands;
   const size_t keptRow = static_cast<size_t>(out->width) * static_cast<size_t>(bands);
   if (keptRow * static_cast<size_t>(out->height) > kMostPixelBytes)
-    return JpegDecodeStatus::Unsupported;
+    return Outcome::Unsupported;
   out->pixels.resize(keptRow * static_cast<size_t>(out->height));
   jpeg_start_decompress(info);
   // One row, from libjpeg's own pool: freed with the decompressor, also after a failure.
@@ -115,17 +118,17 @@ JpegDecodeStatus Decode(jpeg_decompress_struct* info, Errors* errors, int scale,
   while (info->output_scanline < info->output_height) {
     const JDIMENSION y = info->output_scanline;
     if (jpeg_read_scanlines(info, rows, 1) != 1)
-      return JpegDecodeStatus::Failed;
+      return Outcome::Failed;
     if (y < static_cast<JDIMENSION>(out->height))
       std::memcpy(out->pixels.data() + keptRow * y, rows[0], keptRow);
   }
   jpeg_finish_decompress(info);
-  return JpegDecodeStatus::Decoded;
+  return Outcome::Decoded;
 }
 
 }  // namespace
 
-JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason) {
+Result<JpegDecodeStatus> DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
   Errors errors{};
@@ -142,11 +145,17 @@ JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::strin
   source.fd = fd;
   source.buffer = buffer.get();
   info.src = &source.manager;
-  const JpegDecodeStatus status = Decode(&info, &errors, scale, &out);
+  const Outcome outcome = Decode(&info, &errors, scale, &out);
   jpeg_destroy_decompress(&info);
-  if (status == JpegDecodeStatus::Failed)
-    reason = errors.message[0] != '\0' ? errors.message : "the image could not be decoded";
-  return status;
+  switch (outcome) {
+    case Outcome::Decoded:
+      return JpegDecodeStatus::Decoded;
+    case Outcome::Unsupported:
+      return JpegDecodeStatus::Unsupported;
+    case Outcome::Failed:
+      break;
+  }
+  return Fail(errors.message[0] != '\0' ? errors.message : "the image could not be decoded");
 }
 
 }  // namespace orv

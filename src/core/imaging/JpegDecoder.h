@@ -3,8 +3,9 @@
 // its fast path for nearly all of it.
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "core/platform/Result.h"
 
 namespace orv {
 
@@ -19,13 +20,12 @@ enum class JpegDecodeStatus {
   Decoded,
   Unsupported,  // neither grey nor RGB (CMYK, for instance), or too large scaled: to be
                 // decoded another way
-  Failed,       // the data is damaged; `reason` says how
 };
 
 // Decodes the JPEG in the file open on `fd`, scaled by 1 / `scale` (1, 2, 4 or 8). The file
 // is read from its first byte with pread, whatever the descriptor's offset, which is left as
 // it stands. The size kept is the full size divided by `scale`, rounded down, at least 1; more
-// than 16 MB of pixels is Unsupported.
-JpegDecodeStatus DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out, std::string& reason);
+// than 16 MB of pixels is Unsupported. Fails, saying how, when the data is damaged.
+Result<JpegDecodeStatus> DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out);
 
 }  // namespace orv

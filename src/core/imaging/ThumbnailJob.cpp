@@ -10,12 +10,12 @@
 #include <mutex>
 #include <thread>
 
+#include "core/imaging/ImagingFiles.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
 #include "core/platform/Paths.h"
-#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -82,14 +82,6 @@ bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, Imag
   return photoSize && *photoSize == *size;
 }
 
-// Saves a thumbnail in place of any old one. No reader ever sees a part of it under its real
-// name. A thumbnail can be made again from its photo, so it is left to the system's write-back
-// rather than synced one by one.
-std::string WriteThumbnail(const std::string& path, std::string_view bytes) {
-  const Status saved = SaveFileSafely(path, bytes, SaveOptions{.sync = false});
-  return saved ? std::string() : "cannot write " + path + ": " + saved.reason();
-}
-
 // A GIF is decoded whole, whatever the thumbnail's size: four bytes a pixel of its screen, and
 // about half as much again while a frame is drawn onto it (as measured). A JPEG shrinks while
 // it is decoded and needs little. 0 for what is not a GIF.
@@ -106,70 +98,37 @@ size_t GifDecodeBytes(const std::string& path) {
   return size ? static_cast<size_t>(size->width) * static_cast<size_t>(size->height) * 6 : 0;
 }
 
-// Bounds the memory of the decodes in flight: a photo waits until its share fits, and one
-// larger than the whole budget waits until it can have it all, so it is made alone.
-class MemoryBudget {
- public:
-  explicit MemoryBudget(size_t limit) : limit_(limit) {}
-  size_t Take(size_t bytes) {
-    bytes = std::min(bytes, limit_);
-    if (bytes == 0)
-      return 0;
-    std::unique_lock<std::mutex> guard(lock_);
-    freed_.wait(guard, [&] { return used_ + bytes <= limit_; });
-    used_ += bytes;
-    return bytes;
-  }
-  void Give(size_t bytes) {
-    if (bytes == 0)
-      return;
-    std::lock_guard<std::mutex> guard(lock_);
-    used_ -= bytes;
-    freed_.notify_all();
-  }
-
- private:
-  const size_t limit_;
-  size_t used_ = 0;
-  std::mutex lock_;
-  std::condition_variable freed_;
-};
-
-// What the decodes of one run may hold at once, beyond the little each JPEG needs.
-constexpr size_t kDecodeBudget = size_t{512} << 20;
-
 }  // namespace
 
-std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params) {
+Status CheckThumbnailParams(const ThumbnailParams& params) {
   if (params.photosDir.empty())
-    return "Choose the folder that holds the photos.";
+    return Fail("Choose the folder that holds the photos.");
   if (params.thumbDir.empty())
-    return "Choose the folder for the thumbnails.";
+    return Fail("Choose the folder for the thumbnails.");
   if (params.prefix.find('/') != std::string::npos)
-    return "The thumbnail prefix can't contain \"/\".";
+    return Fail("The thumbnail prefix can't contain \"/\".");
   if (params.box.width < 1 || params.box.width > kMaxThumbnailSide || params.box.height < 1 ||
       params.box.height > kMaxThumbnailSide) {
-    return "The thumbnail width and height must be from 1 to " + std::to_string(kMaxThumbnailSide) +
-           ".";
+    return Fail("The thumbnail width and height must be from 1 to " +
+                std::to_string(kMaxThumbnailSide) + ".");
   }
   if (params.quality < 1 || params.quality > 100)
-    return "The JPEG quality must be from 1 to 100.";
+    return Fail("The JPEG quality must be from 1 to 100.");
   if (params.jobs < 0 || params.jobs > kMaxThumbnailJobs)
-    return "The number of jobs must be from 0 to " + std::to_string(kMaxThumbnailJobs) + ".";
+    return Fail("The number of jobs must be from 0 to " + std::to_string(kMaxThumbnailJobs) + ".");
   if (params.prefix.empty() &&
       (WithoutTrailingSlash(params.photosDir) == WithoutTrailingSlash(params.thumbDir) ||
        SameDirectory(params.photosDir, params.thumbDir))) {
-    return "The thumbnails would replace the photos: the thumbnails folder is the photos folder "
-           "and the prefix is empty. Choose another folder or a prefix.";
+    return Fail(
+        "The thumbnails would replace the photos: the thumbnails folder is the photos folder "
+        "and the prefix is empty. Choose another folder or a prefix.");
   }
-  return std::nullopt;
+  return Ok();
 }
 
-std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::string& error) {
-  if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
-    error = *refused;
-    return std::nullopt;
-  }
+Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
+  if (Status checked = CheckThumbnailParams(params); !checked)
+    return std::move(checked).failure();
   const std::string photosDir = WithoutTrailingSlash(params.photosDir);
   const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
   const std::string& prefix = params.prefix;
@@ -180,10 +139,8 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::
             !EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix));
   };
   Result<std::vector<std::string>> names = ListDirectoryNames(photosDir, keep);
-  if (!names) {
-    error = "Cannot read the photos folder " + photosDir + ".";
-    return std::nullopt;
-  }
+  if (!names)
+    return Fail("Cannot read the photos folder " + photosDir + ".");
   ThumbnailPlan plan;
   plan.photos.reserve(names->size());
   for (std::string& name : *names) {
@@ -277,8 +234,10 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
           MakeThumbnail(photo.photoPath, params.box, params.quality, FormatOf(photo.photoName));
       budget.Give(share);
       std::string reason = std::move(made.reason);
-      if (reason.empty())
-        reason = WriteThumbnail(photo.thumbPath, made.bytes);
+      if (reason.empty()) {
+        if (const Status written = WriteImageFile(thumbDir, photo.thumbName, made.bytes); !written)
+          reason = written.reason();
+      }
       std::lock_guard<std::mutex> guard(lock);
       finished.push_back({work[k], std::move(reason)});
       changed.notify_one();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/imaging/ImageHeader.h"
+#include "core/platform/Result.h"
 
 namespace orv {
 
@@ -26,9 +27,9 @@ struct ThumbnailParams {
 inline constexpr int kMaxThumbnailSide = 10000;
 inline constexpr int kMaxThumbnailJobs = 256;
 
-// The message that refuses the parameters, or nullopt when a run may start. Refused above
-// all: a run that would write over the photos themselves.
-std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params);
+// Ok when a run may start; else the message that refuses the parameters. Refused above all: a
+// run that would write over the photos themselves.
+Status CheckThumbnailParams(const ThumbnailParams& params);
 
 struct PlannedThumbnail {
   std::string photoName;
@@ -47,9 +48,9 @@ struct ThumbnailPlan {
 // The photos of params.photosDir (.jpg, .jpeg and .gif files, any case, in listing order, a
 // name that carries the prefix left out) and what becomes of each. A thumbnail is up to date
 // when it is newer than its photo and has the size this run would give it (never with
-// `force`); the thumbnails folder need not exist yet. nullopt, with `error` set, when the checks
-// refuse the run or the folder cannot be read.
-std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::string& error);
+// `force`); the thumbnails folder need not exist yet. Fails when the checks refuse the run or
+// the folder cannot be read.
+Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params);
 
 struct ThumbnailFailure {
   std::string photoName;

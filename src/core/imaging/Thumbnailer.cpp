@@ -186,14 +186,13 @@ Made ThumbnailOfJpeg(OpenedPhoto& photo, ImageSize box, Ref<VipsImage>& thumbnai
   const int scale = DecodeScale(vips_image_get_width(h), vips_image_get_height(h), box,
                                 vips_image_get_orientation_swap(h) != 0);
   ScaledJpeg decoded;
-  switch (DecodeScaledJpeg(photo.file.fd, scale, decoded, reason)) {
-    case JpegDecodeStatus::Decoded:
-      break;
-    case JpegDecodeStatus::Unsupported:
-      return Made::NotHere;
-    case JpegDecodeStatus::Failed:
-      return Made::Failed;
+  const Result<JpegDecodeStatus> status = DecodeScaledJpeg(photo.file.fd, scale, decoded);
+  if (!status) {
+    reason = status.reason();
+    return Made::Failed;
   }
+  if (*status == JpegDecodeStatus::Unsupported)
+    return Made::NotHere;
   if (decoded.bands != bands)
     return Made::NotHere;
   Ref<VipsImage> pixels(vips_image_new_from_memory_copy(decoded.pixels.data(),

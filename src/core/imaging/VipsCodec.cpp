@@ -119,15 +119,11 @@ Result<VipsImage*> DecodeJpegScaled(int fd, VipsImage* header, int shrink) {
     return static_cast<VipsImage*>(nullptr);
   }
   ScaledJpeg decoded;
-  std::string reason;
-  switch (DecodeScaledJpeg(fd, shrink, decoded, reason)) {
-    case JpegDecodeStatus::Decoded:
-      break;
-    case JpegDecodeStatus::Unsupported:
-      return static_cast<VipsImage*>(nullptr);
-    case JpegDecodeStatus::Failed:
-      return Fail(reason);
-  }
+  const Result<JpegDecodeStatus> status = DecodeScaledJpeg(fd, shrink, decoded);
+  if (!status)
+    return status.failure();
+  if (*status == JpegDecodeStatus::Unsupported)
+    return static_cast<VipsImage*>(nullptr);
   if (decoded.bands != bands)
     return static_cast<VipsImage*>(nullptr);
   Ref<VipsImage> pixels(vips_image_new_from_memory_copy(decoded.pixels.data(),

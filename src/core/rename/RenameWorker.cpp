@@ -91,8 +91,7 @@ struct PlannedBatch {
     uint32_t newName;
   };
   std::vector<NamesAt> namesAt;
-  bool recorded = true;
-  std::string why;  // when the records did not reach the journal
+  Status recorded;  // whether the records reached the journal
 };
 
 // Files planned ahead at a time; a batch the run must wait for is smaller, so that its first
@@ -128,8 +127,7 @@ void PlanBatch(const RenameParams& params, RenameJournal* journal, size_t start,
     if (journal != nullptr)
       journal->AddIntent(planned.oldPath, planned.newPath, params.workFiles[j].inode);
   }
-  batch.why.clear();
-  batch.recorded = journal == nullptr || journal->WriteIntents(&batch.why);
+  batch.recorded = journal == nullptr ? Ok() : journal->WriteIntents();
 }
 
 // Plans and records the next batch on a thread of its own while the current one is renamed,
@@ -209,25 +207,127 @@ class AheadPlanner {
   HelperThread helper_;
 };
 
+// Tells a RenameObserver that reports the files renamed of them, from a thread of its own: the
+// run only counts its renames. The files renamed so far are looked at every millisecond, and
+// at once when the run must know they were told of (Flush). Without a thread to be had, the
+// run tells of them itself, a batch at a time.
+class RenamedFilesReporter {
+ public:
+  explicit RenamedFilesReporter(RenameObserver& observer)
+      : observer_(observer), active_(observer.ReportsRenamedFiles()) {}
+  ~RenamedFilesReporter() { Flush(); }
+  RenamedFilesReporter(const RenamedFilesReporter&) = delete;
+  RenamedFilesReporter& operator=(const RenamedFilesReporter&) = delete;
+
+  void Start() {
+    if (active_)
+      helper_.Start([this] { Loop(); });
+  }
+  // `done` files of the run are renamed.
+  void Renamed(size_t done) {
+    if (!active_)
+      return;
+    done_.store(done, std::memory_order_release);
+    if (!helper_.running() && done - told_ >= kBatch)
+      TellUpTo(done);
+  }
+  // Returns once every file renamed so far was told of.
+  void Flush() {
+    if (!active_)
+      return;
+    const size_t done = done_.load(std::memory_order_relaxed);
+    if (!helper_.running()) {
+      TellUpTo(done);
+      return;
+    }
+    std::unique_lock<std::mutex> lock(helper_.mutex);
+    if (flushed_ >= done)
+      return;
+    flushWanted_ = true;
+    helper_.wake.notify_one();
+    flushDone_.wait(lock, [&] { return !flushWanted_ && flushed_ >= done; });
+  }
+
+ private:
+  void TellUpTo(size_t done) {
+    if (done > told_) {
+      observer_.FilesRenamed(told_, done);
+      told_ = done;
+    }
+  }
+
+  void Loop() {
+    std::unique_lock<std::mutex> lock(helper_.mutex);
+    for (;;) {
+      helper_.wake.wait_for(lock, std::chrono::milliseconds(1),
+                            [&] { return helper_.quit || flushWanted_; });
+      const bool flush = flushWanted_;
+      const bool quit = helper_.quit;
+      lock.unlock();
+      const size_t done = done_.load(std::memory_order_acquire);
+      TellUpTo(done);
+      lock.lock();
+      if (flush) {
+        flushed_ = done;
+        flushWanted_ = false;
+        flushDone_.notify_one();
+      }
+      if (quit)
+        return;
+    }
+  }
+
+  RenameObserver& observer_;
+  const bool active_;
+  std::atomic<size_t> done_{0};  // files renamed, as the run said
+  size_t told_ = 0;              // used by the thread, or by the run when there is none
+  std::condition_variable flushDone_;
+  bool flushWanted_ = false;  // under helper_.mutex, as flushed_
+  size_t flushed_ = 0;        // files told of, after a flush
+  // Last, so that the thread has ended before anything it uses goes.
+  HelperThread helper_;
+};
+
+// The run's messages, each after every file renamed before it was told of, so that what the
+// observer shows of the files and the messages come in the order of the run.
+class ReportedFirst : public Messages {
+ public:
+  ReportedFirst(Messages& messages, RenamedFilesReporter& reporter)
+      : messages_(messages), reporter_(reporter) {}
+  MessageAnswer Show(const Message& message) override {
+    reporter_.Flush();
+    return messages_.Show(message);
+  }
+
+ private:
+  Messages& messages_;
+  RenamedFilesReporter& reporter_;
+};
+
 }  // namespace
 
-RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Messages& messages,
+RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Messages& runMessages,
                        const std::atomic<bool>& stopRequested) {
   RenameResult result;
   const size_t count = params.workFiles.size();
   observer.RunStarted(count);
+  RenamedFilesReporter reporter(observer);
+  reporter.Start();
+  ReportedFirst messages(runMessages, reporter);
 
   std::unique_ptr<RenameJournal> journal;
   if (!params.journalDir.empty()) {
-    std::string why;
-    journal = RenameJournal::Begin(params.journalDir, params.batchDir, &why);
-    if (!journal) {
+    Result<std::unique_ptr<RenameJournal>> begun =
+        RenameJournal::Begin(params.journalDir, params.batchDir);
+    if (!begun) {
       result.outcome = RenameOutcome::Failed;
       result.journalFailed = true;
-      messages.Error(JournalStartFailedText(params.journalDir, why), "Error", MessageIcon::Error);
+      messages.Error(JournalStartFailedText(params.journalDir, begun.reason()), "Error",
+                     MessageIcon::Error);
       observer.RunFailed();
       return result;
     }
+    journal = std::move(begun).value();
   }
   // The files are planned and recorded in batches, one journal write for each, ahead of their
   // renames: once a batch's first file is renamed, the next batch is planned and recorded
@@ -241,8 +341,8 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     if (!journal)
       return;
     planner.Settle();
-    std::string why;
-    journal->Finish(JournalEndOf(result.outcome), result.renamed, &why);
+    // A run whose end cannot be recorded reads as one cut short, and is undone by its intents.
+    (void)journal->Finish(JournalEndOf(result.outcome), result.renamed);
     if (result.renamed > 0)
       result.journalPath = journal->path();
     journal.reset();
@@ -268,8 +368,8 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
         result.failedNewPath = paths.newPath;
         const std::string journalPath = journal->path();
         finishJournal();
-        messages.Error(JournalWriteFailedText(journalPath, batch.why, paths.oldPath), "Error",
-                       MessageIcon::Error);
+        messages.Error(JournalWriteFailedText(journalPath, batch.recorded.reason(), paths.oldPath),
+                       "Error", MessageIcon::Error);
         observer.RunFailed();
         return result;
       }
@@ -298,11 +398,13 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       return result;
     }
     ++result.renamed;
+    reporter.Renamed(result.renamed);
     observer.FileDone(result.renamed, count);
     if (k == batch.start && batch.end < count)
       planner.Ahead(batch.end, batch.options);
   }
   finishJournal();
+  reporter.Flush();
   observer.RunEnded();
   observer.Refresh();
   if (params.announceEnd)

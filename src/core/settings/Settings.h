@@ -1,10 +1,13 @@
-// Every setting of the four tabs, grouped by the page that holds it. The defaults come from
-// the settings table (SettingsTable.h): construct a GallerySettings to get them.
+// Every setting of the four tabs, grouped by the page that holds it, and the settings ORV adds
+// beside them. The defaults come from the settings table (SettingsTable.h): construct a
+// GallerySettings to get them.
 #pragma once
 
 #include <string>
 
+#include "core/settings/AddedSettings.h"
 #include "core/settings/Colour.h"
+#include "core/settings/SettingKinds.h"
 
 namespace orv {
 
@@ -102,26 +105,14 @@ struct LinksScriptsSettings {
   friend bool operator==(const LinksScriptsSettings&, const LinksScriptsSettings&) = default;
 };
 
-// The Album View's settings. None of them has a field in the config record: a config file keeps
-// them after the record (SettingsTable.h), and galleryView keeps the classic choice.
-struct AlbumSettings {
-  bool albumView = false;  // on: the Album View, made from photosDir instead of thumbnails
-  std::string photosDir;
-  std::string albumOrder;  // "listing", "name" or "date"
-  bool albumDescending = false;
-  std::string albumThumbHeight;  // CSS pixels of a row of thumbnails on a wide screen
-  std::string albumWebSize;      // the long side of the smaller web copy
-  std::string albumWebSizeLarge;
-  std::string albumQuality;       // of the web copies
-  std::string albumThumbQuality;  // of the thumbnails
-  std::string albumPageSize;      // photos on one page of an album
-  std::string albumCoverName;
-  bool albumShowDate = false;
-  bool albumShowCamera = false;
-  bool albumLinkOriginal = false;
-  std::string albumLanguage;
-  std::string albumSiteUrl;  // where the site will be published, for shared links' previews
-  friend bool operator==(const AlbumSettings&, const AlbumSettings&) = default;
+// The settings that have no field in the config record, one member each, made from the list in
+// AddedSettings.h.
+struct AddedSettings {
+#define ORV_ADDED_MEMBER(KIND, PAGE, NAME, DEFAULT, RANGE) \
+  SettingValue<SettingKind::KIND>::type NAME{};
+  ORV_ADDED_SETTINGS(ORV_ADDED_MEMBER)
+#undef ORV_ADDED_MEMBER
+  friend bool operator==(const AddedSettings&, const AddedSettings&) = default;
 };
 
 struct GallerySettings {
@@ -132,7 +123,7 @@ struct GallerySettings {
   PageSetupSettings pageSetup;
   ImageLayoutSettings imageLayout;
   LinksScriptsSettings linksScripts;
-  AlbumSettings album;
+  AddedSettings added;
   friend bool operator==(const GallerySettings&, const GallerySettings&) = default;
 };
 

@@ -53,7 +53,7 @@ constexpr int kGridDigits = 2;
 constexpr std::pair<const char*, const char*> kOrders[] = {
     {"Listing", "listing"}, {"Name", "name"}, {"Date", "date"}};
 
-ImageLayoutPage::ImageLayoutPage(ImageLayoutSettings& settings, AlbumSettings& album, Messages&,
+ImageLayoutPage::ImageLayoutPage(ImageLayoutSettings& settings, AddedSettings& album, Messages&,
                                  Desktop&, Choosers& choosers, QWidget* parent)
     : SettingsPageDialog(349, 235, parent),
       settings_(settings),

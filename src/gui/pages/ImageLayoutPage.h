@@ -33,7 +33,7 @@ class ImageLayoutPage : public SettingsPageDialog {
     kAlbumThumbHeight = 1207,
   };
 
-  ImageLayoutPage(ImageLayoutSettings& settings, AlbumSettings& album, Messages& messages,
+  ImageLayoutPage(ImageLayoutSettings& settings, AddedSettings& album, Messages& messages,
                   Desktop& desktop, Choosers& choosers, QWidget* parent = nullptr);
 
   // The exchange of the bound edits: their texts into the settings, or back.
@@ -53,7 +53,7 @@ class ImageLayoutPage : public SettingsPageDialog {
   void ShowView();
 
   ImageLayoutSettings& settings_;
-  AlbumSettings& album_;
+  AddedSettings& album_;
   PageControls controls_;
   QWidget* cols_ = nullptr;
   std::vector<QWidget*> frameControls_;

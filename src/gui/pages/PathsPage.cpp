@@ -33,7 +33,7 @@ void BindFlag(QCheckBox* box, bool& flag) {
 
 }  // namespace
 
-PathsPage::PathsPage(PathsSettings& settings, AlbumSettings& album, Messages& messages,
+PathsPage::PathsPage(PathsSettings& settings, AddedSettings& album, Messages& messages,
                      Desktop& desktop, Choosers& choosers, DialogRunner runDialog, QWidget* parent)
     : QDialog(parent, Qt::Widget),
       settings_(settings),

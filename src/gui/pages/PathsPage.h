@@ -43,7 +43,7 @@ class PathsPage : public QDialog {
     kPhotosDirBrowse = 1211,
   };
 
-  PathsPage(PathsSettings& settings, AlbumSettings& album, Messages& messages, Desktop& desktop,
+  PathsPage(PathsSettings& settings, AddedSettings& album, Messages& messages, Desktop& desktop,
             Choosers& choosers, DialogRunner runDialog, QWidget* parent = nullptr);
 
   // The exchange of the bound edits (not the shared field 1002): their texts into the
@@ -71,7 +71,7 @@ class PathsPage : public QDialog {
   void OnEdit();
 
   PathsSettings& settings_;
-  AlbumSettings& album_;
+  AddedSettings& album_;
   Messages& messages_;
   Desktop& desktop_;
   Choosers& choosers_;

@@ -14,11 +14,13 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenamePreflight.h"
+#include "core/rename/RenameRequest.h"
 #include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
 #include "gui/DialogLayout.h"
@@ -349,34 +351,17 @@ void BatchRenameDialog::StartRename() {
   oldPathEdit_->clear();
   newPathEdit_->clear();
 
-  if (batchDir_.empty()) {
-    messages_.Error("You must select a directory containing the files to be renamed.", "Error",
-                    MessageIcon::Error);
-    directoryEdit_->setFocus();
+  const RenameRequestCheck check = CheckRenameRequest(
+      {batchDir_, &list_, {!useNewNameButton_->isChecked(), atBeginning_.load()}, newName_},
+      messages_);
+  if (!check.ok) {
+    if (check.focus == RenameField::Directory)
+      directoryEdit_->setFocus();
+    else if (check.focus == RenameField::NewName)
+      newNameEdit_->setFocus();
     return;
   }
   RemoveOneTrailing(batchDir_, '/');
-  if (list_.Count() == 0) {
-    messages_.Error("No files in list!");
-    return;
-  }
-  if (list_.SelectedIndices().empty()) {
-    messages_.Error("No files selected to rename!");
-    return;
-  }
-  if (useNewNameButton_->isChecked()) {
-    if (newName_.empty()) {
-      messages_.Error("You specify a new file name.", "Error", MessageIcon::Error);
-      newNameEdit_->setFocus();
-      return;
-    }
-    // A "/" would move the files into another folder instead of renaming them.
-    if (newName_.find('/') != std::string::npos) {
-      messages_.Error("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
-      newNameEdit_->setFocus();
-      return;
-    }
-  }
   firstNumber_ = FirstNumber(startText_);
   const MessageAnswer answer = messages_.Ask(
       "Do you really want to continue with renaming the selected files in\n" + batchDir_ + "?",
@@ -495,7 +480,7 @@ void BatchRenameDialog::UndoLastRun() {
     return;
   const std::string dir = WithoutTrailingSlash(batchDir_);
   const auto last = FindLastJournal(RenameJournalDirectory(), dir);
-  const auto contents = last ? ReadJournal(*last) : std::nullopt;
+  const Result<JournalContents> contents = last ? ReadJournal(*last) : Fail("no run to undo");
   if (!contents || contents->undone || contents->renamed == 0) {
     UpdateUndoButton();
     return;
@@ -504,19 +489,28 @@ void BatchRenameDialog::UndoLastRun() {
                     MessageButtons::YesNo, true) != MessageAnswer::Yes) {
     return;
   }
-  const UndoResult result = UndoJournal(*last);
+  running_ = true;
+  closeWhenDone_ = false;
+  undoButton_->setEnabled(false);
+  renameButton_->setEnabled(false);
+  closeButton_->setEnabled(false);
+  auto result = std::make_shared<UndoResult>();
+  worker_.Start([journal = *last, result] { *result = UndoJournal(journal); },
+                [this, dir, result] { UndoFinished(dir, *result); });
+}
+
+void BatchRenameDialog::UndoFinished(const std::string& dir, const UndoResult& result) {
+  renameButton_->setEnabled(true);
+  closeButton_->setEnabled(true);
   if (!result.applied) {
     messages_.Error(UndoReportText(result), "Error", MessageIcon::Error);
+  } else if (result.skipped.empty() && result.error.empty()) {
+    messages_.Report(UndoReportText(result), kAppName, MessageIcon::Information);
   } else {
-    const bool clean = result.skipped.empty() && result.error.empty();
-    if (clean) {
-      messages_.Report(UndoReportText(result), kAppName, MessageIcon::Information);
-    } else {
-      messages_.Warn(UndoReportText(result), kAppName, MessageIcon::Warning);
-    }
+    messages_.Warn(UndoReportText(result), kAppName, MessageIcon::Warning);
   }
   RescanList(dir);
-  UpdateUndoButton();
+  WorkerFinished();
 }
 
 void BatchRenameDialog::WorkerFinished() {

@@ -190,8 +190,8 @@ void MakeThumbnailsDialog::Start() {
   params.box = {Atoi(maxWidth_->text().toStdString()), Atoi(maxHeight_->text().toStdString())};
   params.quality = Atoi(quality_->text().toStdString());
   params.force = force_->isChecked();
-  if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
-    messages_.Error(*refused, "Error", MessageIcon::Error);
+  if (const Status checked = CheckThumbnailParams(params); !checked) {
+    messages_.Error(checked.reason(), "Error", MessageIcon::Error);
     // The user goes on where something is missing: the first folder not given yet.
     for (QLineEdit* folder : {photosDir_, thumbDir_}) {
       if (folder->text().isEmpty()) {
@@ -215,11 +215,10 @@ void MakeThumbnailsDialog::Start() {
   worker_.Start(
       [this, params = std::move(params)] {
         RunBridge bridge(*this);
-        std::string error;
-        if (std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error)) {
+        if (const Result<ThumbnailPlan> plan = PlanThumbnails(params)) {
           RunThumbnails(params, *plan, bridge, worker_.stopFlag());
         } else {
-          bridge.PlanFailed(error);
+          bridge.PlanFailed(plan.reason());
         }
       },
       [this] { WorkerFinished(); });

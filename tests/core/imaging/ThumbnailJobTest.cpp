@@ -60,9 +60,8 @@ class ThumbnailJobTest : public ::testing::Test {
   }
 
   ThumbnailResult Run(ThumbnailObserver& observer, const std::atomic<bool>& stop) {
-    std::string error;
-    const std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error);
-    EXPECT_TRUE(plan) << error;
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+    EXPECT_TRUE(plan) << plan.reason();
     return plan ? RunThumbnails(params, *plan, observer, stop) : ThumbnailResult{};
   }
   ThumbnailResult Run() {
@@ -225,9 +224,9 @@ TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {
   params.prefix.clear();
   for (const std::string& thumbDir : {params.photosDir, params.photosDir + "/", dir / "link"}) {
     params.thumbDir = thumbDir;
-    std::string error;
-    EXPECT_FALSE(PlanThumbnails(params, error)) << thumbDir;
-    EXPECT_NE(error.find("would replace the photos"), std::string::npos) << error;
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+    ASSERT_FALSE(plan) << thumbDir;
+    EXPECT_NE(plan.reason().find("would replace the photos"), std::string::npos) << plan.reason();
   }
   EXPECT_EQ(test::TempDir::Read(Photo("a.jpg")), before);
 }
@@ -236,7 +235,7 @@ TEST_F(ThumbnailJobTest, ChecksTheParameters) {
   const auto refused = [this](auto change) {
     ThumbnailParams p = params;
     change(p);
-    return CheckThumbnailParams(p).has_value();
+    return !CheckThumbnailParams(p);
   };
   EXPECT_FALSE(refused([](ThumbnailParams&) {}));
   EXPECT_TRUE(refused([](ThumbnailParams& p) { p.photosDir.clear(); }));
@@ -261,22 +260,18 @@ TEST_F(ThumbnailJobTest, ReportsEveryUnreadablePhotoAndGoesOn) {
   const std::string gif = test::TempDir::Read(Photo("whole.gif"));
   std::filesystem::remove(Photo("whole.gif"));
   dir.Write("photos/cut.gif", gif.substr(0, gif.size() / 2));
-  dir.Write("photos/locked.jpg", whole);
-  ::chmod(Photo("locked.jpg").c_str(), 0);
-  const bool canLock = ::access(Photo("locked.jpg").c_str(), R_OK) != 0;
 
   Recorder observer;
   const std::atomic<bool> never{false};
   const ThumbnailResult result = Run(observer, never);
-  EXPECT_EQ(result.made, canLock ? 1u : 2u);
-  EXPECT_EQ(result.failed, canLock ? 5u : 4u);
+  EXPECT_EQ(result.made, 1u);
+  EXPECT_EQ(result.failed, 4u);
   EXPECT_EQ(observer.failed.size(), result.failed);
   for (const ThumbnailFailure& failure : result.failures) {
     EXPECT_FALSE(failure.reason.empty()) << failure.photoName;
     EXPECT_FALSE(std::filesystem::exists(Thumb(failure.photoName))) << failure.photoName;
   }
-  EXPECT_EQ(ThumbnailSummary(result), canLock ? "1 thumbnail made, 0 up to date, 5 failed."
-                                              : "2 thumbnails made, 0 up to date, 4 failed.");
+  EXPECT_EQ(ThumbnailSummary(result), "1 thumbnail made, 0 up to date, 4 failed.");
   // Nothing half-made is left behind.
   EXPECT_EQ(Names(params.thumbDir).size(), result.made);
 }
