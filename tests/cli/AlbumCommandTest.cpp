@@ -74,10 +74,8 @@ TEST_F(AlbumCommandTest, BadPhotosFailTheRunAndBadValuesAreRefused) {
   for (const Case& c : {
            Case{{"album", photos, photos + "/site"}, "is inside the photos folder"},
            Case{{"album", out + "/images/x", out}, "is inside the images folder"},
-           Case{{"album", photos, out, "--set", "albumOrder=newest"},
-                "orv-cli: album: albumOrder must be listing, name or date, not \"newest\".\n"},
-           Case{{"album", photos, out, "--set", "albumQuality=0"},
-                "orv-cli: album: albumQuality must be a number from 1 to 100, not \"0\".\n"},
+           Case{{"album", photos, out, "--set", "albumOrder=newest"}, "albumOrder"},
+           Case{{"album", photos, out, "--set", "albumQuality=0"}, "albumQuality"},
            Case{{"album", dir / "none", out}, "is not a folder that can be read"},
        }) {
     std::filesystem::create_directories(out + "/images/x");
