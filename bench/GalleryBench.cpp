@@ -21,6 +21,7 @@
 // first N of them); job and floor run in rounds, interleaved (the order turns from round to
 // round), on the same file system; the table gives each side's median and the median of the
 // rounds' ratios.
+// orv_bench --thumbs and --album time the photo jobs (ThumbsBench.cpp, AlbumBench.cpp).
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -46,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "AlbumBench.h"
 #include "ProcessRun.h"
 #include "ThumbsBench.h"
 #include "cli/Cli.h"
@@ -719,6 +721,7 @@ constexpr const char* kUsage =
     "       orv_bench --memory [--dir DIR]\n"
     "       orv_bench --thumbs [--count N] [--rerun-count N] [--rounds N] [--only TEXT]\n"
     "                          [--cli PATH] [--keep]\n"
+    "       orv_bench --album [--count N] [--rounds N] [--cores LIST] [--cli PATH] [--keep]\n"
     "       orv_bench --help\n"
     "\n"
     "Times each main job of ORV against its floor, in this process and as a whole process\n"
@@ -745,6 +748,11 @@ constexpr const char* kUsage =
     "    --only TEXT      only the parts whose name holds TEXT\n"
     "    --cli PATH       the orv-cli to time (default: this build's)\n"
     "    --keep           keep the photos and thumbnails afterwards\n"
+    "  --album          the Album View from photos, whole processes on the same cores:\n"
+    "                   orv-cli album against decoding each photo and encoding its largest\n"
+    "                   web copy, then the rerun against a stat of every photo and output;\n"
+    "                   --count, --rounds, --cli and --keep as for --thumbs, --cores the\n"
+    "                   counts of cores to run at\n"
     "  --help           this text\n";
 
 int Usage(const char* problem) {
@@ -835,6 +843,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--thumbs") == 0)
       return RunThumbsBench(argc, argv);
+    if (std::strcmp(argv[i], "--album") == 0)
+      return RunAlbumBench(argc, argv);
+    if (std::strcmp(argv[i], "--stat-floor") == 0)
+      return RunStatFloor(argc, argv);
   }
   Options given;
   bool memory = false;
