@@ -125,6 +125,7 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
   AddSaveCommand(app, context);
   AddRenameCommand(app, context);
   AddThumbsCommand(app, context);
+  AddAlbumCommand(app, context);
   // Set last: a subcommand takes its parent's footer when it is created.
   app.footer(
       "Settings are named as \"orv-cli settings\" prints them; --set NAME=VALUE\n"
@@ -139,6 +140,7 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
       "  orv-cli save holiday.orv --set headerText=Holiday --set imageRows=3\n"
       "  orv-cli rename ~/photos/holiday --new-name holiday --sort date --dry-run\n"
       "  orv-cli thumbs ~/photos/holiday --out /srv/www/holiday/thumbs --prefix tn_\n"
+      "  orv-cli album ~/photos/holiday /srv/www/holiday --title Holiday\n"
       "  orv-cli help build");
 }
 
