@@ -125,6 +125,7 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
   AddSaveCommand(app, context);
   AddRenameCommand(app, context);
   AddThumbsCommand(app, context);
+  AddAlbumCommand(app, context);
   // Set last: a subcommand takes its parent's footer when it is created.
   app.footer(
       "Settings are named as \"orv-cli settings\" prints them; --set NAME=VALUE\n"
@@ -139,6 +140,7 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
       "  orv-cli settings --set imageRows=3 --set imageCols=5\n"
       "  orv-cli save holiday.orv --set headerText=Holiday --set imageRows=3\n"
       "  orv-cli rename ~/photos/holiday --new-name holiday --sort date --dry-run\n"
+      "  orv-cli album ~/photos/holiday ~/www/holiday --title Holiday\n"
       "  orv-cli help build");
 }
 

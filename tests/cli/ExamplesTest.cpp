@@ -61,8 +61,8 @@ class ExampleHome {
       std::filesystem::copy_file(home / ("photos/holiday/" + std::string(name)),
                                  home.MakeDir("site/images") + "/" + name);
     }
-    home.Write("photos/a.jpg", "a");
-    home.Write("photos/b.jpg", "b");
+    test::WritePhoto(home / "photos/a.jpg", {300, 400});
+    test::WritePhoto(home / "photos/b.jpg", {400, 300});
     EXPECT_EQ(Run("orv-cli thumbs photos/holiday --out site/thumbs --prefix tn_ > /dev/null"), 0);
     EXPECT_EQ(Run("orv-cli save holiday.orv --set outputDir=site --set thumbDir=site/thumbs "
                   "--set thumbPrefix=tn_ --set thumbWebPath=thumbs --set fullSizeWebPath=images "
