@@ -135,12 +135,12 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
       "Exit status: 0 done, 1 the work stopped (the reason on stderr) or the\n"
       "output could not be written, 2 usage error.\n\n"
       "Examples:\n"
-      "  orv-cli build --config holiday.orv --set outputDir=/srv/www/holiday --open\n"
+      "  orv-cli thumbs ~/photos/holiday --out site/thumbs --prefix tn_\n"
+      "  orv-cli build --config holiday.orv --set outputDir=site --open\n"
       "  orv-cli settings --set imageRows=3 --set imageCols=5\n"
       "  orv-cli save holiday.orv --set headerText=Holiday --set imageRows=3\n"
       "  orv-cli rename ~/photos/holiday --new-name holiday --sort date --dry-run\n"
-      "  orv-cli thumbs ~/photos/holiday --out /srv/www/holiday/thumbs --prefix tn_\n"
-      "  orv-cli album ~/photos/holiday /srv/www/holiday --title Holiday\n"
+      "  orv-cli album ~/photos/holiday ~/www/holiday --title Holiday\n"
       "  orv-cli help build");
 }
 
