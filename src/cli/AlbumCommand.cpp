@@ -71,7 +71,7 @@ class AlbumPrinter : public AlbumObserver {
 
 int RunAlbum(const GallerySettings& settings, CliContext& context, const std::string& command,
              int jobs, bool open) {
-  StreamMessages messages(context.err);
+  StreamMessages messages(context.err, command);
   BuildDesktop desktop(context.err);
   Result<AlbumParams> params = AlbumParamsFromSettings(settings, messages, desktop);
   if (!params) {

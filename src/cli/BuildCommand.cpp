@@ -20,7 +20,7 @@ namespace {
 // stream as "CAPTION: TEXT".
 class BuildMessages : public Messages {
  public:
-  BuildMessages(std::ostream& out, std::ostream& err) : out_(out), errors_(err) {}
+  BuildMessages(std::ostream& out, std::ostream& err) : out_(out), errors_(err, "build") {}
   MessageAnswer Show(const Message& message) override {
     if (message.kind == MessageKind::Report) {
       out_ << message.text << "\n";

@@ -199,7 +199,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   if (given.undoGiven)
     return UndoCommand(given, context);
 
-  StreamMessages messages(context.err);
+  StreamMessages messages(context.err, "rename");
   RenameOptions options;
   options.keepName = given.keepName;
   options.atBeginning = given.at == "beginning";

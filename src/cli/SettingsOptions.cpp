@@ -39,7 +39,7 @@ bool ResolveSettings(const SettingsSource& source, GallerySettings& settings, Cl
   };
   settings = GallerySettings();
   if (!source.configFile.empty()) {
-    StreamMessages messages(context.err);
+    StreamMessages messages(context.err, source.command);
     const bool fromInput = source.configFile == "-";
     const std::string where = fromInput ? "standard input" : source.configFile;
     const auto load = [&]() -> Result<ConfigLoaded> {
