@@ -26,7 +26,8 @@ struct PhotoRecipe {
   int orientation = 0;  // EXIF orientation written when not 0
   bool cmyk = false;    // stored as a four-channel CMYK JPEG
   bool gif = false;
-  bool p3 = false;  // converted to Display P3, its profile embedded
+  bool p3 = false;           // converted to Display P3, its profile embedded
+  bool progressive = false;  // a JPEG coded in several scans
 };
 
 inline void StartVipsForTests() {
@@ -69,7 +70,8 @@ inline void WritePhoto(const std::string& path, const PhotoRecipe& recipe) {
   if (recipe.orientation != 0)
     vips_image_set_int(image, VIPS_META_ORIENTATION, recipe.orientation);
   const int failed = recipe.gif ? vips_gifsave(image, path.c_str(), nullptr)
-                                : vips_jpegsave(image, path.c_str(), "Q", 95, nullptr);
+                                : vips_jpegsave(image, path.c_str(), "Q", 95, "interlace",
+                                                recipe.progressive ? TRUE : FALSE, nullptr);
   g_object_unref(image);
   if (failed != 0)
     throw std::runtime_error("cannot write test photo " + path);

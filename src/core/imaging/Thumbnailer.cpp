@@ -12,30 +12,12 @@
 #include <mutex>
 
 #include "core/imaging/JpegDecoder.h"
+#include "core/imaging/VipsPipeline.h"
 #include "core/platform/FileSystem.h"
 
 namespace orv {
 
 namespace {
-
-// Owns one reference to a GObject (image or source).
-template <typename T>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(T* object) : object_(object) {}
-  ~Ref() {
-    if (object_ != nullptr)
-      g_object_unref(object_);
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* get() const { return object_; }
-  T** out() { return &object_; }
-
- private:
-  T* object_ = nullptr;
-};
 
 void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
@@ -63,7 +45,7 @@ std::string TakeVipsError() {
 // keeps a FIFO from holding the open.
 struct OpenedPhoto {
   FdCloser file{-1};
-  Ref<VipsSource> source;
+  VipsRef<VipsSource> source;
   std::string loader;
   std::string reason;
 };
@@ -124,14 +106,12 @@ void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) 
     if (loader == nullptr)
       TakeVipsError();
     photo.reason = "not a JPEG or GIF image";
-    Ref<VipsSource> drop;
-    std::swap(*drop.out(), *photo.source.out());
+    photo.source.reset();
     return;
   }
   if (wholeJpegOnly && name == "VipsForeignLoadJpegSource" && !JpegIsWhole(fd, st.st_size)) {
     photo.reason = "the file is cut short (truncated)";
-    Ref<VipsSource> drop;
-    std::swap(*drop.out(), *photo.source.out());
+    photo.source.reset();
   }
 }
 
@@ -165,11 +145,11 @@ enum class Made { Done, NotHere, Failed };
 // The thumbnail of a grey or RGB JPEG: libvips reads the header and the metadata, libjpeg
 // decodes the pixels scaled down (in large reads, on this thread), and libvips makes the
 // thumbnail of those. NotHere for any other kind of JPEG.
-Made ThumbnailOfJpeg(OpenedPhoto& photo, ImageSize box, Ref<VipsImage>& thumbnail,
+Made ThumbnailOfJpeg(OpenedPhoto& photo, ImageSize box, VipsRef<VipsImage>& thumbnail,
                      std::string& reason) {
-  Ref<VipsImage> header(vips_image_new_from_source(photo.source.get(), "", "access",
-                                                   VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                                   VIPS_FAIL_ON_ERROR, nullptr));
+  VipsRef<VipsImage> header(vips_image_new_from_source(photo.source.get(), "", "access",
+                                                       VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                       VIPS_FAIL_ON_ERROR, nullptr));
   if (header.get() == nullptr) {
     reason = TakeVipsError();
     return Made::Failed;
@@ -196,10 +176,10 @@ Made ThumbnailOfJpeg(OpenedPhoto& photo, ImageSize box, Ref<VipsImage>& thumbnai
   }
   if (decoded.bands != bands)
     return Made::NotHere;
-  Ref<VipsImage> pixels(vips_image_new_from_memory_copy(decoded.pixels.data(),
-                                                        decoded.pixels.size(), decoded.width,
-                                                        decoded.height, bands, VIPS_FORMAT_UCHAR));
-  Ref<VipsImage> shrunk;
+  VipsRef<VipsImage> pixels(
+      vips_image_new_from_memory_copy(decoded.pixels.data(), decoded.pixels.size(), decoded.width,
+                                      decoded.height, bands, VIPS_FORMAT_UCHAR));
+  VipsRef<VipsImage> shrunk;
   if (pixels.get() == nullptr ||
       vips_copy(pixels.get(), shrunk.out(), "interpretation", interpretation, "xres",
                 vips_image_get_xres(h), "yres", vips_image_get_yres(h), nullptr) != 0) {
@@ -207,6 +187,7 @@ Made ThumbnailOfJpeg(OpenedPhoto& photo, ImageSize box, Ref<VipsImage>& thumbnai
     return Made::Failed;
   }
   vips_image_map(h, CopyMetadata, shrunk.get());
+  const PipelineBuild build;
   if (vips_thumbnail_image(shrunk.get(), thumbnail.out(), box.width, "height", box.height, "size",
                            VIPS_SIZE_DOWN, nullptr) != 0) {
     reason = TakeVipsError();
@@ -256,7 +237,7 @@ ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int qu
     result.reason = photo.reason;
     return result;
   }
-  Ref<VipsImage> thumbnail;
+  VipsRef<VipsImage> thumbnail;
   if (photo.loader == "VipsForeignLoadJpegSource") {
     const Made made = ThumbnailOfJpeg(photo, box, thumbnail, result.reason);
     if (made == Made::Failed)
@@ -264,18 +245,20 @@ ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int qu
   }
   // A decoding error fails the photo: given as a loader option, since the thumbnail's own
   // fail_on does not reach the loader of a source.
-  if (thumbnail.get() == nullptr &&
-      vips_thumbnail_source(photo.source.get(), thumbnail.out(), box.width, "height", box.height,
-                            "size", VIPS_SIZE_DOWN, "option_string", "fail_on=error",
-                            nullptr) != 0) {
-    result.reason = TakeVipsError();
-    return result;
+  if (thumbnail.get() == nullptr) {
+    const PipelineBuild build;
+    if (vips_thumbnail_source(photo.source.get(), thumbnail.out(), box.width, "height", box.height,
+                              "size", VIPS_SIZE_DOWN, "option_string", "fail_on=error",
+                              nullptr) != 0) {
+      result.reason = TakeVipsError();
+      return result;
+    }
   }
   VipsImage* image = thumbnail.get();
   // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
   // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
   // they are, as a browser shows an untagged image.
-  Ref<VipsImage> converted;
+  VipsRef<VipsImage> converted;
   const bool profiled = vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0;
   const bool cmyk = vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK;
   if (profiled || cmyk) {
@@ -289,7 +272,7 @@ ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int qu
     }
     image = converted.get();
   }
-  Ref<VipsImage> flat;
+  VipsRef<VipsImage> flat;
   if (format == ThumbnailFormat::Jpeg && vips_image_hasalpha(image)) {
     // JPEG has no transparency: what was see-through becomes white.
     VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
@@ -322,8 +305,8 @@ std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath) {
   OpenPhoto(photoPath, photo, false);
   if (photo.source.get() == nullptr)
     return std::nullopt;
-  Ref<VipsImage> image(vips_image_new_from_source(photo.source.get(), "", "access",
-                                                  VIPS_ACCESS_SEQUENTIAL, nullptr));
+  VipsRef<VipsImage> image(vips_image_new_from_source(photo.source.get(), "", "access",
+                                                      VIPS_ACCESS_SEQUENTIAL, nullptr));
   if (image.get() == nullptr) {
     TakeVipsError();
     return std::nullopt;
