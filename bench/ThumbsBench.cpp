@@ -176,9 +176,8 @@ int RerunBench(const std::string& root, int count) {
   params.photosDir = photos;
   params.thumbDir = thumbs;
   params.prefix = "tn_";
-  std::string error;
   {
-    const std::optional<orv::ThumbnailPlan> plan = orv::PlanThumbnails(params, error);
+    const orv::Result<orv::ThumbnailPlan> plan = orv::PlanThumbnails(params);
     orv::ThumbnailObserver quiet;
     const std::atomic<bool> never{false};
     orv::RunThumbnails(params, *plan, quiet, never);
@@ -204,8 +203,7 @@ int RerunBench(const std::string& root, int count) {
     orv::ThumbnailParams p = params;
     p.jobs = jobs;
     const Clock::time_point start = Clock::now();
-    std::string e;
-    const std::optional<orv::ThumbnailPlan> plan = orv::PlanThumbnails(p, e);
+    const orv::Result<orv::ThumbnailPlan> plan = orv::PlanThumbnails(p);
     orv::ThumbnailObserver quiet;
     const std::atomic<bool> never{false};
     const orv::ThumbnailResult result = orv::RunThumbnails(p, *plan, quiet, never);

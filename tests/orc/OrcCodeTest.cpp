@@ -14,6 +14,7 @@
 #include "core/imaging/VipsPipeline.h"
 #include "support/PhotoFixtures.h"
 #include "support/TempDir.h"
+#include "support/ThumbnailOf.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ TEST(OrcCodeTest, VectorCodeIsOnlyCompiledAndFreedUnderThePipelineLock) {
   const auto make = [&](size_t first) {
     for (size_t k = first; k < photos.size(); k += 2) {
       for (const ImageSize box : {ImageSize{120, 120}, ImageSize{600, 450}}) {
-        const ThumbnailBytes made = MakeThumbnail(dir / photos[k].name, box, 85, photos[k].format);
-        EXPECT_EQ(made.reason, "") << photos[k].name;
+        const Result<std::string> made = test::ThumbnailOf(dir / photos[k].name, box, photos[k].format);
+        EXPECT_TRUE(made) << photos[k].name << ": " << (made ? "" : made.reason());
       }
     }
     EndImagingThread();

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/imaging/DecodeLimits.h"
+#include "core/imaging/MemoryBudget.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
@@ -90,86 +92,67 @@ std::string WriteThumbnail(const std::string& path, std::string_view bytes) {
   return saved ? std::string() : "cannot write " + path + ": " + saved.reason();
 }
 
-// A GIF is decoded whole, whatever the thumbnail's size: four bytes a pixel of its screen, and
-// about half as much again while a frame is drawn onto it (as measured). A JPEG shrinks while
-// it is decoded and needs little. 0 for what is not a GIF.
-size_t GifDecodeBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return 0;
-  char header[10];
-  const ssize_t got = ::pread(fd, header, sizeof header, 0);
-  ::close(fd);
-  if (got != static_cast<ssize_t>(sizeof header) || std::string_view(header, 3) != "GIF")
-    return 0;
-  const std::optional<ImageSize> size = ImageSizeFromHeader(std::string_view(header, 10));
-  return size ? static_cast<size_t>(size->width) * static_cast<size_t>(size->height) * 6 : 0;
+// What the decodes of one run may hold at once.
+constexpr uint64_t kDecodeBudget = uint64_t{512} << 20;
+
+// One photo's thumbnail: its header read and its limits checked before any of it is decoded,
+// and its decode charged to the budget. `overPixelLimit` tells a photo refused for its size.
+Result<std::string> MakeOne(const PlannedThumbnail& photo, const ThumbnailParams& params,
+                            MemoryBudget& budget, bool& overPixelLimit) {
+  const Result<int> fd = OpenPhoto(photo.photoPath);
+  if (!fd)
+    return fd.failure();
+  const FdCloser closer{*fd};
+  FileBytes bytes(*fd);
+  const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
+  if (!header)
+    return header.failure();
+  if (Status within = CheckDecodeLimits(*header, params.limits); !within) {
+    overPixelLimit = DecodedPixels(*header) > params.limits.maxPixels;
+    return std::move(within).failure();
+  }
+  // The orientation is not known yet: the charge is for the larger of the two decodes.
+  const int scale = std::min(DecodeScale(header->size, params.box, false),
+                             DecodeScale(header->size, params.box, true));
+  const MemoryBudget::Share share(budget, DecodeBytes(*header, scale));
+  return MakeThumbnail(*fd, *header,
+                       ThumbnailSpec{params.box, params.quality, FormatOf(photo.photoName),
+                                     params.limits.maxScans});
 }
-
-// Bounds the memory of the decodes in flight: a photo waits until its share fits, and one
-// larger than the whole budget waits until it can have it all, so it is made alone.
-class MemoryBudget {
- public:
-  explicit MemoryBudget(size_t limit) : limit_(limit) {}
-  size_t Take(size_t bytes) {
-    bytes = std::min(bytes, limit_);
-    if (bytes == 0)
-      return 0;
-    std::unique_lock<std::mutex> guard(lock_);
-    freed_.wait(guard, [&] { return used_ + bytes <= limit_; });
-    used_ += bytes;
-    return bytes;
-  }
-  void Give(size_t bytes) {
-    if (bytes == 0)
-      return;
-    std::lock_guard<std::mutex> guard(lock_);
-    used_ -= bytes;
-    freed_.notify_all();
-  }
-
- private:
-  const size_t limit_;
-  size_t used_ = 0;
-  std::mutex lock_;
-  std::condition_variable freed_;
-};
-
-// What the decodes of one run may hold at once, beyond the little each JPEG needs.
-constexpr size_t kDecodeBudget = size_t{512} << 20;
 
 }  // namespace
 
-std::optional<std::string> CheckThumbnailParams(const ThumbnailParams& params) {
+Status CheckThumbnailParams(const ThumbnailParams& params) {
   if (params.photosDir.empty())
-    return "Choose the folder that holds the photos.";
+    return Fail("Choose the folder that holds the photos.");
   if (params.thumbDir.empty())
-    return "Choose the folder for the thumbnails.";
+    return Fail("Choose the folder for the thumbnails.");
   if (params.prefix.find('/') != std::string::npos)
-    return "The thumbnail prefix can't contain \"/\".";
+    return Fail("The thumbnail prefix can't contain \"/\".");
   if (params.box.width < 1 || params.box.width > kMaxThumbnailSide || params.box.height < 1 ||
       params.box.height > kMaxThumbnailSide) {
-    return "The thumbnail width and height must be from 1 to " + std::to_string(kMaxThumbnailSide) +
-           ".";
+    return Fail("The thumbnail width and height must be from 1 to " + std::to_string(kMaxThumbnailSide) +
+           ".");
   }
   if (params.quality < 1 || params.quality > 100)
-    return "The JPEG quality must be from 1 to 100.";
+    return Fail("The JPEG quality must be from 1 to 100.");
   if (params.jobs < 0 || params.jobs > kMaxThumbnailJobs)
-    return "The number of jobs must be from 0 to " + std::to_string(kMaxThumbnailJobs) + ".";
+    return Fail("The number of jobs must be from 0 to " + std::to_string(kMaxThumbnailJobs) + ".");
+  if (params.limits.maxPixels < 1 || params.limits.maxPixels > kLargestMaxPixels)
+    return Fail("The largest photo must be from 1 pixel to 65535 × 65535 pixels.");
   if (params.prefix.empty() &&
       (WithoutTrailingSlash(params.photosDir) == WithoutTrailingSlash(params.thumbDir) ||
        SameDirectory(params.photosDir, params.thumbDir))) {
-    return "The thumbnails would replace the photos: the thumbnails folder is the photos folder "
-           "and the prefix is empty. Choose another folder or a prefix.";
+    return Fail(
+        "The thumbnails would replace the photos: the thumbnails folder is the photos folder "
+        "and the prefix is empty. Choose another folder or a prefix.");
   }
-  return std::nullopt;
+  return Ok();
 }
 
-std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::string& error) {
-  if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
-    error = *refused;
-    return std::nullopt;
-  }
+Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
+  if (Status refused = CheckThumbnailParams(params); !refused)
+    return std::move(refused).failure();
   const std::string photosDir = WithoutTrailingSlash(params.photosDir);
   const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
   const std::string& prefix = params.prefix;
@@ -180,10 +163,8 @@ std::optional<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, std::
             !EqualsNoCase(std::string_view(name).substr(0, prefix.size()), prefix));
   };
   Result<std::vector<std::string>> names = ListDirectoryNames(photosDir, keep);
-  if (!names) {
-    error = "Cannot read the photos folder " + photosDir + ".";
-    return std::nullopt;
-  }
+  if (!names)
+    return Fail("Cannot read the photos folder " + photosDir + ": " + names.reason() + ".");
   ThumbnailPlan plan;
   plan.photos.reserve(names->size());
   for (std::string& name : *names) {
@@ -241,6 +222,13 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       observer.RunEnded(result);
       return result;
     }
+    // Found before any photo is decoded, rather than once for every photo after its decode.
+    if (::access(thumbDir.c_str(), W_OK | X_OK) != 0) {
+      result.error = "Cannot write in the thumbnails folder " + thumbDir + ": " +
+                     SystemReason(errno) + ".";
+      observer.RunEnded(result);
+      return result;
+    }
   }
   observer.RunStarted(plan);
   if (work.empty()) {
@@ -256,6 +244,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   struct Done {
     size_t index;
     std::string reason;  // empty when made
+    bool overPixelLimit;
   };
   std::mutex lock;
   std::condition_variable changed;
@@ -272,15 +261,11 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       if (k >= work.size())
         break;
       const PlannedThumbnail& photo = plan.photos[work[k]];
-      const size_t share = budget.Take(GifDecodeBytes(photo.photoPath));
-      ThumbnailBytes made =
-          MakeThumbnail(photo.photoPath, params.box, params.quality, FormatOf(photo.photoName));
-      budget.Give(share);
-      std::string reason = std::move(made.reason);
-      if (reason.empty())
-        reason = WriteThumbnail(photo.thumbPath, made.bytes);
+      bool overPixelLimit = false;
+      const Result<std::string> made = MakeOne(photo, params, budget, overPixelLimit);
+      std::string reason = made ? WriteThumbnail(photo.thumbPath, *made) : made.reason();
       std::lock_guard<std::mutex> guard(lock);
-      finished.push_back({work[k], std::move(reason)});
+      finished.push_back({work[k], std::move(reason), overPixelLimit});
       changed.notify_one();
     }
     EndImagingThread();
@@ -312,7 +297,8 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
         observer.PhotoDone(progress, nullptr);
       } else {
         ++progress.failed;
-        result.failures.push_back({plan.photos[done.index].photoName, std::move(done.reason)});
+        result.failures.push_back(
+            {plan.photos[done.index].photoName, std::move(done.reason), done.overPixelLimit});
         observer.PhotoDone(progress, &result.failures.back());
       }
     }

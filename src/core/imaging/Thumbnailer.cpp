@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
+#include "core/imaging/DecodeLimits.h"
 #include "core/imaging/JpegDecoder.h"
 #include "core/imaging/VipsPipeline.h"
 #include "core/platform/FileSystem.h"
@@ -21,98 +23,99 @@ namespace {
 
 void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
-// libvips keeps one error buffer for the whole process; it is read and emptied under this
-// lock, so that a failure reports its own reason.
-std::mutex& ErrorLock() {
-  static std::mutex lock;
-  return lock;
-}
+// libvips keeps one error text for the whole process, which every thread appends to: read
+// while other photos are in work, it may hold their reasons or none. So photos are made side
+// by side ("shared" turns) and a failure's text is never read then; a photo that failed in
+// libvips is made once more in a turn of its own ("alone"), with no other photo in libvips,
+// and the text it leaves is its own. An alone turn waits for the shared ones in work to end
+// and goes before any that asks after it.
+class LibvipsTurns {
+ public:
+  void Enter(bool alone) {
+    std::unique_lock<std::mutex> guard(lock_);
+    if (alone) {
+      ++waitingAlone_;
+      changed_.wait(guard, [&] { return !alone_ && shared_ == 0; });
+      --waitingAlone_;
+      alone_ = true;
+    } else {
+      changed_.wait(guard, [&] { return !alone_ && waitingAlone_ == 0; });
+      ++shared_;
+    }
+  }
+  void Leave(bool alone) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (alone)
+      alone_ = false;
+    else
+      --shared_;
+    changed_.notify_all();
+  }
 
-std::string TakeVipsError() {
-  std::lock_guard<std::mutex> guard(ErrorLock());
-  std::string text = vips_error_buffer();
-  vips_error_clear();
-  // The last line is the closest to the cause.
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-    text.pop_back();
-  const size_t lastLine = text.rfind('\n');
-  if (lastLine != std::string::npos)
-    text.erase(0, lastLine + 1);
-  return text.empty() ? std::string("the image could not be decoded") : text;
-}
-
-// The photo opened for reading, as a libvips source. Only regular files are opened: O_NONBLOCK
-// keeps a FIFO from holding the open.
-struct OpenedPhoto {
-  FdCloser file{-1};
-  VipsRef<VipsSource> source;
-  std::string loader;
-  std::string reason;
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  int shared_ = 0;
+  int waitingAlone_ = 0;
+  bool alone_ = false;
 };
 
-// libvips decodes a JPEG that was cut short without an error when it shrinks on load, and
-// fills the missing part grey; such a photo is refused before it is decoded. pread leaves the
-// offset the source shares with `fd` alone.
-bool JpegIsWhole(int fd, off_t size) {
-  unsigned char tail[2] = {0, 0};
-  if (size >= 2 && ::pread(fd, tail, 2, size - 2) == 2 && tail[0] == 0xFF && tail[1] == 0xD9)
-    return true;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    got += static_cast<size_t>(n);
-  }
-  return !JpegIsCutShort(bytes);
+LibvipsTurns& Turns() {
+  static LibvipsTurns turns;
+  return turns;
 }
 
-void OpenPhoto(const std::string& path, OpenedPhoto& photo, bool wholeJpegOnly) {
-  photo.file.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  const int fd = photo.file.fd;
-  if (fd < 0) {
-    photo.reason = std::strerror(errno);
-    return;
+// One turn in libvips, and what a libvips failure in it says.
+class Turn {
+ public:
+  explicit Turn(bool alone) : alone_(alone) {
+    Turns().Enter(alone_);
+    if (alone_)
+      vips_error_clear();
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    photo.reason = std::strerror(errno);
-    return;
+  ~Turn() { Turns().Leave(alone_); }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+  // The failure of the libvips call that just failed: its own text in a turn alone; in a
+  // shared turn, a note that the photo must be made again alone to learn it.
+  Failure LibvipsFailed() {
+    if (!alone_) {
+      vips_error_clear();
+      mustAsk_ = true;
+      return Fail("");
+    }
+    std::string text = vips_error_buffer();
+    vips_error_clear();
+    // The last line is the closest to the cause.
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+      text.pop_back();
+    const size_t lastLine = text.rfind('\n');
+    if (lastLine != std::string::npos)
+      text.erase(0, lastLine + 1);
+    return Fail(text.empty() ? std::string("the image could not be decoded") : text);
   }
-  if (!S_ISREG(st.st_mode)) {
-    photo.reason = "not a regular file";
-    return;
+  bool mustAsk() const { return mustAsk_; }
+
+ private:
+  const bool alone_;
+  bool mustAsk_ = false;
+};
+
+// The loader libvips must pick for the kind of photo the header found; a file whose content
+// another loader would take is refused.
+const char* LoaderFor(PhotoKind kind) {
+  switch (kind) {
+    case PhotoKind::Jpeg:
+      return "VipsForeignLoadJpegSource";
+    case PhotoKind::Gif:
+      return "VipsForeignLoadNsgifSource";
+    case PhotoKind::Png:
+      return "VipsForeignLoadPngSource";
+    case PhotoKind::Webp:
+      return "VipsForeignLoadWebpSource";
   }
-  if (st.st_size == 0) {
-    photo.reason = "the file is empty";
-    return;
-  }
-  // The source keeps its own duplicate of the descriptor.
-  *photo.source.out() = vips_source_new_from_descriptor(fd);
-  if (photo.source.get() == nullptr) {
-    photo.reason = TakeVipsError();
-    return;
-  }
-  // Only the loaders for what a gallery shows; a file named .jpg that holds something else
-  // (a document, a vector drawing) is not handed to any other decoder.
-  const char* loader = vips_foreign_find_load_source(photo.source.get());
-  const std::string name = loader != nullptr ? loader : "";
-  photo.loader = name;
-  if (name != "VipsForeignLoadJpegSource" && name != "VipsForeignLoadNsgifSource" &&
-      name != "VipsForeignLoadPngSource" && name != "VipsForeignLoadWebpSource") {
-    if (loader == nullptr)
-      TakeVipsError();
-    photo.reason = "not a JPEG or GIF image";
-    photo.source.reset();
-    return;
-  }
-  if (wholeJpegOnly && name == "VipsForeignLoadJpegSource" && !JpegIsWhole(fd, st.st_size)) {
-    photo.reason = "the file is cut short (truncated)";
-    photo.source.reset();
-  }
+  return "";
 }
 
 // The fields of the header are set already; the rest of the metadata is copied.
@@ -123,77 +126,140 @@ void* CopyMetadata(VipsImage* /*from*/, const char* name, GValue* value, void* t
   return nullptr;
 }
 
-// The factor a JPEG of `width` x `height` (as stored) is scaled down by while it is decoded
-// for a thumbnail inside `box`: as far as leaves at least a halving to the resize after it,
-// which smooths what the block scaling left.
-int DecodeScale(int width, int height, ImageSize box, bool swapped) {
-  const int boxWidth = swapped ? box.height : box.width;
-  const int boxHeight = swapped ? box.width : box.height;
-  const double shrink = std::max(
-      {1.0, static_cast<double>(width) / boxWidth, static_cast<double>(height) / boxHeight});
-  if (shrink >= 16)
-    return 8;
-  if (shrink >= 8)
-    return 4;
-  if (shrink >= 4)
-    return 2;
-  return 1;
+// The photo as a libvips source on `fd`, from its first byte.
+Result<void> NewSource(int fd, VipsRef<VipsSource>& source, Turn& turn) {
+  // The source reads from where the shared offset stands, which an earlier source moved.
+  if (::lseek(fd, 0, SEEK_SET) != 0)
+    return LastSystemFailure();
+  *source.out() = vips_source_new_from_descriptor(fd);
+  if (source.get() == nullptr)
+    return turn.LibvipsFailed();
+  return Ok();
 }
 
-enum class Made { Done, NotHere, Failed };
-
-// The thumbnail of a grey or RGB JPEG: libvips reads the header and the metadata, libjpeg
-// decodes the pixels scaled down (in large reads, on this thread), and libvips makes the
-// thumbnail of those. NotHere for any other kind of JPEG.
-Made ThumbnailOfJpeg(OpenedPhoto& photo, ImageSize box, VipsRef<VipsImage>& thumbnail,
-                     std::string& reason) {
-  VipsRef<VipsImage> header(vips_image_new_from_source(photo.source.get(), "", "access",
-                                                       VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                                       VIPS_FAIL_ON_ERROR, nullptr));
-  if (header.get() == nullptr) {
-    reason = TakeVipsError();
-    return Made::Failed;
-  }
-  VipsImage* h = header.get();
+// The thumbnail pipeline of a grey, colour or CMYK JPEG: libvips reads the header and the
+// metadata, libjpeg decodes the pixels scaled down (in large reads, on this thread, within
+// the limits) into `decoded`, which the pipeline reads from and must outlive, and libvips
+// makes the thumbnail of those. An empty `thumbnail` when libvips reads the JPEG otherwise
+// than libjpeg would, for libvips to make it.
+Status ThumbnailOfJpeg(int fd, VipsSource* source, const PhotoHeader& header,
+                       const ThumbnailSpec& spec, ScaledJpeg& decoded,
+                       VipsRef<VipsImage>& thumbnail, Turn& turn) {
+  VipsRef<VipsImage> meta(vips_image_new_from_source(source, "", "access", VIPS_ACCESS_SEQUENTIAL,
+                                                     "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
+  if (meta.get() == nullptr)
+    return turn.LibvipsFailed();
+  VipsImage* h = meta.get();
   const VipsInterpretation interpretation = vips_image_get_interpretation(h);
   const int bands = vips_image_get_bands(h);
+  const VipsInterpretation expected = header.components == 1   ? VIPS_INTERPRETATION_B_W
+                                      : header.components == 4 ? VIPS_INTERPRETATION_CMYK
+                                                               : VIPS_INTERPRETATION_sRGB;
   if (vips_image_get_format(h) != VIPS_FORMAT_UCHAR ||
-      vips_image_get_coding(h) != VIPS_CODING_NONE ||
-      !((bands == 3 && interpretation == VIPS_INTERPRETATION_sRGB) ||
-        (bands == 1 && interpretation == VIPS_INTERPRETATION_B_W))) {
-    return Made::NotHere;
+      vips_image_get_coding(h) != VIPS_CODING_NONE || interpretation != expected ||
+      bands != (header.components == 1 ? 1 : header.components) ||
+      vips_image_get_width(h) != header.size.width ||
+      vips_image_get_height(h) != header.size.height) {
+    return Ok();
   }
-  const int scale = DecodeScale(vips_image_get_width(h), vips_image_get_height(h), box,
-                                vips_image_get_orientation_swap(h) != 0);
-  ScaledJpeg decoded;
-  switch (DecodeScaledJpeg(photo.file.fd, scale, decoded, reason)) {
-    case JpegDecodeStatus::Decoded:
-      break;
-    case JpegDecodeStatus::Unsupported:
-      return Made::NotHere;
-    case JpegDecodeStatus::Failed:
-      return Made::Failed;
-  }
+  const int scale = DecodeScale(header.size, spec.box, vips_image_get_orientation_swap(h) != 0);
+  Result<ScaledJpeg> pixels = DecodeScaledJpeg(
+      fd, scale, JpegDecodeLimits{spec.maxScans, JpegLibraryBytes(header, scale)});
+  if (!pixels)
+    return pixels.failure();
+  decoded = std::move(*pixels);
   if (decoded.bands != bands)
-    return Made::NotHere;
-  VipsRef<VipsImage> pixels(
-      vips_image_new_from_memory_copy(decoded.pixels.data(), decoded.pixels.size(), decoded.width,
-                                      decoded.height, bands, VIPS_FORMAT_UCHAR));
+    return Ok();
+  VipsRef<VipsImage> memory(vips_image_new_from_memory(decoded.pixels.get(), decoded.bytes,
+                                                       decoded.width, decoded.height, bands,
+                                                       VIPS_FORMAT_UCHAR));
   VipsRef<VipsImage> shrunk;
-  if (pixels.get() == nullptr ||
-      vips_copy(pixels.get(), shrunk.out(), "interpretation", interpretation, "xres",
+  if (memory.get() == nullptr ||
+      vips_copy(memory.get(), shrunk.out(), "interpretation", interpretation, "xres",
                 vips_image_get_xres(h), "yres", vips_image_get_yres(h), nullptr) != 0) {
-    reason = TakeVipsError();
-    return Made::Failed;
+    return turn.LibvipsFailed();
   }
   vips_image_map(h, CopyMetadata, shrunk.get());
   const PipelineBuild build;
-  if (vips_thumbnail_image(shrunk.get(), thumbnail.out(), box.width, "height", box.height, "size",
-                           VIPS_SIZE_DOWN, nullptr) != 0) {
-    reason = TakeVipsError();
-    return Made::Failed;
+  if (vips_thumbnail_image(shrunk.get(), thumbnail.out(), spec.box.width, "height",
+                           spec.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0) {
+    return turn.LibvipsFailed();
   }
-  return Made::Done;
+  return Ok();
+}
+
+// One attempt at the thumbnail, in `turn`.
+Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec& spec,
+                         Turn& turn) {
+  // The decoded pixels outlive every part of the pipeline that reads them.
+  ScaledJpeg decoded;
+  VipsRef<VipsSource> source;
+  if (Status opened = NewSource(fd, source, turn); !opened)
+    return opened.failure();
+  // Only the loaders for what a gallery shows; a file named .jpg that holds something else
+  // (a document, a vector drawing) is not handed to any other decoder.
+  const char* loader = vips_foreign_find_load_source(source.get());
+  if (loader == nullptr || std::strcmp(loader, LoaderFor(header.kind)) != 0) {
+    vips_error_clear();
+    return Fail("not a JPEG or GIF image");
+  }
+  VipsRef<VipsImage> thumbnail;
+  if (header.kind == PhotoKind::Jpeg && header.components != 2) {
+    if (Status made = ThumbnailOfJpeg(fd, source.get(), header, spec, decoded, thumbnail, turn);
+        !made) {
+      return made.failure();
+    }
+  }
+  if (thumbnail.get() == nullptr) {
+    // A decoding error fails the photo: given as a loader option, since the thumbnail's own
+    // fail_on does not reach the loader of a source.
+    if (Status opened = NewSource(fd, source, turn); !opened)
+      return opened.failure();
+    const PipelineBuild build;
+    if (vips_thumbnail_source(source.get(), thumbnail.out(), spec.box.width, "height",
+                              spec.box.height, "size", VIPS_SIZE_DOWN, "option_string",
+                              "fail_on=error", nullptr) != 0) {
+      return turn.LibvipsFailed();
+    }
+  }
+  VipsImage* image = thumbnail.get();
+  // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
+  // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
+  // they are, as a browser shows an untagged image.
+  VipsRef<VipsImage> converted;
+  const bool profiled = vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0;
+  const bool cmyk = vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK;
+  if (profiled || cmyk) {
+    const int failed =
+        profiled
+            ? vips_icc_transform(image, converted.out(), "srgb", "embedded", TRUE, nullptr)
+            : vips_icc_transform(image, converted.out(), "srgb", "input_profile", "cmyk", nullptr);
+    if (failed != 0)
+      return turn.LibvipsFailed();
+    image = converted.get();
+  }
+  VipsRef<VipsImage> flat;
+  if (spec.format == ThumbnailFormat::Jpeg && vips_image_hasalpha(image)) {
+    // JPEG has no transparency: what was see-through becomes white.
+    VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
+    const int failed = vips_flatten(image, flat.out(), "background", white, nullptr);
+    vips_area_unref(VIPS_AREA(white));
+    if (failed != 0)
+      return turn.LibvipsFailed();
+    image = flat.get();
+  }
+  void* buffer = nullptr;
+  size_t length = 0;
+  const int failed =
+      spec.format == ThumbnailFormat::Jpeg
+          ? vips_jpegsave_buffer(image, &buffer, &length, "Q", spec.quality, "strip", TRUE,
+                                 nullptr)
+          : vips_gifsave_buffer(image, &buffer, &length, "strip", TRUE, nullptr);
+  if (failed != 0)
+    return turn.LibvipsFailed();
+  std::string bytes(static_cast<const char*>(buffer), length);
+  g_free(buffer);
+  return bytes;
 }
 
 std::atomic<bool> vipsStarted{false};
@@ -227,88 +293,69 @@ void EndImagingThread() {
     vips_thread_shutdown();
 }
 
-ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int quality,
-                             ThumbnailFormat format) {
+Result<int> OpenPhoto(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return LastSystemFailure();
+  struct stat st {};
+  const char* refused = nullptr;
+  if (::fstat(fd, &st) != 0) {
+    const Failure failed = LastSystemFailure();
+    ::close(fd);
+    return failed;
+  }
+  if (!S_ISREG(st.st_mode))
+    refused = "not a regular file";
+  else if (st.st_size == 0)
+    refused = "the file is empty";
+  if (refused != nullptr) {
+    ::close(fd);
+    return Fail(refused);
+  }
+  return fd;
+}
+
+Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailSpec& spec) {
   EnsureStarted();
-  ThumbnailBytes result;
-  OpenedPhoto photo;
-  OpenPhoto(photoPath, photo, true);
-  if (photo.source.get() == nullptr) {
-    result.reason = photo.reason;
-    return result;
+  {
+    Turn shared(false);
+    Result<std::string> made = Make(fd, header, spec, shared);
+    if (!shared.mustAsk())
+      return made;
   }
-  VipsRef<VipsImage> thumbnail;
-  if (photo.loader == "VipsForeignLoadJpegSource") {
-    const Made made = ThumbnailOfJpeg(photo, box, thumbnail, result.reason);
-    if (made == Made::Failed)
-      return result;
-  }
-  // A decoding error fails the photo: given as a loader option, since the thumbnail's own
-  // fail_on does not reach the loader of a source.
-  if (thumbnail.get() == nullptr) {
-    const PipelineBuild build;
-    if (vips_thumbnail_source(photo.source.get(), thumbnail.out(), box.width, "height", box.height,
-                              "size", VIPS_SIZE_DOWN, "option_string", "fail_on=error",
-                              nullptr) != 0) {
-      result.reason = TakeVipsError();
-      return result;
-    }
-  }
-  VipsImage* image = thumbnail.get();
-  // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
-  // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
-  // they are, as a browser shows an untagged image.
-  VipsRef<VipsImage> converted;
-  const bool profiled = vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0;
-  const bool cmyk = vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK;
-  if (profiled || cmyk) {
-    const int failed =
-        profiled
-            ? vips_icc_transform(image, converted.out(), "srgb", "embedded", TRUE, nullptr)
-            : vips_icc_transform(image, converted.out(), "srgb", "input_profile", "cmyk", nullptr);
-    if (failed != 0) {
-      result.reason = TakeVipsError();
-      return result;
-    }
-    image = converted.get();
-  }
-  VipsRef<VipsImage> flat;
-  if (format == ThumbnailFormat::Jpeg && vips_image_hasalpha(image)) {
-    // JPEG has no transparency: what was see-through becomes white.
-    VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
-    const int failed = vips_flatten(image, flat.out(), "background", white, nullptr);
-    vips_area_unref(VIPS_AREA(white));
-    if (failed != 0) {
-      result.reason = TakeVipsError();
-      return result;
-    }
-    image = flat.get();
-  }
-  void* buffer = nullptr;
-  size_t length = 0;
-  const int failed =
-      format == ThumbnailFormat::Jpeg
-          ? vips_jpegsave_buffer(image, &buffer, &length, "Q", quality, "strip", TRUE, nullptr)
-          : vips_gifsave_buffer(image, &buffer, &length, "strip", TRUE, nullptr);
-  if (failed != 0) {
-    result.reason = TakeVipsError();
-    return result;
-  }
-  result.bytes.assign(static_cast<const char*>(buffer), length);
-  g_free(buffer);
-  return result;
+  Turn alone(true);
+  return Make(fd, header, spec, alone);
+}
+
+int DecodeScale(ImageSize stored, ImageSize box, bool swapped) {
+  const int boxWidth = swapped ? box.height : box.width;
+  const int boxHeight = swapped ? box.width : box.height;
+  const double shrink =
+      std::max({1.0, static_cast<double>(stored.width) / boxWidth,
+                static_cast<double>(stored.height) / boxHeight});
+  if (shrink >= 16)
+    return 8;
+  if (shrink >= 8)
+    return 4;
+  if (shrink >= 4)
+    return 2;
+  return 1;
 }
 
 std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath) {
   EnsureStarted();
-  OpenedPhoto photo;
-  OpenPhoto(photoPath, photo, false);
-  if (photo.source.get() == nullptr)
+  const Result<int> fd = OpenPhoto(photoPath);
+  if (!fd)
     return std::nullopt;
-  VipsRef<VipsImage> image(vips_image_new_from_source(photo.source.get(), "", "access",
+  const FdCloser closer{*fd};
+  Turn shared(false);
+  VipsRef<VipsSource> source;
+  if (!NewSource(*fd, source, shared))
+    return std::nullopt;
+  VipsRef<VipsImage> image(vips_image_new_from_source(source.get(), "", "access",
                                                       VIPS_ACCESS_SEQUENTIAL, nullptr));
   if (image.get() == nullptr) {
-    TakeVipsError();
+    vips_error_clear();
     return std::nullopt;
   }
   ImageSize size{vips_image_get_width(image.get()), vips_image_get_height(image.get())};

@@ -97,6 +97,11 @@ void MakeThumbnailsDialog::BuildLayout() {
   maxHeight_ = digits(kMaxHeight, 5);
   quality_ = digits(kQuality, 3);
   quality_->setText(QStringLiteral("85"));
+  maxMegapixels_ = digits(kMaxMegapixels, 4);
+  maxMegapixels_->setText(QString::number(kDefaultMaxPixels / 1000000));
+  maxMegapixels_->setToolTip(
+      QStringLiteral("Larger photos are refused before they are read, so that no photo can take "
+                     "all the memory"));
   force_ = Named(new QCheckBox(QStringLiteral("Make again when up to date"), this), kForce);
 
   auto* fields = new QGridLayout;
@@ -114,6 +119,8 @@ void MakeThumbnailsDialog::BuildLayout() {
   fields->addWidget(maxHeight_, 3, 3);
   fields->addWidget(new QLabel(QStringLiteral("JPEG quality:"), this), 4, 0);
   fields->addWidget(quality_, 4, 1);
+  fields->addWidget(new QLabel(QStringLiteral("Largest photo (megapixels):"), this), 4, 2);
+  fields->addWidget(maxMegapixels_, 4, 3);
   fields->addWidget(force_, 5, 0, 1, 4);
   fields->setColumnStretch(3, 1);
 
@@ -150,8 +157,8 @@ void MakeThumbnailsDialog::BuildLayout() {
   top->addWidget(failures_, 1);
   top->addLayout(commands);
 
-  fields_ = {photosDir_, thumbDir_,  photosBrowse, thumbBrowse, prefix_,
-             maxWidth_,  maxHeight_, quality_,     force_};
+  fields_ = {photosDir_, thumbDir_, photosBrowse, thumbBrowse,    prefix_,
+             maxWidth_,  maxHeight_, quality_,    maxMegapixels_, force_};
 
   connect(photosBrowse, &QPushButton::clicked, this,
           [this] { ChooseFolder(photosDir_, "Select the Folder of the Photos"); });
@@ -185,9 +192,11 @@ void MakeThumbnailsDialog::Start() {
   params.prefix = prefix_->text().toStdString();
   params.box = {Atoi(maxWidth_->text().toStdString()), Atoi(maxHeight_->text().toStdString())};
   params.quality = Atoi(quality_->text().toStdString());
+  params.limits.maxPixels =
+      static_cast<uint64_t>(Atoi(maxMegapixels_->text().toStdString())) * 1000000;
   params.force = force_->isChecked();
-  if (std::optional<std::string> refused = CheckThumbnailParams(params)) {
-    messages_.Show(*refused, "Error", MessageIcon::Error);
+  if (const Status refused = CheckThumbnailParams(params); !refused) {
+    messages_.Show(refused.reason(), "Error", MessageIcon::Error);
     return;
   }
 
@@ -204,11 +213,10 @@ void MakeThumbnailsDialog::Start() {
   worker_.Start(
       [this, params = std::move(params)] {
         RunBridge bridge(*this);
-        std::string error;
-        if (std::optional<ThumbnailPlan> plan = PlanThumbnails(params, error)) {
+        if (const Result<ThumbnailPlan> plan = PlanThumbnails(params)) {
           RunThumbnails(params, *plan, bridge, worker_.stopFlag());
         } else {
-          bridge.PlanFailed(error);
+          bridge.PlanFailed(plan.reason());
         }
       },
       [this] { WorkerFinished(); });
@@ -252,8 +260,10 @@ void MakeThumbnailsDialog::RunStarted(const ThumbnailPlan& plan) {
 void MakeThumbnailsDialog::PhotoDone(const ThumbnailProgress& progress,
                                      const ThumbnailFailure* failure) {
   progress_->setValue(static_cast<int>(progress.done));
-  if (failure != nullptr)
-    failures_->addItem(Q(failure->photoName + ": " + failure->reason));
+  if (failure != nullptr) {
+    failures_->addItem(Q(failure->photoName + ": " + failure->reason +
+                         (failure->overPixelLimit ? "; raise the largest photo" : "")));
+  }
 }
 
 void MakeThumbnailsDialog::RunEnded(const ThumbnailResult& result) {

@@ -44,6 +44,7 @@ class MakeThumbnailsDialog : public QDialog {
     kUseInPaths = 1139,
     kStop = 1140,
     kSummary = 1141,
+    kMaxMegapixels = 1142,
     kStart = 1,
     kClose = 2,
   };
@@ -103,6 +104,7 @@ class MakeThumbnailsDialog : public QDialog {
   QLineEdit* maxWidth_ = nullptr;
   QLineEdit* maxHeight_ = nullptr;
   QLineEdit* quality_ = nullptr;
+  QLineEdit* maxMegapixels_ = nullptr;
   QCheckBox* force_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* summary_ = nullptr;
