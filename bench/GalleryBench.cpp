@@ -53,7 +53,6 @@ namespace {
 
 class NoMessages : public orv::Messages {
  public:
-  using Messages::Show;
   orv::MessageAnswer Show(const orv::Message&) override { return orv::MessageAnswer::Ok; }
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const orv::PhotoHeader& h = *header;
   if (h.size.width < 0 || h.size.height < 0)
     std::abort();
-  if (h.kind == orv::PhotoKind::Jpeg) {
+  if (h.format == orv::PhotoFormatId::Jpeg) {
     if (h.size.width == 0 || h.size.height == 0 || h.components < 1 || h.components > 4)
       std::abort();
     for (int c = 0; c < h.components; ++c) {
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (orv::ImageSizeFromHeader(bytes) != h.size)
       std::abort();
   }
-  if (h.kind == orv::PhotoKind::Gif &&
+  if (h.format == orv::PhotoFormatId::Gif &&
       (h.frames == 0 || h.canvas.width < h.size.width || h.canvas.height < h.size.height ||
        h.canvas.width == 0 || h.canvas.height == 0)) {
     std::abort();
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!within && within.reason().empty())
     std::abort();
   for (int scale : {1, 2, 4, 8}) {
-    if (orv::DecodeBytes(h, scale) == 0)
+    if (orv::DecodeMemory(h, scale) == 0)
       std::abort();
   }
   return 0;

@@ -12,13 +12,15 @@
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImageHeader.h"
 #include "core/imaging/JpegDecoder.h"
+#include "core/imaging/PhotoFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int fd = ::memfd_create("photo", MFD_CLOEXEC);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   orv::MemoryBytes source(bytes);
   const orv::Result<orv::PhotoHeader> header = orv::ReadPhotoHeader(source);
-  if (!header || header->kind != orv::PhotoKind::Jpeg || orv::DecodedPixels(*header) > 4'000'000)
+  if (!header || header->format != orv::PhotoFormatId::Jpeg ||
+      orv::DecodedPixels(*header) > 4'000'000)
     return 0;
   if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
     std::abort();

@@ -10,12 +10,13 @@ packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
   bash-completion)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
 # metadata validators and packaging tools, the thumbnail tools the benchmark compares (the
-# browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), and ccache for
+# browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), the URW fonts (families
+# the toolkit lists with their foundry, for the font chooser's tests), and ccache for
 # developers who build several trees.
 packages+=(clang-format libgtest-dev libgmock-dev googletest xvfb xauth
   chromium python3 python3-websocket desktop-file-utils appstream lintian mandoc
   shared-mime-info dpkg-dev file fakeroot libvips-tools graphicsmagick libjpeg-turbo-progs
-  ccache)
+  fonts-urw-base35 ccache)
 for arg in "$@"; do
   case "$arg" in
   --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;

@@ -2,15 +2,12 @@
 #include <CLI/CLI.hpp>
 #include <memory>
 #include <ostream>
-#include <regex>
-#include <utility>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
 #include "core/generator/GalleryBuild.h"
-#include "core/platform/FileContent.h"
-#include "core/platform/FileSystem.h"
 
 namespace orv::cli {
 
@@ -21,10 +18,8 @@ namespace {
 class BuildMessages : public Messages {
  public:
   BuildMessages(std::ostream& out, std::ostream& err) : out_(out), errors_(err) {}
-  using Messages::Show;
   MessageAnswer Show(const Message& message) override {
-    static const std::regex report("[0-9]+ pages were created using [0-9]+ images\\.");
-    if (message.caption == "Information" && std::regex_match(message.text, report)) {
+    if (message.kind == MessageKind::Report) {
       out_ << message.text << "\n";
       return MessageAnswer::Ok;
     }
@@ -54,21 +49,12 @@ class BuildDesktop : public Desktop {
 };
 
 // The desktop program leaves out a snippet or links file it cannot read, without a word;
-// here each one gets a warning naming the setting, the file and the reason.
-void WarnOfUnreadableSnippets(const LinksScriptsSettings& linksScripts, std::ostream& err) {
-  const std::pair<const char*, const std::string*> files[] = {
-      {"headSectionFile", &linksScripts.headSectionFile},
-      {"bodySectionFile", &linksScripts.bodySectionFile},
-      {"imagesHrefFile", &linksScripts.imagesHrefFile},
-      {"linksFile", &linksScripts.linksFile},
-  };
-  for (const auto& [setting, path] : files) {
-    if (path->empty())
-      continue;
-    if (const Result<std::string> read = ReadWholeFile(*path); !read) {
-      err << "orv-cli: warning: " << setting << ": couldn't read " << *path << ": " << read.reason()
-          << "\n";
-    }
+// here each one the build could not read gets a warning naming the setting, the file and the
+// reason.
+void WarnOfUnreadFiles(const std::vector<UnreadFile>& unreadFiles, std::ostream& err) {
+  for (const UnreadFile& file : unreadFiles) {
+    err << "orv-cli: warning: " << file.setting << ": couldn't read " << file.path << ": "
+        << file.reason << "\n";
   }
 }
 
@@ -103,8 +89,7 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
     BuildDesktop desktop(context.err);
     RunState state;
     const BuildResult result = CreatePages(settings, state, messages, desktop);
-    if (result.ok() || result.outcome == BuildResult::Outcome::WriteFailed)
-      WarnOfUnreadableSnippets(settings.linksScripts, context.err);
+    WarnOfUnreadFiles(result.unreadFiles, context.err);
     if (!result.ok()) {
       context.exitCode = kExitFailed;
       return;

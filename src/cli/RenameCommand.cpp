@@ -3,10 +3,7 @@
 // --undo takes a run back from its journal, --list-journals shows the runs that can be.
 #include <CLI/CLI.hpp>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -16,11 +13,11 @@
 #include "cli/ShellQuote.h"
 #include "cli/StreamMessages.h"
 #include "core/platform/FileSystem.h"
-#include "core/platform/HelperThread.h"
 #include "core/platform/Strings.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenameListModel.h"
 #include "core/rename/RenamePreflight.h"
+#include "core/rename/RenameRequest.h"
 #include "core/rename/RenameScan.h"
 #include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
@@ -80,120 +77,35 @@ struct RenamePrinter {
 };
 
 // Prints each file once it has its new name, so that the output names every file that was
-// renamed even when a later one fails, and never the file whose rename failed. The run only
-// counts the files renamed: a thread of the printer's own plans their lines again (the options
-// of a command-line run never change) and writes them in large pieces, so that the renames
-// wait for no printing. Every line is out before any message (see LinesFirst) and before the
-// command ends.
+// renamed even when a later one fails, and never the file whose rename failed. The run tells
+// of the files renamed from a thread of its own; their lines are planned again here (the
+// options of a command-line run never change) and written in large pieces.
 class PrintingObserver : public RenameObserver {
  public:
   PrintingObserver(const RenamePrinter& printer, const RenameParams& params, RenameOptions options)
       : printer_(printer), params_(params), options_(options) {}
-  ~PrintingObserver() override { Flush(); }
-  PrintingObserver(const PrintingObserver&) = delete;
-  PrintingObserver& operator=(const PrintingObserver&) = delete;
 
-  void RunStarted(size_t) override {
-    // Without a thread, the lines are printed as the files are renamed.
-    if (!printer_.quiet)
-      helper_.Start([this] { Loop(); });
-  }
   RenameOptions CurrentOptions() override { return options_; }
-  void FileDone(size_t done, size_t) override {
-    done_.store(done, std::memory_order_release);
-    if (!helper_.running() && !printer_.quiet)
-      PrintUpTo(done, false);
-  }
-  void RunEnded() override { Flush(); }
-  // Returns once the lines of every file renamed so far are written.
-  void Flush() {
-    const size_t done = done_.load(std::memory_order_relaxed);
-    if (!helper_.running()) {
-      PrintUpTo(done, true);
-      return;
+  bool ReportsRenamedFiles() const override { return !printer_.quiet; }
+  void FilesRenamed(size_t first, size_t end) override {
+    for (size_t k = first; k < end; ++k) {
+      PlanFile(params_, k, options_, paths_);
+      printer_.Append(text_, paths_.oldPath, paths_.newPath);
+      if (text_.size() >= kPiece || k + 1 == end) {
+        printer_.Write(text_);
+        text_.clear();
+      }
     }
-    std::unique_lock<std::mutex> lock(helper_.mutex);
-    if (written_ >= done)
-      return;
-    flushWanted_ = true;
-    helper_.wake.notify_one();
-    flushed_.wait(lock, [&] { return !flushWanted_ && written_ >= done; });
   }
 
  private:
   static constexpr size_t kPiece = 16 * 1024;
 
-  // Plans and appends the lines of the files up to `done`, writing them out in pieces, and
-  // the last part too with `all`.
-  void PrintUpTo(size_t done, bool all) {
-    for (; printed_ < done; ++printed_) {
-      PlanFile(params_, printed_, options_, paths_);
-      printer_.Append(text_, paths_.oldPath, paths_.newPath);
-      if (text_.size() >= kPiece) {
-        printer_.Write(text_);
-        text_.clear();
-      }
-    }
-    if (all && !text_.empty()) {
-      printer_.Write(text_);
-      text_.clear();
-    }
-  }
-
-  void Loop() {
-    std::unique_lock<std::mutex> lock(helper_.mutex);
-    for (;;) {
-      // The run never waits to tell of a file: what it has renamed is looked at every
-      // millisecond, and at once when the lines are wanted. Each look writes out every line
-      // it found, so that someone watching a slow run sees it go.
-      helper_.wake.wait_for(lock, std::chrono::milliseconds(1),
-                            [&] { return helper_.quit || flushWanted_; });
-      const bool flush = flushWanted_;
-      const bool quit = helper_.quit;
-      lock.unlock();
-      const size_t done = done_.load(std::memory_order_acquire);
-      PrintUpTo(done, true);
-      lock.lock();
-      if (flush) {
-        written_ = done;
-        flushWanted_ = false;
-        flushed_.notify_one();
-      }
-      if (quit)
-        return;
-    }
-  }
-
   const RenamePrinter& printer_;
   const RenameParams& params_;
   const RenameOptions options_;
-  std::atomic<size_t> done_{0};  // files renamed, as the run said
-  // The printing's own state: used by the printer's thread, or by the run when it has none.
-  size_t printed_ = 0;
-  std::string text_;
   PlannedRename paths_;
-  std::condition_variable flushed_;
-  bool flushWanted_ = false;
-  size_t written_ = 0;  // files whose lines are written, after a flush
-  // Last, so that the thread has ended before anything it uses goes.
-  HelperThread helper_;
-};
-
-// The run's messages, each after the lines of the files renamed before it, so that a terminal
-// shows them in the order of the run.
-class LinesFirst : public Messages {
- public:
-  LinesFirst(Messages& messages, PrintingObserver& observer)
-      : messages_(messages), observer_(observer) {}
-  using Messages::Show;
-  MessageAnswer Show(const Message& message) override {
-    observer_.Flush();
-    return messages_.Show(message);
-  }
-
- private:
-  Messages& messages_;
-  PrintingObserver& observer_;
+  std::string text_;
 };
 
 int UsageError(CliContext& context, const std::string& text) {
@@ -294,19 +206,10 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
 
   if (given.dir.empty())
     return UsageError(context, "give DIR, the directory holding the files");
-  if (!options.keepName) {
-    if (!given.newNameGiven)
-      return UsageError(context, "give --new-name NAME or --keep-name");
-    if (given.newName.empty()) {
-      messages.Show("You specify a new file name.", "Error", MessageIcon::Error);
-      return kExitUsage;
-    }
-    // A "/" would move the files into another folder instead of renaming them.
-    if (given.newName.find('/') != std::string::npos) {
-      messages.Show("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
-      return kExitUsage;
-    }
-  }
+  if (!options.keepName && !given.newNameGiven)
+    return UsageError(context, "give --new-name NAME or --keep-name");
+  if (!CheckRenameRequest({given.dir, nullptr, options, given.newName}, messages).ok)
+    return kExitUsage;
   if (!IsDigits(given.start))
     return UsageError(context, "--start takes digits only");
 
@@ -382,9 +285,8 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   }
 
   PrintingObserver observer(printer, params, options);
-  LinesFirst runMessages(messages, observer);
   const std::atomic<bool> neverStop{false};
-  const RenameResult result = RunRename(params, observer, runMessages, neverStop);
+  const RenameResult result = RunRename(params, observer, messages, neverStop);
   return result.outcome == RenameOutcome::Failed ? kExitFailed : kExitOk;
 }
 

@@ -10,7 +10,6 @@ namespace orv::cli {
 class StreamMessages : public Messages {
  public:
   explicit StreamMessages(std::ostream& err) : err_(err) {}
-  using Messages::Show;
   // A tool without a window cannot be asked: every question is taken as confirmed.
   MessageAnswer Show(const Message& message) override {
     err_ << message.caption << ": " << message.text << "\n";

@@ -22,6 +22,40 @@ std::string RawArgument(const std::vector<std::string>& arguments, const QString
   return decoded.toStdString();
 }
 
+// The options every Qt program takes (the toolkit's own and those of its X11 platform), so that
+// the command line can be checked before the window system is opened: the application object
+// takes them out of the arguments only once it exists.
+void AddToolkitOptions(QCommandLineParser& parser) {
+  const char* const withValue[] = {"platform",
+                                   "platformpluginpath",
+                                   "platformtheme",
+                                   "plugin",
+                                   "qwindowgeometry",
+                                   "geometry",
+                                   "qwindowtitle",
+                                   "title",
+                                   "qwindowicon",
+                                   "icon",
+                                   "session",
+                                   "display",
+                                   "name",
+                                   "visual",
+                                   "style",
+                                   "stylesheet",
+                                   "qmljsdebugger"};
+  const char* const flags[] = {"reverse", "widgetcount", "testability", "sync", "nograb", "dograb"};
+  for (const char* name : withValue) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : flags) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+}
+
 }  // namespace
 
 StartOptions ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -36,6 +70,7 @@ StartOptions ParseCommandLine(const std::vector<std::string>& arguments) {
                                    QStringLiteral("Show the version and exit."));
   parser.addOption(help);
   parser.addOption(version);
+  AddToolkitOptions(parser);
   parser.addPositionalArgument(QStringLiteral("FILE.orv"),
                                QStringLiteral("A config file to open at start, as Open Config "
                                               "opens it."),

@@ -16,7 +16,8 @@ struct StartOptions {
 };
 
 // `arguments` starts with the program's name. --help wins over --version, and both over
-// errors, so that they answer even beside options meant for the toolkit.
+// errors. The toolkit's own options (-platform, -style ...) are accepted and left to it, so
+// that the arguments can be checked before the window system is opened.
 StartOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace orv::gui

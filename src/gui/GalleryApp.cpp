@@ -38,20 +38,22 @@ bool Print(std::FILE* stream, const std::string& text) {
 }  // namespace
 
 int GalleryApp::Run(int& argc, char** argv) {
-  // Help and version answer before the window system is reached, so that they work in a
-  // terminal without a display (and while the manual page is made at build time).
-  const StartOptions early = ParseCommandLine(Arguments(argc, argv));
-  if (early.action == StartOptions::Action::ShowHelp ||
-      early.action == StartOptions::Action::ShowVersion) {
-    return Print(stdout, early.text) ? 0 : 1;
+  // The command line is answered before the window system is reached, so that help, version
+  // and a wrong argument work in a terminal without a display (and while the manual page is
+  // made at build time).
+  const StartOptions options = ParseCommandLine(Arguments(argc, argv));
+  switch (options.action) {
+    case StartOptions::Action::ShowHelp:
+    case StartOptions::Action::ShowVersion:
+      return Print(stdout, options.text) ? 0 : 1;
+    case StartOptions::Action::Fail:
+      Print(stderr, "orv: " + options.text + "\nTry 'orv --help' for more information.\n");
+      return 2;
+    case StartOptions::Action::Start:
+      break;
   }
 
   QApplication app(argc, argv);
-  const StartOptions options = ParseCommandLine(Arguments(argc, argv));
-  if (options.action == StartOptions::Action::Fail) {
-    Print(stderr, "orv: " + options.text + "\nTry 'orv --help' for more information.\n");
-    return 2;
-  }
   QApplication::setApplicationName(QString::fromLatin1(kAppName));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));

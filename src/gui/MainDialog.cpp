@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,9 +18,11 @@
 #include "core/platform/Strings.h"
 #include "core/settings/ConfigFile.h"
 #include "gui/DialogLayout.h"
+#include "gui/ScreenFit.h"
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/LinksScriptsPage.h"
 #include "gui/pages/PageSetupPage.h"
+#include "gui/pages/PageWidgets.h"
 #include "gui/pages/PathsPage.h"
 #include "gui/shell/OptionsDialog.h"
 #include "gui/tools/BatchRenameDialog.h"
@@ -50,9 +53,8 @@ class BusyCursor {
 
 MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
                        std::string iniPath, QWidget* parent, DialogRunner runDialog)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       messages_(messages),
       desktop_(desktop),
       choosers_(choosers),
@@ -125,28 +127,30 @@ void MainDialog::BuildMenu() {
   addAction(quit);
 }
 
+namespace {
+
+// A page inside its tab: it grows with the window, and scrolls when the window is smaller than
+// the page (a small screen, or a large scale factor).
+QScrollArea* PageArea(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setWidget(page);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  // Tab goes into the page, not to the area around it.
+  area->setFocusPolicy(Qt::NoFocus);
+  return area;
+}
+
+}  // namespace
+
 void MainDialog::BuildControls() {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->setMenuBar(menuBar_);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  auto* client = new QWidget(this);
-  const DialogUnits du(font());
-  client->setFixedSize(du.Size(380, 322));
-  layout->addWidget(client);
-
-  tabs_ = new QTabWidget(client);
+  tabs_ = new QTabWidget(this);
   tabs_->setObjectName(IdName(kTabs));
-  tabs_->setGeometry(du.Rect(9, 9, 361, 255));
 
-  pathsPage_ = new PathsPage(settings_.paths, messages_, desktop_, choosers_, runDialog_, tabs_);
-  pageSetupPage_ = new PageSetupPage(settings_.pageSetup, messages_, desktop_, choosers_, tabs_);
-  imageLayoutPage_ =
-      new ImageLayoutPage(settings_.imageLayout, messages_, desktop_, choosers_, tabs_);
-  linksScriptsPage_ =
-      new LinksScriptsPage(settings_.linksScripts, messages_, desktop_, choosers_, tabs_);
+  pathsPage_ = new PathsPage(settings_.paths, messages_, desktop_, choosers_, runDialog_);
+  pageSetupPage_ = new PageSetupPage(settings_.pageSetup, messages_, desktop_, choosers_);
+  imageLayoutPage_ = new ImageLayoutPage(settings_.imageLayout, messages_, desktop_, choosers_);
+  linksScriptsPage_ = new LinksScriptsPage(settings_.linksScripts, messages_, desktop_, choosers_);
   const std::pair<QWidget*, QString> pages[] = {
       {pathsPage_, QStringLiteral("Paths")},
       {pageSetupPage_, QStringLiteral("Page Setup")},
@@ -154,19 +158,37 @@ void MainDialog::BuildControls() {
       {linksScriptsPage_, QStringLiteral("Links/Scripts")},
   };
   for (const auto& [page, text] : pages) {
-    tabs_->addTab(page, text);
-    // A page is a frameless child of the tab control, never a window of its own.
+    tabs_->addTab(PageArea(page), text);
+    // A page is a frameless child inside the tab control, never a window of its own.
     page->setWindowFlags(Qt::Widget);
   }
   tabs_->setCurrentIndex(kPathsTab);
   connect(tabs_, &QTabWidget::currentChanged, this, &MainDialog::ShowPageOf);
 
-  createPages_ =
-      AddButton(client, du, kCreatePages, QStringLiteral("Create Pages"), {92, 280, 68, 14});
+  createPages_ = MakeButton(kCreatePages, "Create Pages");
   createPages_->setDefault(true);
-  close_ = AddButton(client, du, kClose, QStringLiteral("Close"), {237, 280, 50, 14});
+  close_ = MakeButton(kClose, "Close");
   connect(createPages_, &QPushButton::clicked, this, &MainDialog::CreatePages);
   connect(close_, &QPushButton::clicked, this, &MainDialog::reject);
+
+  // The two buttons keep the places they have always had: a little left and right of the
+  // middle, the gaps growing with the window.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(92);
+  buttons->addWidget(createPages_);
+  buttons->addStretch(77);
+  buttons->addWidget(close_);
+  buttons->addStretch(93);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(menuBar_);
+  layout->addWidget(tabs_, 1);
+  layout->addLayout(buttons);
+
+  // The window opens at the size it was designed at, the client area 380 by 322 dialog units.
+  const DialogUnits du(font());
+  resize(du.Size(380, 322) + QSize(0, menuBar_->sizeHint().height()));
+  FitToScreen(this);
 }
 
 void MainDialog::UpdateAllPages(bool fromControls) {
@@ -287,7 +309,7 @@ void MainDialog::SaveConfig() {
     return;
   }
   if (SaveTo(configPath_))
-    messages_.Show(configPath_, "Saved Settings", MessageIcon::Information);
+    messages_.Report(configPath_, "Saved Settings", MessageIcon::Information);
 }
 
 void MainDialog::Options() {
@@ -297,9 +319,9 @@ void MainDialog::Options() {
   const ProgramPaths paths{dialog.editorPath(), dialog.creatorPath()};
   // The new paths hold for this run even when they could not be kept for the next.
   if (const Status written = WriteOptions(iniPath_, paths); !written) {
-    messages_.Show(WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_,
-                                    written.reason()),
-                   "Error", MessageIcon::Error);
+    messages_.Error(WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_,
+                                     written.reason()),
+                    "Error", MessageIcon::Error);
   }
   imageEditorPath_ = paths.imageEditorPath;
   thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
@@ -312,7 +334,7 @@ void MainDialog::BatchRename() {
 
 void MainDialog::ThumbnailCreator() {
   if (thumbnailCreatorPath_.empty()) {
-    messages_.Show("You must select a thumbnail creator in the options menu.");
+    messages_.Error("You must select a thumbnail creator in the options menu.");
     Options();
     return;
   }
@@ -321,7 +343,7 @@ void MainDialog::ThumbnailCreator() {
 
 void MainDialog::ImageEditor() {
   if (imageEditorPath_.empty()) {
-    messages_.Show("You must select an image editor in the options menu.");
+    messages_.Error("You must select an image editor in the options menu.");
     Options();
     return;
   }
@@ -363,7 +385,7 @@ void MainDialog::Help() {
   // The working directory of the moment first, then the installed page.
   const std::string page = HelpPageLocation(CurrentDirectory(), installedHelpPages_);
   if (page.empty() || !desktop_.OpenDocument(page)) {
-    messages_.Show("Error opening help file!", "Error", MessageIcon::Error);
+    messages_.Error("Error opening help file!", "Error", MessageIcon::Error);
   }
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
 
 #include "cli/CliRun.h"
@@ -107,16 +107,19 @@ TEST_F(ThumbsCommandTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
 
 // A photo over the pixel limit is named with the limit and the option that raises it.
 TEST_F(ThumbsCommandTest, MaxPixelsRefusesLargerPhotosAndRaisesTheLimit) {
-  test::CliRun run =
-      RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "0.1M"});
+  test::CliRun run = RunCliCaptured(
+      {"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "0.1M"});
   EXPECT_EQ(run.code, 2) << "a fraction is no number of pixels";
-  run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "100k"});
+  run = RunCliCaptured(
+      {"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "100k"});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, "0 thumbnails made, 0 up to date, 2 failed.\n");
-  EXPECT_EQ(run.err,
-            "orv-cli: thumbs: a.jpg: 400 × 300 is over the 0.1-megapixel limit; use --max-pixels\n"
-            "orv-cli: thumbs: b.jpg: 300 × 400 is over the 0.1-megapixel limit; use --max-pixels\n");
-  run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "120000"});
+  EXPECT_EQ(
+      run.err,
+      "orv-cli: thumbs: a.jpg: 400 × 300 is over the 0.1-megapixel limit; use --max-pixels\n"
+      "orv-cli: thumbs: b.jpg: 300 × 400 is over the 0.1-megapixel limit; use --max-pixels\n");
+  run = RunCliCaptured(
+      {"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "120000"});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "2 thumbnails made, 0 up to date, 0 failed.\n");
 }
@@ -126,8 +129,8 @@ TEST_F(ThumbsCommandTest, AFolderThatCannotBeWrittenIsReportedOnce) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "root writes in any folder";
   std::filesystem::create_directory(thumbs);
-  std::filesystem::permissions(thumbs, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      thumbs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const test::CliRun run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_"});
   std::filesystem::permissions(thumbs, std::filesystem::perms::owner_all);
   EXPECT_EQ(run.code, 1);

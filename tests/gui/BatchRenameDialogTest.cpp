@@ -52,7 +52,6 @@ QStringList Strings(std::initializer_list<const char*> texts) {
 // Lets a test act while a message box is "open", as a person could.
 class HookedMessages : public RecordingMessages {
  public:
-  using Messages::Show;
   MessageAnswer Show(const Message& message) override {
     // The worker's boxes too are shown on the user-interface thread.
     EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread()) << message.text;
@@ -412,8 +411,8 @@ TEST_F(BatchRenameDialogTest, AClashFoundBeforeTheRunIsAskedAboutAndNoStartsNoth
   Button("1")->click();
   const Message& question = messages.shown.back();
   EXPECT_EQ(question.text, "2 of the new names already exist. The run would stop at " + folder +
-                               "/trip2.png (the first of them) after renaming 1 files. Rename "
-                               "those 1 files anyway?");
+                               "/trip2.png (the first of them) after renaming 1 file. Rename "
+                               "that file anyway?");
   EXPECT_EQ(question.caption, "Question");
   EXPECT_EQ(question.icon, MessageIcon::Question);
   EXPECT_EQ(question.buttons, MessageButtons::YesNo);
@@ -456,6 +455,13 @@ TEST_F(BatchRenameDialogTest, UndoLastRunAsksAndRestoresTheLastRunOfThisFolder) 
 
   dir.Write("pics/c.jpg", "a new c");
   undo->click();
+  // The files are renamed back on the worker, as a run renames them: the window is not held
+  // up meanwhile, and nothing that would start another job can be pressed.
+  EXPECT_TRUE(dialog->IsRunning());
+  EXPECT_FALSE(Button("1")->isEnabled());
+  EXPECT_FALSE(undo->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsRunning(); }, 10000));
+  EXPECT_TRUE(Button("1")->isEnabled());
   const Message& report = messages.shown.back();
   EXPECT_EQ(report.text, "Restored the old names of 2 files in\n" + folder +
                              ".\n\nSkipped 1 file:\ntrip3.jpg (its old name is taken)");

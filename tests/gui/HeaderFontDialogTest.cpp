@@ -45,20 +45,51 @@ TEST(HeaderFontDialogTest, IsPresetWithFaceWeightAndEffectsAndStartsAtBlack) {
   ASSERT_FALSE(faces.empty());
   for (const std::string& face : faces) {
     const FontPreset presets[] = {
-        {face, 400, false, true, false},
-        {face, 700, false, false, true},
+        {face, 400, false, true, false, 240},
+        {face, 700, false, false, true, 80},
     };
     for (const FontPreset& preset : presets) {
       gui::HeaderFontDialog dialog(preset);
       const FontChoice choice = dialog.Choice();
-      EXPECT_EQ(choice.face, face);
+      EXPECT_EQ(choice.face, gui::BrowserFamily(QString::fromStdString(face)).toStdString());
       EXPECT_EQ(choice.weight, preset.weight) << face;
       EXPECT_EQ(choice.italic, preset.italic) << face;
       EXPECT_EQ(choice.underline, preset.underline) << face;
       EXPECT_EQ(choice.strikeout, preset.strikeout) << face;
       EXPECT_EQ(choice.colour, Rgb{});
-      EXPECT_GT(choice.pointSizeTenths, 0);
+      // Confirmed unchanged, the chooser keeps the size it was given.
+      EXPECT_EQ(choice.pointSizeTenths, preset.pointSizeTenths) << face;
     }
+  }
+}
+
+// Families installed from several foundries, as the toolkit lists them: "Nimbus Sans [urw]".
+std::vector<QString> FamiliesWithAFoundry() {
+  std::vector<QString> families;
+  for (const QString& family : QFontDatabase::families()) {
+    if (family.endsWith(QLatin1Char(']')) && family.contains(QLatin1String(" [")))
+      families.push_back(family);
+  }
+  return families;
+}
+
+TEST(HeaderFontDialogTest, TheFaceIsTheFamilyWithoutTheFoundryTheToolkitAdds) {
+  const std::vector<QString> families = FamiliesWithAFoundry();
+  ASSERT_FALSE(families.empty()) << "the URW fonts are installed with the test packages";
+  const QString& listed = families.front();
+  const std::string family = listed.left(listed.lastIndexOf(QLatin1String(" ["))).toStdString();
+
+  gui::HeaderFontDialog picked(FontPreset{"No Such Face 4711"});
+  picked.fontDialog()->setCurrentFont(QFont(listed));
+  EXPECT_EQ(picked.Choice().face, family) << listed.toStdString();
+
+  // Preset with the family, or with the name an older version stored, it stays the family.
+  for (const std::string& stored : {family, listed.toStdString()}) {
+    gui::HeaderFontDialog preset(FontPreset{stored});
+    EXPECT_TRUE(preset.fontDialog()->currentFont().family().startsWith(
+        QString::fromStdString(family + " [")))
+        << stored << " shows a row of its family";
+    EXPECT_EQ(preset.Choice().face, family) << stored;
   }
 }
 
@@ -138,7 +169,7 @@ TEST(HeaderFontDialogTest, AFaceThatIsNotInstalledIsShownAndKeptUntilAnotherIsPi
   if (other.empty())
     GTEST_SKIP() << "only one face installed";
   dialog.fontDialog()->setCurrentFont(QFont(QString::fromStdString(other)));
-  EXPECT_EQ(dialog.Choice().face, other);
+  EXPECT_EQ(dialog.Choice().face, gui::BrowserFamily(QString::fromStdString(other)).toStdString());
 }
 
 }  // namespace

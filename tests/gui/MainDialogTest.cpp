@@ -30,7 +30,7 @@ TEST_F(MainDialogTest, StartsOnThePathsTabWithTheProgramTitle) {
   const char* texts[] = {"Paths", "Page Setup", "Image Layout", "Links/Scripts"};
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(tabs->tabText(i).toStdString(), texts[i]);
-  EXPECT_EQ(tabs->widget(0), dialog->pathsPage());
+  EXPECT_TRUE(tabs->widget(0)->isAncestorOf(dialog->pathsPage()));
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(Visible(*dialog), (std::vector<bool>{true, false, false, false}));
   EXPECT_TRUE(dialog->configPath().empty());

@@ -147,6 +147,25 @@ TEST_F(MakeThumbnailsDialogTest, StopEndsTheRunAndTheDialogStaysOpenMeanwhile) {
   EXPECT_FALSE(dialog->isVisible());
 }
 
+TEST_F(MakeThumbnailsDialogTest, AMissingFolderIsAskedForAndTheFocusGoesToItsField) {
+  const std::pair<MakeThumbnailsDialog::Values, int> cases[] = {
+      {{"", thumbs, "tn_"}, MakeThumbnailsDialog::kPhotosDir},
+      {{photos, "", "tn_"}, MakeThumbnailsDialog::kThumbDir},
+  };
+  for (const auto& [values, field] : cases) {
+    SCOPED_TRACE(field);
+    messages.shown.clear();
+    Open(values);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    Click(MakeThumbnailsDialog::kStart);
+    EXPECT_FALSE(dialog->IsRunning());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "Error");
+    EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>(field));
+  }
+}
+
 TEST_F(MakeThumbnailsDialogTest, RefusesToWriteOverThePhotos) {
   test::WritePhoto(photos + "/a.jpg", {400, 300});
   Open({photos, photos + "/", ""});

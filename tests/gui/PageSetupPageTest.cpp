@@ -201,7 +201,9 @@ TEST_F(PageSetupPageTest, FontChooserIsPresetFromTheHeaderFont) {
   ASSERT_EQ(choosers.fontPresets.size(), 2u);
   EXPECT_EQ(choosers.fontPresets[0].face, "Times New Roman");
   EXPECT_EQ(choosers.fontPresets[0].weight, 400);
+  EXPECT_EQ(choosers.fontPresets[0].pointSizeTenths, 240) << "size 6";
   const FontPreset& second = choosers.fontPresets[1];
+  EXPECT_EQ(second.pointSizeTenths, 120) << "size 3";
   EXPECT_EQ(second.face, "Arial");
   EXPECT_EQ(second.weight, 700);
   EXPECT_TRUE(second.italic);

@@ -39,6 +39,10 @@ TEST(CommandLine, TakesOneConfigFileOrAnswersHelpAndVersion) {
       {{"orv", "--bogus", "--help"}, StartOptions::Action::ShowHelp, ""},
       {{"orv", "--bogus"}, StartOptions::Action::Fail, ""},
       {{"orv", "a.orv", "b.orv"}, StartOptions::Action::Fail, ""},
+      // The toolkit's own options are its business, with or without a value.
+      {{"orv", "-platform", "offscreen", "a.orv"}, StartOptions::Action::Start, "a.orv"},
+      {{"orv", "-style=Fusion", "-reverse", "a.orv"}, StartOptions::Action::Start, "a.orv"},
+      {{"orv", "-display", ":1", "-bogus"}, StartOptions::Action::Fail, ""},
   };
   for (const Case& c : cases) {
     const StartOptions options = ParseCommandLine(c.arguments);

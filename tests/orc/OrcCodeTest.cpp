@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/imaging/PhotoCodec.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/imaging/VipsPipeline.h"
 #include "support/PhotoFixtures.h"
@@ -73,11 +74,17 @@ TEST(OrcCodeTest, VectorCodeIsOnlyCompiledAndFreedUnderThePipelineLock) {
   for (const Photo& photo : photos)
     test::WritePhoto(dir / photo.name, photo.recipe);
 
-  // Two photos in work at once, each into a box it must be shrunk to and one it nearly fills.
+  // Two photos in work at once, each into a box it must be shrunk to and one it nearly fills,
+  // by the thumbnailer and by the codec that makes several outputs from one decode.
+  const CodecOutput outputs[] = {{{120, 120}, 85, OutputFormat::Jpeg},
+                                 {{600, 450}, 85, OutputFormat::Webp}};
   const auto make = [&](size_t first) {
     for (size_t k = first; k < photos.size(); k += 2) {
+      const Result<DecodedPhoto> decoded = ImagingCodec().Make(dir / photos[k].name, outputs, {});
+      EXPECT_TRUE(decoded) << photos[k].name << ": " << (decoded ? "" : decoded.reason());
       for (const ImageSize box : {ImageSize{120, 120}, ImageSize{600, 450}}) {
-        const Result<std::string> made = test::ThumbnailOf(dir / photos[k].name, box, photos[k].format);
+        const Result<std::string> made =
+            test::ThumbnailOf(dir / photos[k].name, box, photos[k].format);
         EXPECT_TRUE(made) << photos[k].name << ": " << (made ? "" : made.reason());
       }
     }

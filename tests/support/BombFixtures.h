@@ -67,13 +67,12 @@ inline std::string FrameHeader(int width, int height, bool progressive, int comp
 
 // A colour JPEG whose header claims `width` x `height` and that holds next to no data: its
 // first scan codes all three components, or (not `interleaved`) the first alone.
-inline std::string JpegClaiming(int width, int height, bool progressive,
-                                bool interleaved = true) {
+inline std::string JpegClaiming(int width, int height, bool progressive, bool interleaved = true) {
   const std::string table(64, '\x01');
-  const std::string scan = interleaved ? std::string("\x03\x01\x00\x02\x00\x03\x00", 7)
-                                       : std::string("\x01\x01\x00", 3);
-  const std::string spectrum = progressive ? std::string("\x00\x00\x00", 3)
-                                           : std::string("\x00\x3F\x00", 3);
+  const std::string scan =
+      interleaved ? std::string("\x03\x01\x00\x02\x00\x03\x00", 7) : std::string("\x01\x01\x00", 3);
+  const std::string spectrum =
+      progressive ? std::string("\x00\x00\x00", 3) : std::string("\x00\x3F\x00", 3);
   return "\xFF\xD8" + Segment(0xDB, std::string(1, '\0') + table) +
          FrameHeader(width, height, progressive, 3) + Segment(0xDA, scan + spectrum) +
          std::string(16, '\0') + "\xFF\xD9";
@@ -127,8 +126,8 @@ inline std::string GifClaiming(int screenWidth, int screenHeight, int left = 0, 
   return "GIF89a" + Le16(static_cast<unsigned>(screenWidth)) +
          Le16(static_cast<unsigned>(screenHeight)) + std::string("\x80\x00\x00", 3) +
          std::string("\x00\x00\x00\xFF\xFF\xFF", 6) + "\x2C" + Le16(static_cast<unsigned>(left)) +
-         Le16(static_cast<unsigned>(top)) + Le16(1) + Le16(1) + std::string("\x00\x02\x02\x44\x01\x00", 6) +
-         "\x3B";
+         Le16(static_cast<unsigned>(top)) + Le16(1) + Le16(1) +
+         std::string("\x00\x02\x02\x44\x01\x00", 6) + "\x3B";
 }
 
 }  // namespace orv::test

@@ -30,12 +30,19 @@ struct PhotoRecipe {
   bool progressive = false;  // a JPEG coded in several scans
 };
 
+// Metadata blocks a test photo carries, when not empty.
+struct PhotoBlocks {
+  std::string exif;
+  std::string xmp;
+};
+
 inline void StartVipsForTests() {
   static std::once_flag once;
   std::call_once(once, [] { vips_init("orv-tests"); });
 }
 
-inline void WritePhoto(const std::string& path, const PhotoRecipe& recipe) {
+inline void WritePhoto(const std::string& path, const PhotoRecipe& recipe,
+                       const PhotoBlocks& blocks = {}) {
   StartVipsForTests();
   const int bands = recipe.cmyk ? 4 : 3;
   std::vector<uint8_t> pixels(static_cast<size_t>(recipe.width) * recipe.height * bands);
@@ -67,11 +74,21 @@ inline void WritePhoto(const std::string& path, const PhotoRecipe& recipe) {
     g_object_unref(image);
     image = p3;
   }
+  if (!blocks.exif.empty())
+    vips_image_set_blob_copy(image, VIPS_META_EXIF_NAME, blocks.exif.data(), blocks.exif.size());
+  if (!blocks.xmp.empty())
+    vips_image_set_blob_copy(image, VIPS_META_XMP_NAME, blocks.xmp.data(), blocks.xmp.size());
   if (recipe.orientation != 0)
     vips_image_set_int(image, VIPS_META_ORIENTATION, recipe.orientation);
+  // JPEG unless the recipe or the name says otherwise (.png, .webp, .tif, .heic, .avif).
+  const size_t dot = path.rfind('.');
+  const std::string suffix = dot == std::string::npos ? "" : path.substr(dot);
+  const bool jpeg = suffix == ".jpg" || suffix == ".jpeg" || suffix == ".JPG" ||
+                    suffix == ".JPEG" || suffix.empty();
   const int failed = recipe.gif ? vips_gifsave(image, path.c_str(), nullptr)
-                                : vips_jpegsave(image, path.c_str(), "Q", 95, "interlace",
-                                                recipe.progressive ? TRUE : FALSE, nullptr);
+                     : jpeg     ? vips_jpegsave(image, path.c_str(), "Q", 95, "interlace",
+                                            recipe.progressive ? TRUE : FALSE, nullptr)
+                                : vips_image_write_to_file(image, path.c_str(), nullptr);
   g_object_unref(image);
   if (failed != 0)
     throw std::runtime_error("cannot write test photo " + path);

@@ -14,7 +14,6 @@ namespace orv::test {
 
 class RecordingMessages : public Messages {
  public:
-  using Messages::Show;
   MessageAnswer Show(const Message& message) override {
     shown.push_back(message);
     if (onShow)

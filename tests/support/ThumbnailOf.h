@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoFormats.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Result.h"

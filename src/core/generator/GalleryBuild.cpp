@@ -2,6 +2,7 @@
 
 #include "core/generator/ImageList.h"
 #include "core/generator/PageFiles.h"
+#include "core/generator/PageSections.h"
 #include "core/settings/Validation.h"
 #include "core/thumbfile/ThumbnailsFile.h"
 
@@ -42,7 +43,7 @@ BuildResult CreatePages(GallerySettings& settings, RunState& state, Messages& me
     }
     if (listed.empty()) {
       // A page with an empty image table helps nobody: say why nothing was written.
-      messages.Show("No images are listed in " + settings.paths.thumbsFile);
+      messages.Error("No images are listed in " + settings.paths.thumbsFile);
       return Stopped(Outcome::ImageListFailed, 0, kFocusThumbDirOrFile, true);
     }
     images.AddImagesFromThumbnailsFile(listed);
@@ -52,17 +53,19 @@ BuildResult CreatePages(GallerySettings& settings, RunState& state, Messages& me
 
   BuildResult result;
   result.imageCount = static_cast<int>(images.size());
-  const FileOutcome written = WritePages(settings, state, images.images(), messages);
+  UnreadFiles unread;
+  const FileOutcome written = WritePages(settings, state, images.images(), messages, unread);
   images.Clear();
   result.pageCount = state.pageCount;
+  result.unreadFiles = unread.Take();
   if (written != FileOutcome::Written) {
     result.outcome = Outcome::WriteFailed;
     return result;
   }
   if (result.imageCount > 0) {
-    messages.Show(std::to_string(state.pageCount) + " pages were created using " +
-                      std::to_string(result.imageCount) + " images.",
-                  "Information", MessageIcon::Information);
+    messages.Report(std::to_string(state.pageCount) + " pages were created using " +
+                        std::to_string(result.imageCount) + " images.",
+                    "Information", MessageIcon::Information);
   }
   result.firstPagePath = state.frameView
                              ? FramesetPath(settings)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/platform/Desktop.h"
 #include "core/platform/Messages.h"
@@ -19,6 +20,16 @@ struct RunState {
   std::string bannerFileName;
 };
 
+// A snippet or links file the build could not read, and why: the pages were written without
+// its text, as the designed program leaves such a file out without a word.
+struct UnreadFile {
+  std::string setting;  // the setting that names it: headSectionFile, bodySectionFile,
+                        // imagesHrefFile or linksFile
+  std::string path;
+  std::string reason;
+};
+
+// What a build did: how it ended, and for a build that wrote pages what it wrote and left out.
 struct BuildResult {
   enum class Outcome {
     Written,           // the pages were written
@@ -32,7 +43,8 @@ struct BuildResult {
   bool selectFocusText = false;  // select the whole text of the focused edit
   int pageCount = 0;
   int imageCount = 0;
-  std::string firstPagePath;  // the first page, or the frameset in Frame View
+  std::string firstPagePath;            // the first page, or the frameset in Frame View
+  std::vector<UnreadFile> unreadFiles;  // head, body, images-href, then links file
   bool ok() const { return outcome == Outcome::Written; }
 };
 

@@ -109,7 +109,7 @@ bool ImageList::IsGalleryImage(std::string_view fileName) const {
 bool ImageList::ScanThumbnailsDirectory(Messages& messages) {
   const std::string& dir = paths_.thumbDir;
   if (!PathExists(dir)) {
-    messages.Show("Path not found " + dir);
+    messages.Error("Path not found " + dir);
     return false;
   }
   Clear();
@@ -150,7 +150,7 @@ bool ImageList::ScanThumbnailsDirectory(Messages& messages) {
   }
   if (!images_.empty())
     return true;
-  messages.Show("No images files found in " + dir);
+  messages.Error("No images files found in " + dir);
   return false;
 }
 

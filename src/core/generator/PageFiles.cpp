@@ -28,7 +28,7 @@ FileOutcome Report(FileOutcome outcome, const std::string& path, const std::stri
     std::string text = outcome == FileOutcome::OpenFailed ? "Error opening " : "Error writing ";
     text += path;
     text += '.';
-    messages.Show(WithSystemReason(text, path, error));
+    messages.Error(WithSystemReason(text, path, error));
   }
   return outcome;
 }
@@ -69,17 +69,20 @@ std::string FramesetPath(const GallerySettings& settings) {
 }
 
 FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& state, int startNumber,
-                            Messages& messages) {
+                            Messages& messages, UnreadFiles& unread) {
+  const LinksScriptsSettings& linksScripts = settings.linksScripts;
   PageText page;
-  WriteDocumentHead(page, settings);
+  unread.Note(SnippetFile::HeadSection, linksScripts.headSectionFile,
+              WriteDocumentHead(page, settings));
   WriteBodyTag(page, settings);
-  if (!settings.linksScripts.bodySectionFile.empty()) {
-    AppendSnippetFile(page, settings.linksScripts.bodySectionFile);
+  if (!linksScripts.bodySectionFile.empty()) {
+    unread.Note(SnippetFile::BodySection, linksScripts.bodySectionFile,
+                AppendSnippetFile(page, linksScripts.bodySectionFile));
   }
   if (!settings.pageSetup.headerText.empty())
     WriteHeaderBlock(page, settings.pageSetup);
-  if (!settings.linksScripts.linksFile.empty())
-    WriteLinksTable(page, settings);
+  if (!linksScripts.linksFile.empty())
+    unread.Note(SnippetFile::Links, linksScripts.linksFile, WriteLinksTable(page, settings));
   WritePageLinks(page, state, settings.pageSetup.startFileName, startNumber, -1);
   page += kPageClose;
   std::vector<std::string_view> pieces;
@@ -87,12 +90,13 @@ FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& sta
 }
 
 FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state, int startNumber,
-                          Messages& messages) {
+                          Messages& messages, UnreadFiles& unread) {
   const ImageLayoutSettings& layout = settings.imageLayout;
   const std::string firstPage =
       settings.pageSetup.startFileName + std::to_string(startNumber) + ".htm";
   PageText page;
-  WriteDocumentHead(page, settings);
+  unread.Note(SnippetFile::HeadSection, settings.linksScripts.headSectionFile,
+              WriteDocumentHead(page, settings));
   std::string banner =
       "<frameset rows=\"180,*\">\n<frame name=\"banner\" target=\"contents\" src=\"";
   banner += state.bannerFileName;
@@ -123,7 +127,7 @@ namespace {
 class PageComposer {
  public:
   PageComposer(const GallerySettings& settings, const RunState& state, int startNumber,
-               std::string imagesHref)
+               std::string imagesHref, UnreadFiles& unread)
       : settings_(settings),
         setup_(settings.pageSetup),
         linksScripts_(settings.linksScripts),
@@ -134,10 +138,11 @@ class PageComposer {
         // What every page starts with is made once, up to the first snippet file: a snippet
         // file is read again for each page.
         headFixed_(linksScripts_.headSectionFile.empty()),
-        headerFixed_(headFixed_ && linksScripts_.bodySectionFile.empty() && !frameView_) {
+        headerFixed_(headFixed_ && linksScripts_.bodySectionFile.empty() && !frameView_),
+        unread_(unread) {
     if (headFixed_) {
       PageText start;
-      WriteDocumentHead(start, settings);
+      (void)WriteDocumentHead(start, settings);  // no head-section file to read
       WriteBodyTag(start, settings);
       if (headerFixed_ && !setup_.headerText.empty())
         WriteHeaderBlock(start, setup_);
@@ -151,19 +156,22 @@ class PageComposer {
     if (headFixed_) {
       page.AppendDiskBytes(fixedStart_);
     } else {
-      WriteDocumentHead(page, settings_);
+      unread_.Note(SnippetFile::HeadSection, linksScripts_.headSectionFile,
+                   WriteDocumentHead(page, settings_));
       WriteBodyTag(page, settings_);
     }
     if (!linksScripts_.bodySectionFile.empty()) {
-      AppendSnippetFile(page, linksScripts_.bodySectionFile);
+      unread_.Note(SnippetFile::BodySection, linksScripts_.bodySectionFile,
+                   AppendSnippetFile(page, linksScripts_.bodySectionFile));
     }
     if (frameView_) {
       heading_.AppendTo(page, i);
     } else {
       if (!headerFixed_ && !setup_.headerText.empty())
         WriteHeaderBlock(page, setup_);
-      if (!linksScripts_.linksFile.empty())
-        WriteLinksTable(page, settings_);
+      if (!linksScripts_.linksFile.empty()) {
+        unread_.Note(SnippetFile::Links, linksScripts_.linksFile, WriteLinksTable(page, settings_));
+      }
       if (setup_.pageLinksAbove) {
         if (setup_.hrAboveTopLinks)
           WriteHorizontalRule(page, setup_);
@@ -197,6 +205,7 @@ class PageComposer {
   const PageHeading heading_;
   const bool headFixed_;
   const bool headerFixed_;
+  UnreadFiles& unread_;
   std::string fixedStart_;
 };
 
@@ -334,11 +343,15 @@ int PageWriterCount(long long pages, const LinksScriptsSettings& linksScripts) {
 }
 
 FileOutcome WritePages(GallerySettings& settings, RunState& state, const GalleryImages& images,
-                       Messages& messages) {
+                       Messages& messages, UnreadFiles& unread) {
   state = RunState();
   std::string imagesHref;
-  if (!settings.linksScripts.imagesHrefFile.empty()) {
-    imagesHref = ImagesHrefInDiskForm(settings.linksScripts.imagesHrefFile);
+  if (const std::string& file = settings.linksScripts.imagesHrefFile; !file.empty()) {
+    Result<std::string> read = ImagesHrefInDiskForm(file);
+    if (read)
+      imagesHref = std::move(read).value();
+    else
+      unread.Note(SnippetFile::ImagesHref, file, std::move(read).failure());
   }
   ImageLayoutSettings& layout = settings.imageLayout;
   if (!layout.galleryView) {
@@ -355,13 +368,14 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const Gallery
 
   if (state.frameView) {
     state.bannerFileName = settings.pageSetup.startFileName + "B.htm";
-    if (WriteBannerPage(settings, state, startNumber, messages) == FileOutcome::WriteFailed ||
-        WriteFrameset(settings, state, startNumber, messages) == FileOutcome::WriteFailed) {
+    if (WriteBannerPage(settings, state, startNumber, messages, unread) ==
+            FileOutcome::WriteFailed ||
+        WriteFrameset(settings, state, startNumber, messages, unread) == FileOutcome::WriteFailed) {
       return FileOutcome::WriteFailed;
     }
   }
 
-  const PageComposer composer(settings, state, startNumber, std::move(imagesHref));
+  const PageComposer composer(settings, state, startNumber, std::move(imagesHref), unread);
   PageRun run(composer, state, images, perPage,
               InOutputDir(settings, settings.pageSetup.startFileName), startNumber);
   const PageRun::Failure failure = run.Run(PageWriterCount(pages, settings.linksScripts));

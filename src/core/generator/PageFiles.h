@@ -6,6 +6,7 @@
 
 #include "core/generator/GalleryBuild.h"
 #include "core/generator/ImageList.h"
+#include "core/generator/PageSections.h"
 #include "core/platform/Messages.h"
 #include "core/settings/Settings.h"
 
@@ -17,17 +18,19 @@ enum class FileOutcome {
   WriteFailed,  // "Error writing <path>." was shown: not every byte reached the disk
 };
 
-// The banner page and the frameset of a Frame View run (state.bannerFileName set).
+// The banner page and the frameset of a Frame View run (state.bannerFileName set). A snippet
+// or links file that cannot be read is left out and noted in `unread`.
 FileOutcome WriteBannerPage(const GallerySettings& settings, const RunState& state, int startNumber,
-                            Messages& messages);
+                            Messages& messages, UnreadFiles& unread);
 FileOutcome WriteFrameset(const GallerySettings& settings, const RunState& state, int startNumber,
-                          Messages& messages);
+                          Messages& messages, UnreadFiles& unread);
 
 // Every file of the run, with `images` in gallery order. Resets `state` first. In Frame View
 // it sets the column count (and its text) to 1. Stops at the first numbered page that cannot
-// be opened, and at any file that cannot be written whole.
+// be opened, and at any file that cannot be written whole. The snippet and links files it
+// could not read are noted in `unread`.
 FileOutcome WritePages(GallerySettings& settings, RunState& state, const GalleryImages& images,
-                       Messages& messages);
+                       Messages& messages, UnreadFiles& unread);
 
 // How many threads write a run's pages: one for each core the process may run on, up to four
 // (the file system takes no more from one folder), never more than there are pages. Each holds

@@ -34,7 +34,7 @@ size_t ReserveFor(uint64_t size) {
 
 }  // namespace
 
-void WriteDocumentHead(PageText& page, const GallerySettings& settings) {
+Status WriteDocumentHead(PageText& page, const GallerySettings& settings) {
   page +=
       "<html><head><meta http-equiv=\"Content-Language\" content=\"en-us\">\n"
       "<meta http-equiv=\"Content-Type\" content=\"text/html;\ncharset=utf-8\">\n";
@@ -43,10 +43,11 @@ void WriteDocumentHead(PageText& page, const GallerySettings& settings) {
     page += settings.pageSetup.pageTitle;
     page += "</title>";
   }
-  if (!settings.linksScripts.headSectionFile.empty()) {
-    AppendSnippetFile(page, settings.linksScripts.headSectionFile);
-  }
+  Status head = Ok();
+  if (!settings.linksScripts.headSectionFile.empty())
+    head = AppendSnippetFile(page, settings.linksScripts.headSectionFile);
   page += "</head>\n";
+  return head;
 }
 
 void WriteBodyTag(PageText& page, const GallerySettings& settings) {
@@ -65,19 +66,21 @@ std::string ReadSnippetFile(const std::string& path) {
   return bytes ? TextModeRead(*bytes) : std::string();
 }
 
-void AppendSnippetFile(PageText& page, const std::string& path) {
+Status AppendSnippetFile(PageText& page, const std::string& path) {
   // The file goes straight into the page, however large: a page holds it once.
   const size_t before = page.size();
   page += "\n\n";
   TextFileCopy copy(page);
-  if (!ReadFileInPieces(
+  if (Status read = ReadFileInPieces(
           path, [&copy](std::string_view piece) { copy.Add(piece); },
-          [&page](uint64_t size) { page.Reserve(ReserveFor(size)); })) {
+          [&page](uint64_t size) { page.Reserve(ReserveFor(size)); });
+      !read) {
     page.Truncate(before);
-    return;
+    return read;
   }
   copy.Finish();
   page += "\n\n";
+  return Ok();
 }
 
 void WriteHeaderBlock(PageText& page, const PageSetupSettings& s) {
@@ -156,13 +159,14 @@ void WriteHorizontalRule(PageText& page, const PageSetupSettings& s) {
   page += ">\n";
 }
 
-void WriteLinksTable(PageText& page, const GallerySettings& settings) {
+Status WriteLinksTable(PageText& page, const GallerySettings& settings) {
   const Result<std::string> bytes = ReadWholeFile(settings.linksScripts.linksFile);
   if (!bytes)
-    return;
+    return bytes.failure();
   std::string table;
   AppendLinksTable(table, *bytes, settings.linksScripts, settings.pageSetup.headerFontFace);
   page += table;
+  return Ok();
 }
 
 void WritePageLinks(PageText& page, const RunState& state, const std::string& startFileName,
@@ -226,16 +230,44 @@ void PageLinksBlock::AppendTo(PageText& page, int pageIndex) const {
   page.AppendShared(row.substr(end));
 }
 
-std::string ImagesHrefInDiskForm(const std::string& path) {
+Result<std::string> ImagesHrefInDiskForm(const std::string& path) {
   PageText text;
   TextFileCopy copy(text);
-  if (!ReadFileInPieces(
+  if (Status read = ReadFileInPieces(
           path, [&copy](std::string_view piece) { copy.Add(piece); },
-          [&text](uint64_t size) { text.Reserve(ReserveFor(size)); })) {
-    return std::string();
+          [&text](uint64_t size) { text.Reserve(ReserveFor(size)); });
+      !read) {
+    return std::move(read).failure();
   }
   copy.Finish();
   return std::move(text).Release();
+}
+
+namespace {
+
+constexpr const char* kSnippetSettings[] = {"headSectionFile", "bodySectionFile", "imagesHrefFile",
+                                            "linksFile"};
+
+}  // namespace
+
+void UnreadFiles::Note(SnippetFile file, const std::string& path, const Status& read) {
+  if (read)
+    return;
+  const std::lock_guard<std::mutex> guard(lock_);
+  std::optional<UnreadFile>& noted = files_[static_cast<size_t>(file)];
+  if (!noted)
+    noted = UnreadFile{kSnippetSettings[static_cast<size_t>(file)], path, read.reason()};
+}
+
+std::vector<UnreadFile> UnreadFiles::Take() {
+  const std::lock_guard<std::mutex> guard(lock_);
+  std::vector<UnreadFile> files;
+  for (std::optional<UnreadFile>& noted : files_) {
+    if (noted)
+      files.push_back(std::move(*noted));
+    noted.reset();
+  }
+  return files;
 }
 
 ImageTable::ImageTable(const GallerySettings& settings, bool frameView, std::string imagesHref)

@@ -2,6 +2,9 @@
 // whose line breaks are CR LF as they are put in.
 #pragma once
 
+#include <array>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "core/generator/GalleryBuild.h"
 #include "core/generator/ImageList.h"
 #include "core/generator/PageText.h"
+#include "core/platform/Result.h"
 #include "core/settings/Settings.h"
 
 namespace orv {
@@ -16,17 +20,34 @@ namespace orv {
 // Ends the image table, its centre block and division, the body and the document.
 inline constexpr std::string_view kPageClose = "</table></center></div></body></html>";
 
-// From "<html>" to "</head>\n", the head-section file included.
-void WriteDocumentHead(PageText& page, const GallerySettings& settings);
+// The files a page takes text from, besides its settings.
+enum class SnippetFile { HeadSection, BodySection, ImagesHref, Links };
+
+// The snippet and links files a build could not read, each once however many pages missed it,
+// in the order of SnippetFile. Pages are composed on several threads at once: Note may be
+// called from any of them.
+class UnreadFiles {
+ public:
+  // Notes `file` at `path` when `read` failed.
+  void Note(SnippetFile file, const std::string& path, const Status& read);
+  std::vector<UnreadFile> Take();
+
+ private:
+  std::mutex lock_;
+  std::array<std::optional<UnreadFile>, 4> files_;
+};
+
+// From "<html>" to "</head>\n", the head-section file included (how reading it went).
+Status WriteDocumentHead(PageText& page, const GallerySettings& settings);
 void WriteBodyTag(PageText& page, const GallerySettings& settings);
 // "\n\n", the file's text, "\n\n"; nothing when the file cannot be read.
-void AppendSnippetFile(PageText& page, const std::string& path);
+Status AppendSnippetFile(PageText& page, const std::string& path);
 // The whole text of a file, "" when it cannot be read.
 std::string ReadSnippetFile(const std::string& path);
 void WriteHeaderBlock(PageText& page, const PageSetupSettings& pageSetup);
 void WriteHorizontalRule(PageText& page, const PageSetupSettings& pageSetup);
 // The table made from linksFile; nothing when it cannot be read.
-void WriteLinksTable(PageText& page, const GallerySettings& settings);
+Status WriteLinksTable(PageText& page, const GallerySettings& settings);
 // The row of links to every page of the run; `pageIndex` is the page being written (from 0),
 // -1 for the banner page.
 void WritePageLinks(PageText& page, const RunState& state, const std::string& startFileName,
@@ -68,9 +89,8 @@ class ImageTable {
   std::string imagesHref_;
   std::string linkClose_;
 };
-// The images-href snippet file as a page holds it, read once for a run; "" when it cannot be
-// read.
-std::string ImagesHrefInDiskForm(const std::string& path);
+// The images-href snippet file as a page holds it, read once for a run.
+Result<std::string> ImagesHrefInDiskForm(const std::string& path);
 // One page's table from an ImageTable of its own.
 void WriteImageTable(PageText& page, RunState& state, const GallerySettings& settings,
                      const ImageEntries& images, const std::string& imagesHref);

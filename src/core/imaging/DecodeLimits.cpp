@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/imaging/PhotoFormats.h"
+
 namespace orv {
 
 namespace {
@@ -19,7 +21,7 @@ uint64_t CeilDiv(uint64_t a, uint64_t b) {
 }  // namespace
 
 uint64_t DecodedPixels(const PhotoHeader& header) {
-  return Pixels(header.kind == PhotoKind::Gif ? header.canvas : header.size);
+  return Pixels(header.format == PhotoFormatId::Gif ? header.canvas : header.size);
 }
 
 std::string MegapixelText(uint64_t pixels) {
@@ -33,14 +35,39 @@ std::string MegapixelText(uint64_t pixels) {
 
 Status CheckDecodeLimits(const PhotoHeader& header, const DecodeLimits& limits) {
   if (DecodedPixels(header) > limits.maxPixels) {
-    const ImageSize size = header.kind == PhotoKind::Gif ? header.canvas : header.size;
+    const ImageSize size = header.format == PhotoFormatId::Gif ? header.canvas : header.size;
     return Fail(fmt::format("{} × {} is over the {} limit", size.width, size.height,
                             MegapixelText(limits.maxPixels)));
   }
-  if (header.kind == PhotoKind::Gif && header.frames > limits.maxGifFrames)
-    return Fail(fmt::format("its {} frames are over the limit of {}", header.frames,
-                            limits.maxGifFrames));
+  if (header.format == PhotoFormatId::Gif && header.frames > limits.maxGifFrames)
+    return Fail(
+        fmt::format("its {} frames are over the limit of {}", header.frames, limits.maxGifFrames));
   return Ok();
+}
+
+Result<PhotoHeader> ReadHeaderWithinLimits(ByteSource& bytes, const DecodeLimits& limits) {
+  const PhotoFormat* format = FormatOfBytes(bytes);
+  if (format == nullptr)
+    return Fail("not a photo of a known format (" + PhotoFormatList() + ")");
+  if (const std::optional<ImageSize> size = format->headerSize(bytes);
+      size && Pixels(*size) > limits.maxPixels) {
+    return Fail(fmt::format("{} × {} is over the {} limit", size->width, size->height,
+                            MegapixelText(limits.maxPixels)));
+  }
+  Result<PhotoHeader> header = ReadPhotoHeader(bytes);
+  if (!header)
+    return header;
+  if (Status within = CheckDecodeLimits(*header, limits); !within)
+    return std::move(within).failure();
+  return header;
+}
+
+bool IsOverPixelLimit(ByteSource& bytes, const DecodeLimits& limits) {
+  const std::optional<ImageSize> size = HeaderSize(bytes);
+  if (size && Pixels(*size) > limits.maxPixels)
+    return true;
+  const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
+  return header && DecodedPixels(*header) > limits.maxPixels;
 }
 
 uint64_t JpegLibraryBytes(const PhotoHeader& header, int scale) {
@@ -69,10 +96,10 @@ uint64_t JpegLibraryBytes(const PhotoHeader& header, int scale) {
   return bytes;
 }
 
-uint64_t DecodeBytes(const PhotoHeader& header, int scale) {
+uint64_t DecodeMemory(const PhotoHeader& header, int scale) {
   const uint64_t pixels = DecodedPixels(header);
-  switch (header.kind) {
-    case PhotoKind::Jpeg: {
+  switch (header.format) {
+    case PhotoFormatId::Jpeg: {
       // The scaled image is kept whole for the resize: grey, RGB or CMYK.
       const uint64_t bands = header.components == 1 ? 1 : header.components == 4 ? 4 : 3;
       const uint64_t s = static_cast<uint64_t>(scale);
@@ -80,21 +107,26 @@ uint64_t DecodeBytes(const PhotoHeader& header, int scale) {
              CeilDiv(static_cast<uint64_t>(header.size.width), s) *
                  CeilDiv(static_cast<uint64_t>(header.size.height), s) * bands;
     }
-    case PhotoKind::Gif:
+    case PhotoFormatId::Gif:
       // The canvas at four bytes a pixel, and about half as much again while a frame is drawn
       // onto it (as measured).
       return pixels * 6;
-    case PhotoKind::Png: {
-      const uint64_t row = static_cast<uint64_t>(header.size.width) *
-                           static_cast<uint64_t>(header.bytesPerPixel);
+    case PhotoFormatId::Png: {
+      const uint64_t row =
+          static_cast<uint64_t>(header.size.width) * static_cast<uint64_t>(header.bytesPerPixel);
       // An interlaced image is decoded whole; any other streams through a band of rows.
       return header.interlaced ? pixels * static_cast<uint64_t>(header.bytesPerPixel) + row * 2
                                : row * 1024 + (uint64_t{16} << 20);
     }
-    case PhotoKind::Webp:
+    case PhotoFormatId::Webp:
+      // Lossless WebP is decoded whole, whatever the shrink.
       return pixels * 4;
+    case PhotoFormatId::Tiff:
+    case PhotoFormatId::Heic:
+    case PhotoFormatId::Avif:
+      break;
   }
-  return pixels * 4;
+  return pixels * FormatInfo(header.format).decodeBytesPerPixel;
 }
 
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoHeader.h"
 #include "core/platform/Result.h"
 
 namespace orv {
@@ -33,6 +33,14 @@ uint64_t DecodedPixels(const PhotoHeader& header);
 // of a JPEG are counted while it is decoded (JpegDecoder.h).
 Status CheckDecodeLimits(const PhotoHeader& header, const DecodeLimits& limits);
 
+// The header of the photo in `bytes` (PhotoFormats.h), judged by the limits: fails with the
+// reason in words for bytes of no known format, for a damaged header, and for a photo over a
+// limit. A size over the pixel limit is refused as soon as the header gives it, whatever
+// follows.
+Result<PhotoHeader> ReadHeaderWithinLimits(ByteSource& bytes, const DecodeLimits& limits);
+// Whether the header of the photo in `bytes` gives it more pixels than the limit allows.
+bool IsOverPixelLimit(ByteSource& bytes, const DecodeLimits& limits);
+
 // "100-megapixel", "12.5-megapixel": a pixel limit as messages name it.
 std::string MegapixelText(uint64_t pixels);
 
@@ -42,6 +50,6 @@ uint64_t JpegLibraryBytes(const PhotoHeader& header, int scale);
 
 // Bytes a decode of the photo holds at its largest, scaled by 1 / `scale` where the format
 // shrinks while it decodes (JPEG): what is charged to the run's memory budget.
-uint64_t DecodeBytes(const PhotoHeader& header, int scale);
+uint64_t DecodeMemory(const PhotoHeader& header, int scale);
 
 }  // namespace orv

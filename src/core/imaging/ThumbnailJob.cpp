@@ -11,7 +11,8 @@
 #include <thread>
 
 #include "core/imaging/DecodeLimits.h"
-#include "core/imaging/MemoryBudget.h"
+#include "core/imaging/ImagingFiles.h"
+#include "core/imaging/PhotoFormats.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
@@ -92,9 +93,6 @@ std::string WriteThumbnail(const std::string& path, std::string_view bytes) {
   return saved ? std::string() : "cannot write " + path + ": " + saved.reason();
 }
 
-// What the decodes of one run may hold at once.
-constexpr uint64_t kDecodeBudget = uint64_t{512} << 20;
-
 // One photo's thumbnail: its header read and its limits checked before any of it is decoded,
 // and its decode charged to the budget. `overPixelLimit` tells a photo refused for its size.
 Result<std::string> MakeOne(const PlannedThumbnail& photo, const ThumbnailParams& params,
@@ -104,20 +102,25 @@ Result<std::string> MakeOne(const PlannedThumbnail& photo, const ThumbnailParams
     return fd.failure();
   const FdCloser closer{*fd};
   FileBytes bytes(*fd);
-  const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
-  if (!header)
+  // What a gallery shows, whatever the name says: a TIFF named .jpg is handed to no decoder.
+  const PhotoFormat* format = FormatOfBytes(bytes);
+  if (format == nullptr || (format->id != PhotoFormatId::Jpeg && format->id != PhotoFormatId::Gif &&
+                            format->id != PhotoFormatId::Png && format->id != PhotoFormatId::Webp))
+    return Fail("not a JPEG or GIF image");
+  const Result<PhotoHeader> header = ReadHeaderWithinLimits(bytes, params.limits);
+  if (!header) {
+    overPixelLimit = IsOverPixelLimit(bytes, params.limits);
     return header.failure();
-  if (Status within = CheckDecodeLimits(*header, params.limits); !within) {
-    overPixelLimit = DecodedPixels(*header) > params.limits.maxPixels;
-    return std::move(within).failure();
   }
   // The orientation is not known yet: the charge is for the larger of the two decodes.
-  const int scale = std::min(DecodeScale(header->size, params.box, false),
-                             DecodeScale(header->size, params.box, true));
-  const MemoryBudget::Share share(budget, DecodeBytes(*header, scale));
-  return MakeThumbnail(*fd, *header,
-                       ThumbnailSpec{params.box, params.quality, FormatOf(photo.photoName),
-                                     params.limits.maxScans});
+  const int scale = std::min(ShrinkOnLoad(header->size, params.box, false),
+                             ShrinkOnLoad(header->size, params.box, true));
+  const size_t share = budget.Take(DecodeMemory(*header, scale));
+  Result<std::string> made = MakeThumbnail(
+      *fd, *header,
+      ThumbnailSpec{params.box, params.quality, FormatOf(photo.photoName), params.limits.maxScans});
+  budget.Give(share);
+  return made;
 }
 
 }  // namespace
@@ -131,8 +134,8 @@ Status CheckThumbnailParams(const ThumbnailParams& params) {
     return Fail("The thumbnail prefix can't contain \"/\".");
   if (params.box.width < 1 || params.box.width > kMaxThumbnailSide || params.box.height < 1 ||
       params.box.height > kMaxThumbnailSide) {
-    return Fail("The thumbnail width and height must be from 1 to " + std::to_string(kMaxThumbnailSide) +
-           ".");
+    return Fail("The thumbnail width and height must be from 1 to " +
+                std::to_string(kMaxThumbnailSide) + ".");
   }
   if (params.quality < 1 || params.quality > 100)
     return Fail("The JPEG quality must be from 1 to 100.");
@@ -224,8 +227,8 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
     }
     // Found before any photo is decoded, rather than once for every photo after its decode.
     if (::access(thumbDir.c_str(), W_OK | X_OK) != 0) {
-      result.error = "Cannot write in the thumbnails folder " + thumbDir + ": " +
-                     SystemReason(errno) + ".";
+      result.error =
+          "Cannot write in the thumbnails folder " + thumbDir + ": " + SystemReason(errno) + ".";
       observer.RunEnded(result);
       return result;
     }
@@ -315,8 +318,9 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
 }
 
 std::string ThumbnailSummary(const ThumbnailResult& result) {
-  return std::to_string(result.made) + " thumbnails made, " + std::to_string(result.upToDate) +
-         " up to date, " + std::to_string(result.failed) + " failed.";
+  return Counted(result.made, "thumbnail", "thumbnails") + " made, " +
+         std::to_string(result.upToDate) + " up to date, " + std::to_string(result.failed) +
+         " failed.";
 }
 
 int EffectiveJobs(int requested) {

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/JpegDecoder.h"
+#include "core/imaging/PhotoFormats.h"
 #include "core/imaging/VipsPipeline.h"
 #include "core/platform/FileSystem.h"
 
@@ -22,101 +22,6 @@ namespace orv {
 namespace {
 
 void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-// libvips keeps one error text for the whole process, which every thread appends to: read
-// while other photos are in work, it may hold their reasons or none. So photos are made side
-// by side ("shared" turns) and a failure's text is never read then; a photo that failed in
-// libvips is made once more in a turn of its own ("alone"), with no other photo in libvips,
-// and the text it leaves is its own. An alone turn waits for the shared ones in work to end
-// and goes before any that asks after it.
-class LibvipsTurns {
- public:
-  void Enter(bool alone) {
-    std::unique_lock<std::mutex> guard(lock_);
-    if (alone) {
-      ++waitingAlone_;
-      changed_.wait(guard, [&] { return !alone_ && shared_ == 0; });
-      --waitingAlone_;
-      alone_ = true;
-    } else {
-      changed_.wait(guard, [&] { return !alone_ && waitingAlone_ == 0; });
-      ++shared_;
-    }
-  }
-  void Leave(bool alone) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (alone)
-      alone_ = false;
-    else
-      --shared_;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  int shared_ = 0;
-  int waitingAlone_ = 0;
-  bool alone_ = false;
-};
-
-LibvipsTurns& Turns() {
-  static LibvipsTurns turns;
-  return turns;
-}
-
-// One turn in libvips, and what a libvips failure in it says.
-class Turn {
- public:
-  explicit Turn(bool alone) : alone_(alone) {
-    Turns().Enter(alone_);
-    if (alone_)
-      vips_error_clear();
-  }
-  ~Turn() { Turns().Leave(alone_); }
-  Turn(const Turn&) = delete;
-  Turn& operator=(const Turn&) = delete;
-
-  // The failure of the libvips call that just failed: its own text in a turn alone; in a
-  // shared turn, a note that the photo must be made again alone to learn it.
-  Failure LibvipsFailed() {
-    if (!alone_) {
-      vips_error_clear();
-      mustAsk_ = true;
-      return Fail("");
-    }
-    std::string text = vips_error_buffer();
-    vips_error_clear();
-    // The last line is the closest to the cause.
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-      text.pop_back();
-    const size_t lastLine = text.rfind('\n');
-    if (lastLine != std::string::npos)
-      text.erase(0, lastLine + 1);
-    return Fail(text.empty() ? std::string("the image could not be decoded") : text);
-  }
-  bool mustAsk() const { return mustAsk_; }
-
- private:
-  const bool alone_;
-  bool mustAsk_ = false;
-};
-
-// The loader libvips must pick for the kind of photo the header found; a file whose content
-// another loader would take is refused.
-const char* LoaderFor(PhotoKind kind) {
-  switch (kind) {
-    case PhotoKind::Jpeg:
-      return "VipsForeignLoadJpegSource";
-    case PhotoKind::Gif:
-      return "VipsForeignLoadNsgifSource";
-    case PhotoKind::Png:
-      return "VipsForeignLoadPngSource";
-    case PhotoKind::Webp:
-      return "VipsForeignLoadWebpSource";
-  }
-  return "";
-}
 
 // The fields of the header are set already; the rest of the metadata is copied.
 void* CopyMetadata(VipsImage* /*from*/, const char* name, GValue* value, void* to) {
@@ -127,13 +32,13 @@ void* CopyMetadata(VipsImage* /*from*/, const char* name, GValue* value, void* t
 }
 
 // The photo as a libvips source on `fd`, from its first byte.
-Result<void> NewSource(int fd, VipsRef<VipsSource>& source, Turn& turn) {
+Result<void> NewSource(int fd, VipsRef<VipsSource>& source, LibvipsTurn& turn) {
   // The source reads from where the shared offset stands, which an earlier source moved.
   if (::lseek(fd, 0, SEEK_SET) != 0)
     return LastSystemFailure();
   *source.out() = vips_source_new_from_descriptor(fd);
   if (source.get() == nullptr)
-    return turn.LibvipsFailed();
+    return turn.Failed();
   return Ok();
 }
 
@@ -144,11 +49,11 @@ Result<void> NewSource(int fd, VipsRef<VipsSource>& source, Turn& turn) {
 // than libjpeg would, for libvips to make it.
 Status ThumbnailOfJpeg(int fd, VipsSource* source, const PhotoHeader& header,
                        const ThumbnailSpec& spec, ScaledJpeg& decoded,
-                       VipsRef<VipsImage>& thumbnail, Turn& turn) {
+                       VipsRef<VipsImage>& thumbnail, LibvipsTurn& turn) {
   VipsRef<VipsImage> meta(vips_image_new_from_source(source, "", "access", VIPS_ACCESS_SEQUENTIAL,
                                                      "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
   if (meta.get() == nullptr)
-    return turn.LibvipsFailed();
+    return turn.Failed();
   VipsImage* h = meta.get();
   const VipsInterpretation interpretation = vips_image_get_interpretation(h);
   const int bands = vips_image_get_bands(h);
@@ -162,9 +67,9 @@ Status ThumbnailOfJpeg(int fd, VipsSource* source, const PhotoHeader& header,
       vips_image_get_height(h) != header.size.height) {
     return Ok();
   }
-  const int scale = DecodeScale(header.size, spec.box, vips_image_get_orientation_swap(h) != 0);
-  Result<ScaledJpeg> pixels = DecodeScaledJpeg(
-      fd, scale, JpegDecodeLimits{spec.maxScans, JpegLibraryBytes(header, scale)});
+  const int scale = ShrinkOnLoad(header.size, spec.box, vips_image_get_orientation_swap(h) != 0);
+  Result<ScaledJpeg> pixels =
+      DecodeScaledJpeg(fd, scale, JpegDecodeLimits{spec.maxScans, JpegLibraryBytes(header, scale)});
   if (!pixels)
     return pixels.failure();
   decoded = std::move(*pixels);
@@ -177,20 +82,20 @@ Status ThumbnailOfJpeg(int fd, VipsSource* source, const PhotoHeader& header,
   if (memory.get() == nullptr ||
       vips_copy(memory.get(), shrunk.out(), "interpretation", interpretation, "xres",
                 vips_image_get_xres(h), "yres", vips_image_get_yres(h), nullptr) != 0) {
-    return turn.LibvipsFailed();
+    return turn.Failed();
   }
   vips_image_map(h, CopyMetadata, shrunk.get());
   const PipelineBuild build;
-  if (vips_thumbnail_image(shrunk.get(), thumbnail.out(), spec.box.width, "height",
-                           spec.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0) {
-    return turn.LibvipsFailed();
+  if (vips_thumbnail_image(shrunk.get(), thumbnail.out(), spec.box.width, "height", spec.box.height,
+                           "size", VIPS_SIZE_DOWN, nullptr) != 0) {
+    return turn.Failed();
   }
   return Ok();
 }
 
 // One attempt at the thumbnail, in `turn`.
 Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec& spec,
-                         Turn& turn) {
+                         LibvipsTurn& turn) {
   // The decoded pixels outlive every part of the pipeline that reads them.
   ScaledJpeg decoded;
   VipsRef<VipsSource> source;
@@ -199,12 +104,12 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec&
   // Only the loaders for what a gallery shows; a file named .jpg that holds something else
   // (a document, a vector drawing) is not handed to any other decoder.
   const char* loader = vips_foreign_find_load_source(source.get());
-  if (loader == nullptr || std::strcmp(loader, LoaderFor(header.kind)) != 0) {
+  if (loader == nullptr || FormatInfo(header.format).loader != loader) {
     vips_error_clear();
     return Fail("not a JPEG or GIF image");
   }
   VipsRef<VipsImage> thumbnail;
-  if (header.kind == PhotoKind::Jpeg && header.components != 2) {
+  if (header.format == PhotoFormatId::Jpeg && header.components != 2) {
     if (Status made = ThumbnailOfJpeg(fd, source.get(), header, spec, decoded, thumbnail, turn);
         !made) {
       return made.failure();
@@ -219,7 +124,7 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec&
     if (vips_thumbnail_source(source.get(), thumbnail.out(), spec.box.width, "height",
                               spec.box.height, "size", VIPS_SIZE_DOWN, "option_string",
                               "fail_on=error", nullptr) != 0) {
-      return turn.LibvipsFailed();
+      return turn.Failed();
     }
   }
   VipsImage* image = thumbnail.get();
@@ -235,7 +140,7 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec&
             ? vips_icc_transform(image, converted.out(), "srgb", "embedded", TRUE, nullptr)
             : vips_icc_transform(image, converted.out(), "srgb", "input_profile", "cmyk", nullptr);
     if (failed != 0)
-      return turn.LibvipsFailed();
+      return turn.Failed();
     image = converted.get();
   }
   VipsRef<VipsImage> flat;
@@ -245,18 +150,17 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec&
     const int failed = vips_flatten(image, flat.out(), "background", white, nullptr);
     vips_area_unref(VIPS_AREA(white));
     if (failed != 0)
-      return turn.LibvipsFailed();
+      return turn.Failed();
     image = flat.get();
   }
   void* buffer = nullptr;
   size_t length = 0;
   const int failed =
       spec.format == ThumbnailFormat::Jpeg
-          ? vips_jpegsave_buffer(image, &buffer, &length, "Q", spec.quality, "strip", TRUE,
-                                 nullptr)
+          ? vips_jpegsave_buffer(image, &buffer, &length, "Q", spec.quality, "strip", TRUE, nullptr)
           : vips_gifsave_buffer(image, &buffer, &length, "strip", TRUE, nullptr);
   if (failed != 0)
-    return turn.LibvipsFailed();
+    return turn.Failed();
   std::string bytes(static_cast<const char*>(buffer), length);
   g_free(buffer);
   return bytes;
@@ -318,28 +222,13 @@ Result<int> OpenPhoto(const std::string& path) {
 Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailSpec& spec) {
   EnsureStarted();
   {
-    Turn shared(false);
+    LibvipsTurn shared(false);
     Result<std::string> made = Make(fd, header, spec, shared);
     if (!shared.mustAsk())
       return made;
   }
-  Turn alone(true);
+  LibvipsTurn alone(true);
   return Make(fd, header, spec, alone);
-}
-
-int DecodeScale(ImageSize stored, ImageSize box, bool swapped) {
-  const int boxWidth = swapped ? box.height : box.width;
-  const int boxHeight = swapped ? box.width : box.height;
-  const double shrink =
-      std::max({1.0, static_cast<double>(stored.width) / boxWidth,
-                static_cast<double>(stored.height) / boxHeight});
-  if (shrink >= 16)
-    return 8;
-  if (shrink >= 8)
-    return 4;
-  if (shrink >= 4)
-    return 2;
-  return 1;
 }
 
 std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath) {
@@ -348,12 +237,12 @@ std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath) {
   if (!fd)
     return std::nullopt;
   const FdCloser closer{*fd};
-  Turn shared(false);
+  LibvipsTurn shared(false);
   VipsRef<VipsSource> source;
   if (!NewSource(*fd, source, shared))
     return std::nullopt;
-  VipsRef<VipsImage> image(vips_image_new_from_source(source.get(), "", "access",
-                                                      VIPS_ACCESS_SEQUENTIAL, nullptr));
+  VipsRef<VipsImage> image(
+      vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
   if (image.get() == nullptr) {
     vips_error_clear();
     return std::nullopt;

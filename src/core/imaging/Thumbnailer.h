@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoHeader.h"
 #include "core/platform/Result.h"
 
 namespace orv {
@@ -24,8 +24,8 @@ void StartImaging(int threadsPerImage);
 void EndImagingThread();
 
 struct ThumbnailSpec {
-  ImageSize box{120, 120};  // fitted inside, never enlarged
-  int quality = 85;         // JPEG quality, 1 to 100
+  ImageSize box{120, 120};                         // fitted inside, never enlarged
+  int quality = 85;                                // JPEG quality, 1 to 100
   ThumbnailFormat format = ThumbnailFormat::Jpeg;  // GIF: the first frame
   int maxScans = 100;                              // of a JPEG
 };
@@ -37,11 +37,6 @@ Result<int> OpenPhoto(const std::string& path);
 // The thumbnail of the photo open on `fd`, whose header (read from the same descriptor) is
 // `header` and was found within the run's limits. The encoded bytes, or the reason in words.
 Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailSpec& spec);
-
-// The factor a JPEG of `stored` size is scaled down by while it is decoded for a thumbnail
-// inside `box` (turned a quarter when `swapped`): as far as leaves at least a halving to the
-// resize after it, which smooths what the block scaling left. 1, 2, 4 or 8.
-int DecodeScale(ImageSize stored, ImageSize box, bool swapped);
 
 // The size of the photo as shown upright, from its header; nullopt when it cannot be read.
 std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath);

@@ -1,6 +1,7 @@
-// How the imaging code holds libvips objects when several photos are made at once: every
-// pipeline is built, and every reference to one is let go, one thread at a time; only the
-// work of a built pipeline (decoding, resizing, encoding) runs side by side.
+// How the imaging code uses libvips when several photos are made at once: every pipeline is
+// built, and every reference to one is let go, one thread at a time; only the work of a built
+// pipeline (decoding, resizing, encoding) runs side by side. And each failure's text is read
+// only where it can be the failing photo's own.
 //
 // Building some operations (the vertical resize above all) compiles vector code with liborc,
 // and letting the last reference go frees that code again. liborc hands out its code memory
@@ -13,6 +14,8 @@
 #pragma once
 
 #include <vips/vips.h>
+
+#include "core/platform/Result.h"
 
 namespace orv {
 
@@ -54,6 +57,30 @@ class VipsRef {
 
  private:
   T* object_ = nullptr;
+};
+
+// libvips keeps one error text for the whole process, which every thread appends to: read
+// while other photos are in work, it may hold their reasons or none. So photos are worked on
+// side by side in shared turns, where a failure's text is never read; a photo that failed in
+// libvips is worked on once more in a turn alone, with no other photo in libvips, and the
+// text it leaves is its own. A turn alone waits for the shared ones in work to end and goes
+// before any that asks after it. A thread holds one turn at a time.
+class LibvipsTurn {
+ public:
+  explicit LibvipsTurn(bool alone);
+  ~LibvipsTurn();
+  LibvipsTurn(const LibvipsTurn&) = delete;
+  LibvipsTurn& operator=(const LibvipsTurn&) = delete;
+
+  // The failure of the libvips call that just failed: its own text in a turn alone (`fallback`
+  // when it left none); in a shared turn, a note that the work must be done again alone.
+  Failure Failed(const char* fallback = "the image could not be decoded");
+  // Whether a failure in this shared turn must be learnt in a turn alone.
+  bool mustAsk() const { return mustAsk_; }
+
+ private:
+  const bool alone_;
+  bool mustAsk_ = false;
 };
 
 }  // namespace orv

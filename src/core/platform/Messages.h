@@ -1,8 +1,9 @@
 // The seam through which the core shows message boxes. The desktop application shows real
-// boxes, the command-line tool prints "CAPTION: TEXT" on stderr, tests record and script them.
+// boxes, the command-line tool prints them, tests record and script them.
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace orv {
 
@@ -18,13 +19,13 @@ enum class MessageAnswer { Ok, Yes, No, Cancel };
 enum class MessageKind { Report, Warning, Error, Question };
 
 struct Message {
+  MessageKind kind;
   std::string text;
   std::string caption = kAppName;
   MessageIcon icon = MessageIcon::None;
   MessageButtons buttons = MessageButtons::Ok;
   // A question whose cautious answer, No, is the default button.
   bool defaultNo = false;
-  MessageKind kind = MessageKind::Error;
 };
 
 class Messages {
@@ -33,10 +34,23 @@ class Messages {
   // Shows the box and returns the button pressed.
   virtual MessageAnswer Show(const Message& message) = 0;
 
-  MessageAnswer Show(std::string text, std::string caption = kAppName,
-                     MessageIcon icon = MessageIcon::None,
-                     MessageButtons buttons = MessageButtons::Ok) {
-    return Show(Message{std::move(text), std::move(caption), icon, buttons});
+  // One box of each kind, with the caption and icon the box was designed with.
+  void Report(std::string text, std::string caption = kAppName,
+              MessageIcon icon = MessageIcon::None) {
+    Show(Message{MessageKind::Report, std::move(text), std::move(caption), icon});
+  }
+  void Warn(std::string text, std::string caption = kAppName,
+            MessageIcon icon = MessageIcon::None) {
+    Show(Message{MessageKind::Warning, std::move(text), std::move(caption), icon});
+  }
+  void Error(std::string text, std::string caption = kAppName,
+             MessageIcon icon = MessageIcon::None) {
+    Show(Message{MessageKind::Error, std::move(text), std::move(caption), icon});
+  }
+  MessageAnswer Ask(std::string text, std::string caption, MessageIcon icon, MessageButtons buttons,
+                    bool defaultNo = false) {
+    return Show(Message{MessageKind::Question, std::move(text), std::move(caption), icon, buttons,
+                        defaultNo});
   }
 };
 

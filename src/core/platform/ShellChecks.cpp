@@ -7,7 +7,7 @@ namespace orv {
 bool CheckExists(Messages& messages, const std::string& path) {
   if (PathExists(path))
     return true;
-  messages.Show(path + "\ndoesn't exist!", "ORV", MessageIcon::Error);
+  messages.Error(path + "\ndoesn't exist!", "ORV", MessageIcon::Error);
   return false;
 }
 

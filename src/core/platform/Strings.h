@@ -53,6 +53,9 @@ void RemoveOneTrailing(std::string& text, char c);
 // What follows the last "/" of a path.
 std::string FileNamePart(std::string_view path);
 
+// A count with its noun in the form the count takes: "1 file", "0 files", "3 files".
+std::string Counted(size_t count, std::string_view one, std::string_view many);
+
 // Every "\n" becomes "\r\n", as a Windows text-mode stream writes it.
 std::string ToCrLf(std::string_view text);
 

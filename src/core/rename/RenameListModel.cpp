@@ -58,14 +58,14 @@ void RenameListModel::ClearAll() {
 void MoveSelected(RenameListModel& list, RenameMoveKind kind, Messages& messages) {
   const size_t count = list.Count();
   if (count == 0) {
-    messages.Show("No file selected!");
+    messages.Error("No file selected!");
     return;
   }
   std::vector<size_t> s;
   try {
     s = list.SelectedIndices();
   } catch (const std::bad_alloc&) {
-    messages.Show("memory error");
+    messages.Error("memory error");
     return;
   }
   const size_t n = s.size();
@@ -117,7 +117,7 @@ bool BuildWorkList(const RenameListModel& list, std::vector<RenameEntry>& workFi
       return false;
     workFiles.reserve(selected.size());
   } catch (const std::bad_alloc&) {
-    messages.Show("memory error");
+    messages.Error("memory error");
     return false;
   }
   for (size_t index : selected)

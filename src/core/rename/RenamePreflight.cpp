@@ -142,10 +142,19 @@ std::optional<RenamePreflight> CheckRenamePlan(const RenameParams& params,
 
 std::string PreflightQuestionText(const RenamePreflight& preflight) {
   const RenameClash& first = preflight.clashes.front();
-  return fmt::format(
-      "{} of the new names already exist. The run would stop at {} (the first of them) after "
-      "renaming {} files. Rename those {} files anyway?",
-      preflight.clashes.size(), first.newPath, first.index, first.index);
+  const size_t clashes = preflight.clashes.size();
+  const size_t before = first.index;
+  std::string text =
+      clashes == 1 ? "1 of the new names already exists. The run would stop at " + first.newPath
+                   : fmt::format(
+                         "{} of the new names already exist. The run would "
+                         "stop at {} (the first of them)",
+                         clashes, first.newPath);
+  if (before == 0)
+    return text + " before renaming any file. Start it anyway?";
+  return text + fmt::format(
+                    " after renaming {}. Rename {} anyway?", Counted(before, "file", "files"),
+                    before == 1 ? std::string("that file") : fmt::format("those {} files", before));
 }
 
 std::string PreflightClashLine(const RenameClash& clash) {

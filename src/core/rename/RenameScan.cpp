@@ -16,9 +16,9 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
   const Result<DirectoryListing> listing = ListDirectoryEntries(batchDir, withDetails);
   if (!listing) {
     // "No files found!" would send the user looking for files in a folder that isn't there.
-    messages.Show(WithSystemReason("Couldn't read the directory.",
-                                   batchDir.empty() ? "." : batchDir, listing.reason()),
-                  "Error");
+    messages.Error(WithSystemReason("Couldn't read the directory.",
+                                    batchDir.empty() ? "." : batchDir, listing.reason()),
+                   "Error");
     return false;
   }
   scannedFiles.reserve(listing->entries.size());
@@ -37,7 +37,7 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
     entry.sizeHigh = static_cast<uint32_t>(e.size >> 32);
   }
   if (scannedFiles.empty()) {
-    messages.Show("No files found!", "Error");
+    messages.Error("No files found!", "Error");
     return false;
   }
   return true;

@@ -25,7 +25,7 @@ bool HoldsFile(const std::string& path, const JournalEntry& entry) {
 }
 
 std::string Files(size_t count) {
-  return count == 1 ? "1 file" : fmt::format("{} files", count);
+  return Counted(count, "file", "files");
 }
 
 }  // namespace

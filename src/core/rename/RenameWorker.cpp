@@ -209,13 +209,113 @@ class AheadPlanner {
   HelperThread helper_;
 };
 
+// Tells a RenameObserver that reports the files renamed of them, from a thread of its own: the
+// run only counts its renames. The files renamed so far are looked at every millisecond, and
+// at once when the run must know they were told of (Flush). Without a thread to be had, the
+// run tells of them itself, a batch at a time.
+class RenamedFilesReporter {
+ public:
+  explicit RenamedFilesReporter(RenameObserver& observer)
+      : observer_(observer), active_(observer.ReportsRenamedFiles()) {}
+  ~RenamedFilesReporter() { Flush(); }
+  RenamedFilesReporter(const RenamedFilesReporter&) = delete;
+  RenamedFilesReporter& operator=(const RenamedFilesReporter&) = delete;
+
+  void Start() {
+    if (active_)
+      helper_.Start([this] { Loop(); });
+  }
+  // `done` files of the run are renamed.
+  void Renamed(size_t done) {
+    if (!active_)
+      return;
+    done_.store(done, std::memory_order_release);
+    if (!helper_.running() && done - told_ >= kBatch)
+      TellUpTo(done);
+  }
+  // Returns once every file renamed so far was told of.
+  void Flush() {
+    if (!active_)
+      return;
+    const size_t done = done_.load(std::memory_order_relaxed);
+    if (!helper_.running()) {
+      TellUpTo(done);
+      return;
+    }
+    std::unique_lock<std::mutex> lock(helper_.mutex);
+    if (flushed_ >= done)
+      return;
+    flushWanted_ = true;
+    helper_.wake.notify_one();
+    flushDone_.wait(lock, [&] { return !flushWanted_ && flushed_ >= done; });
+  }
+
+ private:
+  void TellUpTo(size_t done) {
+    if (done > told_) {
+      observer_.FilesRenamed(told_, done);
+      told_ = done;
+    }
+  }
+
+  void Loop() {
+    std::unique_lock<std::mutex> lock(helper_.mutex);
+    for (;;) {
+      helper_.wake.wait_for(lock, std::chrono::milliseconds(1),
+                            [&] { return helper_.quit || flushWanted_; });
+      const bool flush = flushWanted_;
+      const bool quit = helper_.quit;
+      lock.unlock();
+      const size_t done = done_.load(std::memory_order_acquire);
+      TellUpTo(done);
+      lock.lock();
+      if (flush) {
+        flushed_ = done;
+        flushWanted_ = false;
+        flushDone_.notify_one();
+      }
+      if (quit)
+        return;
+    }
+  }
+
+  RenameObserver& observer_;
+  const bool active_;
+  std::atomic<size_t> done_{0};  // files renamed, as the run said
+  size_t told_ = 0;              // used by the thread, or by the run when there is none
+  std::condition_variable flushDone_;
+  bool flushWanted_ = false;  // under helper_.mutex, as flushed_
+  size_t flushed_ = 0;        // files told of, after a flush
+  // Last, so that the thread has ended before anything it uses goes.
+  HelperThread helper_;
+};
+
+// The run's messages, each after every file renamed before it was told of, so that what the
+// observer shows of the files and the messages come in the order of the run.
+class ReportedFirst : public Messages {
+ public:
+  ReportedFirst(Messages& messages, RenamedFilesReporter& reporter)
+      : messages_(messages), reporter_(reporter) {}
+  MessageAnswer Show(const Message& message) override {
+    reporter_.Flush();
+    return messages_.Show(message);
+  }
+
+ private:
+  Messages& messages_;
+  RenamedFilesReporter& reporter_;
+};
+
 }  // namespace
 
-RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Messages& messages,
+RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Messages& runMessages,
                        const std::atomic<bool>& stopRequested) {
   RenameResult result;
   const size_t count = params.workFiles.size();
   observer.RunStarted(count);
+  RenamedFilesReporter reporter(observer);
+  reporter.Start();
+  ReportedFirst messages(runMessages, reporter);
 
   std::unique_ptr<RenameJournal> journal;
   if (!params.journalDir.empty()) {
@@ -224,7 +324,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     if (!journal) {
       result.outcome = RenameOutcome::Failed;
       result.journalFailed = true;
-      messages.Show(JournalStartFailedText(params.journalDir, why), "Error", MessageIcon::Error);
+      messages.Error(JournalStartFailedText(params.journalDir, why), "Error", MessageIcon::Error);
       observer.RunFailed();
       return result;
     }
@@ -268,8 +368,8 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
         result.failedNewPath = paths.newPath;
         const std::string journalPath = journal->path();
         finishJournal();
-        messages.Show(JournalWriteFailedText(journalPath, batch.why, paths.oldPath), "Error",
-                      MessageIcon::Error);
+        messages.Error(JournalWriteFailedText(journalPath, batch.why, paths.oldPath), "Error",
+                       MessageIcon::Error);
         observer.RunFailed();
         return result;
       }
@@ -289,8 +389,8 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;
       finishJournal();
-      messages.Show(RenameFailedText(paths.oldPath, paths.newPath, renamed.reason()), "Error",
-                    MessageIcon::Error);
+      messages.Error(RenameFailedText(paths.oldPath, paths.newPath, renamed.reason()), "Error",
+                     MessageIcon::Error);
       observer.RunFailed();
       // Files before the failed one carry their new names now: the list shows the folder as
       // it is, so that none of them is picked again under its old name.
@@ -298,15 +398,17 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       return result;
     }
     ++result.renamed;
+    reporter.Renamed(result.renamed);
     observer.FileDone(result.renamed, count);
     if (k == batch.start && batch.end < count)
       planner.Ahead(batch.end, batch.options);
   }
   finishJournal();
+  reporter.Flush();
   observer.RunEnded();
   observer.Refresh();
   if (params.announceEnd)
-    messages.Show(kRenameCompleteText);
+    messages.Report(kRenameCompleteText);
   return result;
 }
 

@@ -54,6 +54,14 @@ class RenameObserver {
   virtual void ShowCurrent(const std::string& /*oldPath*/, const std::string& /*newPath*/) {}
   // `done` of `count` files are renamed.
   virtual void FileDone(size_t /*done*/, size_t /*count*/) {}
+  // An observer that tells of every file renamed (the command line prints each) says so here;
+  // it then hears of them through FilesRenamed.
+  virtual bool ReportsRenamedFiles() const { return false; }
+  // The files from `first` up to `end` (places in the work list) have their new names. Called
+  // in order, for a few files at a time, from a thread of the run's own beside the renames, so
+  // that the renames never wait for what is done with them; every file renamed is told of
+  // before the run shows a message and before it returns. Calls never overlap.
+  virtual void FilesRenamed(size_t /*first*/, size_t /*end*/) {}
   // After the failure message was dismissed.
   virtual void RunFailed() {}
   // The run got through its list or was stopped: idle again, progress cleared.

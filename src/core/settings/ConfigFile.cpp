@@ -132,10 +132,10 @@ void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record, 
 std::optional<std::string> ConfigFileBytes(const GallerySettings& settings, Messages& messages) {
   ConfigRecord record;
   if (const std::optional<FieldOverflow> overflow = FillConfigRecord(settings, record)) {
-    messages.Show("The setting " + overflow->settingName +
-                      " is too long to save: its field holds " +
-                      std::to_string(overflow->fieldBytes - 1) + " bytes.",
-                  "Error", MessageIcon::Error);
+    messages.Error("The setting " + overflow->settingName +
+                       " is too long to save: its field holds " +
+                       std::to_string(overflow->fieldBytes - 1) + " bytes.",
+                   "Error", MessageIcon::Error);
     return std::nullopt;
   }
   return std::string(reinterpret_cast<const char*>(record.data()), record.size());
@@ -153,8 +153,8 @@ bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Me
   if (!bytes)
     return false;
   if (const Status saved = SaveFileSafely(path, *bytes); !saved) {
-    messages.Show(WithSystemReason("Couldn't open config file for writing.", path, saved.reason()),
-                  "Error");
+    messages.Error(WithSystemReason("Couldn't open config file for writing.", path, saved.reason()),
+                   "Error");
     return false;
   }
   return true;
@@ -164,9 +164,9 @@ bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages
                     const PageLoaded& pageLoaded) {
   const Result<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize);
   if (!bytes) {
-    messages.Show(WithSystemReason("Couldn't open config file " + path + " for reading.", path,
-                                   bytes.reason()),
-                  "Error");
+    messages.Error(WithSystemReason("Couldn't open config file " + path + " for reading.", path,
+                                    bytes.reason()),
+                   "Error");
     return false;
   }
   SetFromConfigFileBytes(settings, *bytes, messages, pageLoaded);

@@ -1,6 +1,17 @@
 #include "core/settings/HeaderFont.h"
 
+#include <algorithm>
+
 namespace orv {
+
+namespace {
+
+// The largest point size, in tenths, of each HTML size from 1 to 6; anything larger is 7.
+constexpr int kUpperBounds[] = {80, 100, 120, 140, 180, 240};
+// What size 7 stands for: the usual size of the largest HTML font.
+constexpr int kLargestTenths = 360;
+
+}  // namespace
 
 FontPreset HeaderFontPreset(const PageSetupSettings& pageSetup) {
   FontPreset preset;
@@ -9,11 +20,11 @@ FontPreset HeaderFontPreset(const PageSetupSettings& pageSetup) {
   preset.italic = pageSetup.headerFontItalic;
   preset.underline = pageSetup.headerFontUnderline;
   preset.strikeout = pageSetup.headerFontStrikeout;
+  preset.pointSizeTenths = PointTenthsFromHtmlSize(pageSetup.headerFontSize);
   return preset;
 }
 
 int HtmlSizeFromPointTenths(int tenths) {
-  static constexpr int kUpperBounds[] = {80, 100, 120, 140, 180, 240};
   int size = 1;
   for (int bound : kUpperBounds) {
     if (tenths <= bound)
@@ -21,6 +32,12 @@ int HtmlSizeFromPointTenths(int tenths) {
     ++size;
   }
   return size;
+}
+
+int PointTenthsFromHtmlSize(int size) {
+  if (size >= 7)
+    return kLargestTenths;
+  return kUpperBounds[std::max(size, 1) - 1];
 }
 
 bool IsBoldWeight(int weight) {

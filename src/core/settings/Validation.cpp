@@ -15,27 +15,27 @@ ValidationResult Fail(int focus) {
 
 ValidationResult ValidatePathsPage(PathsSettings& paths, Messages& messages) {
   if (paths.outputDir.empty()) {
-    messages.Show("You must fill in an HTM output directory.");
+    messages.Error("You must fill in an HTM output directory.");
     return Fail(kFocusOutputDir);
   }
   RemoveOneTrailing(paths.outputDir, '/');
   if (paths.useThumbsFile) {
     if (paths.thumbsFile.empty()) {
-      messages.Show("You must select thumbnails file.");
+      messages.Error("You must select thumbnails file.");
       return Fail(kFocusThumbDirOrFile);
     }
     if (!CheckExists(messages, paths.thumbsFile))
       return Fail(kFocusNone);
   } else {
     if (paths.thumbDir.empty()) {
-      messages.Show("You must fill in an thumbnail directory.");
+      messages.Error("You must fill in an thumbnail directory.");
       return Fail(kFocusThumbDirOrFile);
     }
     RemoveOneTrailing(paths.thumbDir, '/');
   }
   if (!paths.typeJpg && !paths.typeJpeg && !paths.typeGif) {
-    messages.Show("You must check at least one image type.\nExample: gif or jpg", "Error",
-                  MessageIcon::Information);
+    messages.Error("You must check at least one image type.\nExample: gif or jpg", "Error",
+                   MessageIcon::Information);
     return Fail(kFocusNone);
   }
   // A web path, not a directory: even a lone "/" loses its slash.
@@ -47,11 +47,11 @@ ValidationResult ValidatePathsPage(PathsSettings& paths, Messages& messages) {
 
 ValidationResult ValidatePageSetupPage(const PageSetupSettings& pageSetup, Messages& messages) {
   if (pageSetup.startFileName.empty()) {
-    messages.Show("You must give the starting HTM file name.");
+    messages.Error("You must give the starting HTM file name.");
     return Fail(kFocusStartFileName);
   }
   if (!pageSetup.pageLinksAbove && !pageSetup.pageLinksBelow) {
-    messages.Show(
+    messages.Error(
         "You must check where you want the links to the\nother pages to be located, "
         "above/below the cells!",
         "Error", MessageIcon::Error);
@@ -69,8 +69,8 @@ ValidationResult ValidateImageLayoutPage(ImageLayoutSettings& imageLayout, Messa
   const bool colsUsed = imageLayout.galleryView;
   const bool rowsRefused = imageLayout.rowCount < 1;
   if (rowsRefused || (colsUsed && imageLayout.colCount < 1)) {
-    messages.Show("The number of rows and columns must be at least 1.", "Error",
-                  MessageIcon::Error);
+    messages.Error("The number of rows and columns must be at least 1.", "Error",
+                   MessageIcon::Error);
     return Fail(rowsRefused ? kFocusRows : kFocusCols);
   }
   return {};

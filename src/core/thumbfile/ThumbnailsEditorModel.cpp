@@ -59,7 +59,7 @@ bool ThumbnailsEditorModel::FillDirectoryList() {
   if (!directoryList_.empty())
     return true;
   thumbnailsDirectory_.clear();
-  messages_.Show("No files found!", "Error");
+  messages_.Error("No files found!", "Error");
   return false;
 }
 
@@ -81,7 +81,7 @@ void ThumbnailsEditorModel::ReconcileLists() {
     if (it != directoryList_.end() && CompareNoCase(it->fileName, entry.fileName) == 0) {
       directoryList_.erase(it);
     } else {
-      messages_.Show(entry.fileName +
+      messages_.Warn(entry.fileName +
                      " was listed in the file but doesn't\nseem to be in the directory.");
     }
   }
@@ -161,7 +161,7 @@ void ThumbnailsEditorModel::CopyDescription(bool blankOnly) {
       blankOnly ? "Copy the current description to all BLANK\nfiles decriptions?"
                 : "Copy the current description to all other\nfiles decriptions? This will "
                   "overwrite all\nother description!";
-  if (messages_.Show(question, "Continue?", MessageIcon::Question, MessageButtons::YesNo) !=
+  if (messages_.Ask(question, "Continue?", MessageIcon::Question, MessageButtons::YesNo) !=
       MessageAnswer::Yes) {
     return;
   }
@@ -169,8 +169,8 @@ void ThumbnailsEditorModel::CopyDescription(bool blankOnly) {
     if (!blankOnly || entry.description.empty())
       entry.description = description_;
   }
-  messages_.Show(blankOnly ? "All BLANK descriptions updated. You must still save this file."
-                           : "All descriptions updated. You must still save this file.");
+  messages_.Report(blankOnly ? "All BLANK descriptions updated. You must still save this file."
+                             : "All descriptions updated. You must still save this file.");
 }
 
 void ThumbnailsEditorModel::CopyToAll() {
@@ -233,7 +233,7 @@ void ThumbnailsEditorModel::New() {
 
 void ThumbnailsEditorModel::Save() {
   if (thumbnailsFileName_.empty()) {
-    messages_.Show("No thmubnails file selected");
+    messages_.Error("No thmubnails file selected");
     return;
   }
   SaveStep();
@@ -250,7 +250,7 @@ void ThumbnailsEditorModel::SaveAs() {
 void ThumbnailsEditorModel::SaveStep() {
   CommitDescription();
   if (thumbnailsList_.empty()) {
-    messages_.Show("Nothing to save.");
+    messages_.Error("Nothing to save.");
     return;
   }
   WriteThumbnailsFile(messages_, thumbnailsFileName_, thumbnailsDirectory_, thumbnailsList_);
@@ -258,8 +258,8 @@ void ThumbnailsEditorModel::SaveStep() {
 
 bool ThumbnailsEditorModel::Close() {
   if (!thumbnailsFileName_.empty()) {
-    const MessageAnswer answer = messages_.Show("Do you want to save changes?", "Question",
-                                                MessageIcon::Question, MessageButtons::YesNoCancel);
+    const MessageAnswer answer = messages_.Ask("Do you want to save changes?", "Question",
+                                               MessageIcon::Question, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel)
       return false;
     if (answer == MessageAnswer::Yes)

@@ -52,7 +52,7 @@ bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string&
                         std::string& directory, ImageEntries& entries) {
   const Result<std::string> content = ReadWholeFile(path);
   if (!content) {
-    messages.Show(WithSystemReason("Error opening " + path + ".", path, content.reason()));
+    messages.Error(WithSystemReason("Error opening " + path + ".", path, content.reason()));
     return false;
   }
   return ReadThumbnailsText(messages, desktop, path, *content, directory, entries);
@@ -64,7 +64,7 @@ bool ReadThumbnailsText(Messages& messages, Desktop& desktop, const std::string&
 
   const std::string_view signature = kThumbnailsSignature;
   if (lines.empty() || lines[0].substr(0, signature.size()) != signature) {
-    messages.Show(
+    messages.Error(
         "Doesn't appear to be an ORV thumbnails file.\nVerify that this file was created with "
         "the\nThumbnails File Editor menu option.");
     return false;
@@ -74,7 +74,7 @@ bool ReadThumbnailsText(Messages& messages, Desktop& desktop, const std::string&
   // directory line corrected in a UTF-8 editor still reads as typed.
   directory = lines.size() > 1 ? TextFromStoredBytes(lines[1]) : std::string();
   if (!CheckExists(messages, directory)) {
-    messages.Show(
+    messages.Error(
         "There seems to be a problem with a path in this thumbnails file.\nCheck the path when "
         "the file is opened, it should be the 2nd line.");
     desktop.OpenInTextEditor(path);
@@ -110,12 +110,12 @@ bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std:
                          const ImageEntries& entries) {
   // The old file is replaced only once the new one is complete.
   if (const Status saved = SaveFileSafely(path, ThumbnailsText(directory, entries)); !saved) {
-    messages.Show(WithSystemReason("Error opening " + path, path, saved.reason()));
+    messages.Error(WithSystemReason("Error opening " + path, path, saved.reason()));
     return false;
   }
-  messages.Show("A total of " + std::to_string(entries.size()) +
-                    " thumbnails and descriptions were saved in\n" + path,
-                "ORV", MessageIcon::Information);
+  messages.Report("A total of " + std::to_string(entries.size()) +
+                      " thumbnails and descriptions were saved in\n" + path,
+                  "ORV", MessageIcon::Information);
   return true;
 }
 

@@ -65,11 +65,8 @@ LinksScriptsPage::LinksScriptsPage(LinksScriptsSettings& settings, Messages& mes
 QLayout* LinksScriptsPage::FileField(int editId, int editButtonId, int chooseButtonId,
                                      std::string& setting) {
   QLineEdit* edit = controls_.Edit(editId, EditKind::Text, setting);
-  QPushButton* editButton = MakeButton(editButtonId, "Edit");
-  QPushButton* choose = MakeButton(chooseButtonId, "...");
-  const int narrow = fontMetrics().horizontalAdvance(QStringLiteral("Edit")) * 2;
-  editButton->setMaximumWidth(narrow);
-  choose->setMaximumWidth(narrow);
+  QPushButton* editButton = MakeSmallButton(editButtonId, "Edit");
+  QPushButton* choose = MakeSmallButton(chooseButtonId, "...");
   connect(editButton, &QPushButton::clicked, this,
           [this, edit, &setting] { shell_.EditInNotepad(edit, setting); });
   connect(choose, &QPushButton::clicked, this,

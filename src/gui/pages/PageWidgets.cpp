@@ -56,6 +56,12 @@ QPushButton* MakeButton(int id, const char* text) {
   return button;
 }
 
+QPushButton* MakeSmallButton(int id, const char* text) {
+  QPushButton* button = MakeButton(id, text);
+  button->setMaximumWidth(button->minimumWidth());
+  return button;
+}
+
 QCheckBox* MakeCheck(int id, const char* text) {
   auto* check = new QCheckBox(QString::fromUtf8(text));
   check->setObjectName(IdName(id));
@@ -86,6 +92,15 @@ QLayout* ButtonOverSwatch(QPushButton* button, Swatch* swatch) {
   column->addWidget(button);
   column->addWidget(swatch);
   return column;
+}
+
+PathRow AddPathRow(QGridLayout* grid, int row, const char* label, int editId, int browseId) {
+  const PathRow path{MakeEdit(editId, EditKind::Text), MakeSmallButton(browseId, "...")};
+  grid->addWidget(MakeLabel(label), row, 0);
+  grid->addWidget(path.edit, row, 1);
+  grid->addWidget(path.browse, row, 2);
+  grid->setColumnStretch(1, 1);
+  return path;
 }
 
 QLayout* Row(std::initializer_list<QObject*> items) {

@@ -38,6 +38,8 @@ QLineEdit* MakeEdit(int id, EditKind kind, int maxLength = 0);
 // A multi-line edit whose text never grows beyond maxLength bytes.
 LimitedTextEdit* MakeMultiLineEdit(int id, int maxLength);
 QPushButton* MakeButton(int id, const char* text);
+// A button as narrow as its text, such as the "..." beside a field.
+QPushButton* MakeSmallButton(int id, const char* text);
 QCheckBox* MakeCheck(int id, const char* text);
 QRadioButton* MakeRadio(int id, const char* text);
 QLabel* MakeLabel(const char* text);
@@ -45,6 +47,12 @@ QLabel* MakeLabel(const char* text);
 QGroupBox* MakeGroup(const char* title, QGridLayout*& grid);
 // A colour button with its swatch right below it.
 QLayout* ButtonOverSwatch(QPushButton* button, Swatch* swatch);
+// A row of a grid: the label, the field that takes the room, and its "..." button beside it.
+struct PathRow {
+  QLineEdit* edit;
+  QPushButton* browse;
+};
+PathRow AddPathRow(QGridLayout* grid, int row, const char* label, int editId, int browseId);
 // A row of widgets and layouts packed to the left.
 QLayout* Row(std::initializer_list<QObject*> items);
 

@@ -1,12 +1,18 @@
 #include "gui/pages/PathsPage.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include "gui/DialogLayout.h"
 #include "gui/LimitedEdits.h"
+#include "gui/pages/PageWidgets.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
 
 namespace orv::gui {
@@ -43,57 +49,58 @@ PathsPage::PathsPage(PathsSettings& settings, Messages& messages, Desktop& deskt
 }
 
 void PathsPage::BuildControls() {
-  const DialogUnits du(font());
-  setFixedSize(du.Size(352, 222));
+  QGridLayout* directories = nullptr;
+  QGroupBox* directoryGroup = MakeGroup("Directory paths: (Example /var/www/html)", directories);
+  PathRow output =
+      AddPathRow(directories, 0, "HTM OutPut Directory:", kOutputDir, kOutputDirBrowse);
+  PathRow thumbs = AddPathRow(directories, 1, "Thumbnails Directory or File:", kThumbDirOrFile,
+                              kThumbDirOrFileBrowse);
+  outputDir_ = output.edit;
+  thumbDirOrFile_ = thumbs.edit;
+  edit_ = MakeSmallButton(kEdit, "Edit");
+  directories->addWidget(edit_, 1, 3);
+  useThumbsFile_ =
+      MakeCheck(kUseThumbsFile,
+                "Use Thumbnails File (Created with the Thumbnails File Editor in the Tools Menu)");
+  directories->addWidget(useThumbsFile_, 2, 0, 1, 4);
 
-  AddGroupBox(this, du, QStringLiteral("Directory paths: (Example /var/www/html)"),
-              {4, 4, 344, 70});
-  AddLabel(this, du, QStringLiteral("HTM OutPut Directory:"), {12, 20, 104, 9});
-  outputDir_ = AddEdit(this, du, kOutputDir, {118, 18, 186, 13});
-  auto* outputBrowse =
-      AddButton(this, du, kOutputDirBrowse, QStringLiteral("..."), {307, 18, 16, 13});
-  AddLabel(this, du, QStringLiteral("Thumbnails Directory or File:"), {12, 38, 104, 9});
-  thumbDirOrFile_ = AddEdit(this, du, kThumbDirOrFile, {118, 36, 186, 13});
-  auto* thumbBrowse =
-      AddButton(this, du, kThumbDirOrFileBrowse, QStringLiteral("..."), {307, 36, 16, 13});
-  edit_ = AddButton(this, du, kEdit, QStringLiteral("Edit"), {325, 36, 20, 13});
-  useThumbsFile_ = AddCheckBox(
-      this, du, kUseThumbsFile,
-      QStringLiteral("Use Thumbnails File (Created with the Thumbnails File Editor in the Tools "
-                     "Menu)"),
-      {12, 55, 332, 11});
+  QGridLayout* types = nullptr;
+  QGroupBox* typeGroup = MakeGroup("", types);
+  typeJpg_ = MakeCheck(kTypeJpg, "jpg");
+  typeJpeg_ = MakeCheck(kTypeJpeg, "jpeg");
+  typeGif_ = MakeCheck(kTypeGif, "gif");
+  types->addLayout(Row({typeJpg_, typeJpeg_, typeGif_, nullptr}), 0, 0);
 
-  AddGroupBox(this, du, QString(), {4, 78, 344, 22});
-  typeJpg_ = AddCheckBox(this, du, kTypeJpg, QStringLiteral("jpg"), {16, 86, 40, 10});
-  typeJpeg_ = AddCheckBox(this, du, kTypeJpeg, QStringLiteral("jpeg"), {70, 86, 40, 10});
-  typeGif_ = AddCheckBox(this, du, kTypeGif, QStringLiteral("gif"), {124, 86, 40, 10});
+  QGridLayout* web = nullptr;
+  QGroupBox* webGroup = MakeGroup("Web Paths (Example: ../images)", web);
+  PathRow thumbWeb = AddPathRow(web, 0, "Thumbnails Web Path:", kThumbWebPath, kThumbWebPathBrowse);
+  PathRow fullSize =
+      AddPathRow(web, 1, "Full Size Images Web Path:", kFullSizeWebPath, kFullSizeWebPathBrowse);
+  PathRow bgImage =
+      AddPathRow(web, 2, "Background Image Web Path:", kBgImageWebPath, kBgImageBrowse);
+  thumbWebPath_ = thumbWeb.edit;
+  fullSizeWebPath_ = fullSize.edit;
+  bgImageWebPath_ = bgImage.edit;
 
-  AddGroupBox(this, du, QStringLiteral("Web Paths (Example: ../images)"), {4, 104, 262, 78});
-  AddLabel(this, du, QStringLiteral("Thumbnails Web Path:"), {12, 122, 104, 9});
-  thumbWebPath_ = AddEdit(this, du, kThumbWebPath, {118, 120, 126, 13});
-  auto* thumbWebBrowse =
-      AddButton(this, du, kThumbWebPathBrowse, QStringLiteral("..."), {246, 120, 16, 13});
-  AddLabel(this, du, QStringLiteral("Full Size Images Web Path:"), {12, 142, 104, 9});
-  fullSizeWebPath_ = AddEdit(this, du, kFullSizeWebPath, {118, 140, 126, 13});
-  auto* fullSizeBrowse =
-      AddButton(this, du, kFullSizeWebPathBrowse, QStringLiteral("..."), {246, 140, 16, 13});
-  AddLabel(this, du, QStringLiteral("Background Image Web Path:"), {12, 162, 104, 9});
-  bgImageWebPath_ = AddEdit(this, du, kBgImageWebPath, {118, 160, 126, 13});
-  auto* bgBrowse = AddButton(this, du, kBgImageBrowse, QStringLiteral("..."), {246, 160, 16, 13});
+  thumbPrefix_ = MakeEdit(kThumbPrefix, EditKind::Text, 11);
+  thumbPrefix_->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 16);
+  auto* prefix = new QVBoxLayout;
+  prefix->addWidget(MakeLabel("Thumbnail\nprefix:"));
+  prefix->addWidget(thumbPrefix_);
+  prefix->addStretch(1);
 
-  AddLabel(this, du, QStringLiteral("Thumbnail\nprefix:"), {278, 114, 66, 18});
-  thumbPrefix_ = AddEdit(this, du, kThumbPrefix, {278, 134, 62, 13});
-  LimitLineEdit(thumbPrefix_, 11, false);
+  openFirstPage_ = MakeCheck(kOpenFirstPage, "Open First Page When Done.");
 
-  openFirstPage_ = AddCheckBox(this, du, kOpenFirstPage,
-                               QStringLiteral("Open First Page When Done."), {8, 192, 160, 11});
-
-  // The shared field first; the tab order follows the page from top to bottom.
-  setTabOrder(outputDir_, outputBrowse);
-  setTabOrder(outputBrowse, thumbDirOrFile_);
-  setTabOrder(thumbDirOrFile_, thumbBrowse);
-  setTabOrder(thumbBrowse, edit_);
-  setTabOrder(edit_, useThumbsFile_);
+  auto* webRow = new QHBoxLayout;
+  webRow->addWidget(webGroup, 1);
+  webRow->addLayout(prefix);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(6, 6, 6, 6);
+  page->addWidget(directoryGroup);
+  page->addWidget(typeGroup);
+  page->addLayout(webRow);
+  page->addWidget(openFirstPage_);
+  page->addStretch(1);
 
   BindFlag(typeJpg_, settings_.typeJpg);
   BindFlag(typeJpeg_, settings_.typeJpeg);
@@ -101,13 +108,14 @@ void PathsPage::BuildControls() {
   BindFlag(openFirstPage_, settings_.openFirstPage);
   connect(useThumbsFile_, &QCheckBox::toggled, this, &PathsPage::OnUseThumbsFileToggled);
 
-  connect(outputBrowse, &QPushButton::clicked, this, &PathsPage::ChooseOutputDir);
-  connect(thumbBrowse, &QPushButton::clicked, this, &PathsPage::ChooseThumbDirOrFile);
-  connect(thumbWebBrowse, &QPushButton::clicked, this,
+  connect(output.browse, &QPushButton::clicked, this, &PathsPage::ChooseOutputDir);
+  connect(thumbs.browse, &QPushButton::clicked, this, &PathsPage::ChooseThumbDirOrFile);
+  connect(thumbWeb.browse, &QPushButton::clicked, this,
           [this] { shell_.BrowseForFolder("Select Thumbnails Web Path", thumbWebPath_, true); });
-  connect(fullSizeBrowse, &QPushButton::clicked, this,
+  connect(fullSize.browse, &QPushButton::clicked, this,
           [this] { shell_.BrowseForFolder("Select Image Web Path", fullSizeWebPath_, true); });
-  connect(bgBrowse, &QPushButton::clicked, this, [this] { shell_.ChooseAnyFile(bgImageWebPath_); });
+  connect(bgImage.browse, &QPushButton::clicked, this,
+          [this] { shell_.ChooseAnyFile(bgImageWebPath_); });
   connect(edit_, &QPushButton::clicked, this, &PathsPage::OnEdit);
 }
 

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/ScreenFit.h"
+
 namespace orv::gui {
 
 namespace {
@@ -50,9 +52,10 @@ QString ClosestStyle(const QString& family, int weight, bool italic) {
 }
 
 QFont PresetFont(const FontPreset& preset) {
-  // No point size: the chooser shows its own default size.
   const QString family = QString::fromStdString(preset.face);
   QFont font(family);
+  if (preset.pointSizeTenths > 0)
+    font.setPointSizeF(preset.pointSizeTenths / 10.0);
   font.setWeight(static_cast<QFont::Weight>(preset.weight));
   font.setItalic(preset.italic);
   font.setUnderline(preset.underline);
@@ -89,6 +92,17 @@ class EmbeddedFontDialog : public QFontDialog {
 
 }  // namespace
 
+QString BrowserFamily(const QString& family) {
+  // Qt names a family installed from more than one foundry "Nimbus Sans [urw]"; a browser
+  // knows it as "Nimbus Sans" and would match nothing by the longer name.
+  if (family.endsWith(QLatin1Char(']'))) {
+    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+    if (open > 0)
+      return family.left(open);
+  }
+  return family;
+}
+
 HeaderFontDialog::HeaderFontDialog(const FontPreset& preset, QWidget* parent)
     : QDialog(parent), presetFace_(QString::fromStdString(preset.face)) {
   setWindowTitle(tr("Font"));
@@ -101,7 +115,10 @@ HeaderFontDialog::HeaderFontDialog(const FontPreset& preset, QWidget* parent)
   // A face that is not installed has no row in the list, which then selects another one. The
   // face field still names the stored face, and OK keeps it unless the user picks a face.
   shownFamily_ = fontDialog_->currentFont().family();
-  if (shownFamily_ != presetFace_) {
+  if (BrowserFamily(shownFamily_) == BrowserFamily(presetFace_)) {
+    // A face stored with its foundry by an older version comes back without it.
+    presetFace_ = BrowserFamily(shownFamily_);
+  } else {
     for (QLineEdit* edit : fontDialog_->findChildren<QLineEdit*>()) {
       if (edit->text() == shownFamily_) {
         edit->setText(presetFace_);
@@ -129,12 +146,14 @@ HeaderFontDialog::HeaderFontDialog(const FontPreset& preset, QWidget* parent)
   layout->addWidget(fontDialog_);
   layout->addLayout(colourRow);
   layout->addWidget(buttons);
+  FitToScreen(this);
 }
 
 FontChoice HeaderFontDialog::Choice() const {
   const QFont font = fontDialog_->currentFont();
   FontChoice choice;
-  choice.face = (font.family() == shownFamily_ ? presetFace_ : font.family()).toStdString();
+  choice.face =
+      (font.family() == shownFamily_ ? presetFace_ : BrowserFamily(font.family())).toStdString();
   choice.weight = font.weight();
   choice.italic = font.italic();
   choice.underline = font.underline();

@@ -16,6 +16,10 @@ namespace orv::gui {
 
 std::optional<FontChoice> RunHeaderFontDialog(const FontPreset& preset, QWidget* parent);
 
+// A family as the toolkit lists it, without the foundry it adds in brackets when the family is
+// installed from several: the name a page's font element gives the browser.
+QString BrowserFamily(const QString& family);
+
 // The dialog behind RunHeaderFontDialog: the font dialog's face, style, size and effects, and
 // a colour that starts at black.
 class HeaderFontDialog : public QDialog {

@@ -1,9 +1,14 @@
 #include "gui/shell/OptionsDialog.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "gui/DialogLayout.h"
+#include "gui/ScreenFit.h"
 
 namespace orv::gui {
 
@@ -15,19 +20,40 @@ OptionsDialog::OptionsDialog(ShellTools& shell, std::string editorPath, std::str
       creatorPath_(std::move(creatorPath)) {
   setObjectName(IdName(135));
   setWindowTitle(QStringLiteral("Options"));
-  const DialogUnits du(font());
-  setFixedSize(du.Size(236, 94));
-
-  AddLabel(this, du, QStringLiteral("Thumbnail Creator Program:"), {7, 7, 200, 9});
-  creator_ = AddEdit(this, du, kCreator, {7, 18, 202, 13});
-  auto* creatorBrowse =
-      AddButton(this, du, kCreatorBrowse, QStringLiteral("..."), {212, 18, 17, 13});
-  AddLabel(this, du, QStringLiteral("Image Editor Program:"), {7, 38, 200, 9});
-  editor_ = AddEdit(this, du, kEditor, {7, 49, 202, 13});
-  auto* editorBrowse = AddButton(this, du, kEditorBrowse, QStringLiteral("..."), {212, 49, 17, 13});
-  auto* ok = AddButton(this, du, kOk, QStringLiteral("OK"), {117, 73, 54, 14});
+  const auto browse = [](int id) {
+    auto* button = Named(new QPushButton(QStringLiteral("...")), id);
+    button->setAutoDefault(false);
+    return button;
+  };
+  creator_ = Named(new QLineEdit, kCreator);
+  auto* creatorBrowse = browse(kCreatorBrowse);
+  editor_ = Named(new QLineEdit, kEditor);
+  auto* editorBrowse = browse(kEditorBrowse);
+  auto* ok = Named(new QPushButton(QStringLiteral("OK")), kOk);
   ok->setDefault(true);
-  auto* cancel = AddButton(this, du, kCancel, QStringLiteral("Cancel"), {175, 73, 54, 14});
+  auto* cancel = Named(new QPushButton(QStringLiteral("Cancel")), kCancel);
+  cancel->setAutoDefault(false);
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(new QLabel(QStringLiteral("Thumbnail Creator Program:")), 0, 0, 1, 2);
+  fields->addWidget(creator_, 1, 0);
+  fields->addWidget(creatorBrowse, 1, 1);
+  fields->addWidget(new QLabel(QStringLiteral("Image Editor Program:")), 2, 0, 1, 2);
+  fields->addWidget(editor_, 3, 0);
+  fields->addWidget(editorBrowse, 3, 1);
+  fields->setColumnStretch(0, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+  // As wide as it was designed, and as high as its controls need; it grows in width only.
+  resize(DialogUnits(font()).Size(236, 94).width(), sizeHint().height());
+  setMaximumHeight(sizeHint().height());
+  FitToScreen(this);
 
   connect(creatorBrowse, &QPushButton::clicked, this, [this] { Choose(creatorPath_); });
   connect(editorBrowse, &QPushButton::clicked, this, [this] { Choose(editorPath_); });

@@ -17,7 +17,6 @@ class QtMessages : public Messages {
   explicit QtMessages(QWidget* owner = nullptr) : owner_(owner) {}
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
-  using Messages::Show;
   MessageAnswer Show(const Message& message) override;
 
  private:

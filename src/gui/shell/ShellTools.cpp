@@ -67,12 +67,12 @@ bool ShellTools::EditInNotepad(QLineEdit* source, std::string& result) {
     // Nothing to open, so nothing failed as far as the caller goes; but a click that does
     // nothing visible leaves the user guessing.
     if (!desktop_.OpenInTextEditor({}))
-      messages_.Show(NoTextEditorText(), "Error", MessageIcon::Error);
+      messages_.Error(NoTextEditorText(), "Error", MessageIcon::Error);
     return true;
   }
   result = text;
   if (!desktop_.OpenInTextEditor(text)) {
-    messages_.Show("Error opening file!", "Error", MessageIcon::Error);
+    messages_.Error("Error opening file!", "Error", MessageIcon::Error);
     return false;
   }
   return true;

@@ -14,14 +14,17 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenamePreflight.h"
+#include "core/rename/RenameRequest.h"
 #include "core/rename/RenameUndo.h"
 #include "core/rename/RenameWorker.h"
 #include "gui/DialogLayout.h"
+#include "gui/ScreenFit.h"
 
 namespace orv::gui {
 
@@ -66,7 +69,6 @@ class BatchRenameDialog::RunBridge : public RenameObserver, public Messages {
     dialog_.worker_.OnUiThread([&] { dialog_.RefreshAfterRun(); });
   }
 
-  using Messages::Show;
   MessageAnswer Show(const Message& message) override {
     MessageAnswer answer = MessageAnswer::Ok;
     dialog_.worker_.OnUiThread([&] { answer = dialog_.messages_.Show(message); });
@@ -83,6 +85,7 @@ BatchRenameDialog::BatchRenameDialog(Messages& messages, Desktop& desktop, Choos
   setObjectName(QString::number(kDialog));
   setWindowTitle(QStringLiteral("Batch Rename"));
   BuildLayout();
+  FitToScreen(this);
 }
 
 BatchRenameDialog::~BatchRenameDialog() {
@@ -227,6 +230,9 @@ void BatchRenameDialog::BuildLayout() {
   cancelButton_->setEnabled(false);
   undoButton_ = button("Undo Last Run", kUndoLastRun);
   undoButton_->setEnabled(false);
+  // "Undo Last Run" stands first in its row, so Tab reaches it before "Rename".
+  QWidget::setTabOrder(clearAll, undoButton_);
+  SetTabOrder({undoButton_, renameButton_, closeButton_, cancelButton_});
   auto* commands = new QHBoxLayout;
   commands->addWidget(undoButton_);
   commands->addStretch();
@@ -345,36 +351,19 @@ void BatchRenameDialog::StartRename() {
   oldPathEdit_->clear();
   newPathEdit_->clear();
 
-  if (batchDir_.empty()) {
-    messages_.Show("You must select a directory containing the files to be renamed.", "Error",
-                   MessageIcon::Error);
-    directoryEdit_->setFocus();
+  const RenameRequestCheck check = CheckRenameRequest(
+      {batchDir_, &list_, {!useNewNameButton_->isChecked(), atBeginning_.load()}, newName_},
+      messages_);
+  if (!check.ok) {
+    if (check.focus == RenameField::Directory)
+      directoryEdit_->setFocus();
+    else if (check.focus == RenameField::NewName)
+      newNameEdit_->setFocus();
     return;
   }
   RemoveOneTrailing(batchDir_, '/');
-  if (list_.Count() == 0) {
-    messages_.Show("No files in list!");
-    return;
-  }
-  if (list_.SelectedIndices().empty()) {
-    messages_.Show("No files selected to rename!");
-    return;
-  }
-  if (useNewNameButton_->isChecked()) {
-    if (newName_.empty()) {
-      messages_.Show("You specify a new file name.", "Error", MessageIcon::Error);
-      newNameEdit_->setFocus();
-      return;
-    }
-    // A "/" would move the files into another folder instead of renaming them.
-    if (newName_.find('/') != std::string::npos) {
-      messages_.Show("The new file name can't contain \"/\".", "Error", MessageIcon::Error);
-      newNameEdit_->setFocus();
-      return;
-    }
-  }
   firstNumber_ = FirstNumber(startText_);
-  const MessageAnswer answer = messages_.Show(
+  const MessageAnswer answer = messages_.Ask(
       "Do you really want to continue with renaming the selected files in\n" + batchDir_ + "?",
       "Question", MessageIcon::Question, MessageButtons::YesNo);
   if (answer != MessageAnswer::Yes)
@@ -394,11 +383,10 @@ void BatchRenameDialog::StartRename() {
   // Every clash the run would meet, before anything is renamed.
   const auto preflight = CheckRenamePlan(params, {keepName_.load(), atBeginning_.load()});
   if (preflight && !preflight->clashes.empty()) {
-    Message question{PreflightQuestionText(*preflight), "Question", MessageIcon::Question,
-                     MessageButtons::YesNo};
-    question.defaultNo = true;
-    if (messages_.Show(question) != MessageAnswer::Yes)
+    if (messages_.Ask(PreflightQuestionText(*preflight), "Question", MessageIcon::Question,
+                      MessageButtons::YesNo, true) != MessageAnswer::Yes) {
       return;
+    }
   }
   runDir_ = batchDir_;
   running_ = true;
@@ -497,21 +485,32 @@ void BatchRenameDialog::UndoLastRun() {
     UpdateUndoButton();
     return;
   }
-  Message question{UndoQuestionText(dir, contents->renamed), "Question", MessageIcon::Question,
-                   MessageButtons::YesNo};
-  question.defaultNo = true;
-  if (messages_.Show(question) != MessageAnswer::Yes)
+  if (messages_.Ask(UndoQuestionText(dir, contents->renamed), "Question", MessageIcon::Question,
+                    MessageButtons::YesNo, true) != MessageAnswer::Yes) {
     return;
-  const UndoResult result = UndoJournal(*last);
+  }
+  running_ = true;
+  closeWhenDone_ = false;
+  undoButton_->setEnabled(false);
+  renameButton_->setEnabled(false);
+  closeButton_->setEnabled(false);
+  auto result = std::make_shared<UndoResult>();
+  worker_.Start([journal = *last, result] { *result = UndoJournal(journal); },
+                [this, dir, result] { UndoFinished(dir, *result); });
+}
+
+void BatchRenameDialog::UndoFinished(const std::string& dir, const UndoResult& result) {
+  renameButton_->setEnabled(true);
+  closeButton_->setEnabled(true);
   if (!result.applied) {
-    messages_.Show(UndoReportText(result), "Error", MessageIcon::Error);
+    messages_.Error(UndoReportText(result), "Error", MessageIcon::Error);
+  } else if (result.skipped.empty() && result.error.empty()) {
+    messages_.Report(UndoReportText(result), kAppName, MessageIcon::Information);
   } else {
-    const bool clean = result.skipped.empty() && result.error.empty();
-    messages_.Show(UndoReportText(result), kAppName,
-                   clean ? MessageIcon::Information : MessageIcon::Warning);
+    messages_.Warn(UndoReportText(result), kAppName, MessageIcon::Warning);
   }
   RescanList(dir);
-  UpdateUndoButton();
+  WorkerFinished();
 }
 
 void BatchRenameDialog::WorkerFinished() {

@@ -15,6 +15,7 @@
 #include "core/rename/RenameListModel.h"
 #include "core/rename/RenameNaming.h"
 #include "core/rename/RenameScan.h"
+#include "core/rename/RenameUndo.h"
 #include "gui/Choosers.h"
 #include "gui/shell/ShellTools.h"
 #include "gui/tools/DialogWorker.h"
@@ -99,8 +100,11 @@ class BatchRenameDialog : public QDialog {
   void StartRename();
   void CancelRename();
   void CloseDialog();
-  // Takes back the last run in batchDir_ from its journal, after asking.
+  // Takes back the last run in batchDir_ from its journal, after asking. The files are renamed
+  // back on the worker, as a run renames them; the window stays responsive meanwhile.
   void UndoLastRun();
+  // On the user-interface thread once the undo's worker is done.
+  void UndoFinished(const std::string& dir, const UndoResult& result);
   // "Undo Last Run" is enabled while no run goes on and the last run in batchDir_ can be
   // undone.
   void UpdateUndoButton();

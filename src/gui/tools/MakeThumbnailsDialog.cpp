@@ -14,6 +14,7 @@
 
 #include "core/platform/Strings.h"
 #include "gui/DialogLayout.h"
+#include "gui/ScreenFit.h"
 
 namespace orv::gui {
 
@@ -41,7 +42,7 @@ class MakeThumbnailsDialog::RunBridge : public ThumbnailObserver {
   }
   void PlanFailed(const std::string& error) {
     dialog_.worker_.OnUiThread([&] {
-      dialog_.messages_.Show(error, "Error", MessageIcon::Error);
+      dialog_.messages_.Error(error, "Error", MessageIcon::Error);
       dialog_.summary_->clear();
     });
   }
@@ -60,6 +61,7 @@ MakeThumbnailsDialog::MakeThumbnailsDialog(Messages& messages, Choosers& chooser
   setObjectName(QString::number(kDialog));
   setWindowTitle(QStringLiteral("Make Thumbnails"));
   BuildLayout();
+  FitToScreen(this);
   photosDir_->setText(Q(values.photosDir));
   thumbDir_->setText(Q(values.thumbDir));
   prefix_->setText(Q(values.prefix));
@@ -157,8 +159,10 @@ void MakeThumbnailsDialog::BuildLayout() {
   top->addWidget(failures_, 1);
   top->addLayout(commands);
 
-  fields_ = {photosDir_, thumbDir_, photosBrowse, thumbBrowse,    prefix_,
-             maxWidth_,  maxHeight_, quality_,    maxMegapixels_, force_};
+  fields_ = {photosDir_, thumbDir_,  photosBrowse, thumbBrowse,    prefix_,
+             maxWidth_,  maxHeight_, quality_,     maxMegapixels_, force_};
+  // Each folder's "..." right after its field, as they stand.
+  SetTabOrder({photosDir_, photosBrowse, thumbDir_, thumbBrowse, prefix_});
 
   connect(photosBrowse, &QPushButton::clicked, this,
           [this] { ChooseFolder(photosDir_, "Select the Folder of the Photos"); });
@@ -196,7 +200,14 @@ void MakeThumbnailsDialog::Start() {
       static_cast<uint64_t>(Atoi(maxMegapixels_->text().toStdString())) * 1000000;
   params.force = force_->isChecked();
   if (const Status refused = CheckThumbnailParams(params); !refused) {
-    messages_.Show(refused.reason(), "Error", MessageIcon::Error);
+    messages_.Error(refused.reason(), "Error", MessageIcon::Error);
+    // The user goes on where something is missing: the first folder not given yet.
+    for (QLineEdit* folder : {photosDir_, thumbDir_}) {
+      if (folder->text().isEmpty()) {
+        folder->setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
     return;
   }
 
@@ -270,7 +281,7 @@ void MakeThumbnailsDialog::RunEnded(const ThumbnailResult& result) {
   lastResult_ = result;
   if (!result.error.empty()) {
     summary_->clear();
-    messages_.Show(result.error, "Error", MessageIcon::Error);
+    messages_.Error(result.error, "Error", MessageIcon::Error);
     return;
   }
   summary_->setText(Q(ThumbnailSummary(result)) +

@@ -18,6 +18,7 @@
 
 #include "gui/DialogLayout.h"
 #include "gui/LimitedEdits.h"
+#include "gui/ScreenFit.h"
 
 namespace orv::gui {
 
@@ -243,6 +244,15 @@ void ThumbnailsFileEditor::BuildLayout() {
   layout->addWidget(descriptionBox_);
   layout->addLayout(closeRow);
   resize(760, 600);
+  FitToScreen(this);
+
+  // Tab follows the window row by row: the paths and their button, then the lists from left
+  // to right with the buttons between them.
+  const auto control = [this](Id id) { return findChild<QWidget*>(IdName(id)); };
+  SetTabOrder({directoryField_, control(kExplorer), fileNameField_, control(kTop), control(kUp),
+               control(kDown), control(kBottom), thumbnailsBox_, control(kMoveIn),
+               control(kMoveOut), directoryBox_, control(kCopyToBlank), control(kCopyToAll),
+               descriptionBox_, close});
 }
 
 template <typename Command>

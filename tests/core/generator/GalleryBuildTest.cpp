@@ -93,6 +93,8 @@ TEST_F(GalleryBuildTest, SpreadsImagesOverPages) {
                                           " images.");
     EXPECT_EQ(messages.shown[0].caption, "Information");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messages.shown[0].kind, MessageKind::Report);
+    EXPECT_TRUE(result.unreadFiles.empty());
   }
   EXPECT_TRUE(desktop.opened.empty());  // opening is the caller's business
 }
@@ -385,9 +387,52 @@ TEST_F(GalleryBuildTest, FailuresNameTheirTab) {
     EXPECT_EQ(result.failedTab, c.tab);
     EXPECT_EQ(result.focusControl, c.focus);
     EXPECT_EQ(result.selectFocusText, c.select);
-    EXPECT_EQ(messages.shown.size(), 1u);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].kind, MessageKind::Error);
     EXPECT_TRUE(OutputFiles().empty());
     settings = saved;
+  }
+}
+
+// Every snippet and links file that could not be read is in the build's report once, with its
+// reason, however many pages (on however many threads) missed it; the pages are written
+// without it and the build succeeds.
+TEST_F(GalleryBuildTest, TheReportNamesEachFileItCouldNotRead) {
+  Thumbs(9);
+  settings.imageLayout.imageRows = "1";
+  settings.imageLayout.imageCols = "1";
+  dir.MakeDir("folder");
+  for (const bool galleryView : {true, false}) {
+    SCOPED_TRACE(galleryView ? "Gallery View" : "Frame View");
+    settings.imageLayout.galleryView = galleryView;
+    settings.linksScripts.headSectionFile = dir / "head.txt";
+    settings.linksScripts.bodySectionFile = dir / "folder";
+    settings.linksScripts.imagesHrefFile = dir / "href.txt";
+    settings.linksScripts.linksFile = dir / "links.txt";
+    const BuildResult result = Build();
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.pageCount, 9);
+    const std::string missing = "No such file or directory";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"headSectionFile", dir / "head.txt"},
+        {"bodySectionFile", dir / "folder"},
+        {"imagesHrefFile", dir / "href.txt"},
+        {"linksFile", dir / "links.txt"}};
+    ASSERT_EQ(result.unreadFiles.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+      EXPECT_EQ(result.unreadFiles[k].setting, expected[k].first);
+      EXPECT_EQ(result.unreadFiles[k].path, expected[k].second);
+      EXPECT_EQ(result.unreadFiles[k].reason, k == 1 ? "Is a directory" : missing);
+    }
+    for (const char* name : {"head.txt", "href.txt", "links.txt"})
+      dir.Write(name, "A\r\na.htm\r\n");
+    std::filesystem::remove(dir / "folder");
+    dir.Write("folder", "");
+    EXPECT_TRUE(Build().unreadFiles.empty());
+    std::filesystem::remove(dir / "folder");
+    dir.MakeDir("folder");
+    for (const char* name : {"head.txt", "href.txt", "links.txt"})
+      std::filesystem::remove(dir / name);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "core/generator/PageSections.h"
 #include "core/platform/Strings.h"
 #include "support/TempDir.h"
@@ -73,10 +75,10 @@ TEST(LinksTable, MissingFileWritesNothing) {
   GallerySettings settings;
   settings.linksScripts.linksFile = dir / "none.txt";
   PageText page;
-  WriteLinksTable(page, settings);
+  EXPECT_EQ(WriteLinksTable(page, settings).systemError(), ENOENT);
   EXPECT_EQ(page.Bytes(), "");
   settings.linksScripts.linksFile = dir.Write("links.txt", "A\r\na.htm\r\n");
-  WriteLinksTable(page, settings);
+  EXPECT_TRUE(WriteLinksTable(page, settings));
   EXPECT_EQ(page.Bytes(), ToCrLf(kStart + Cell("a.htm\n", "A") + kEnd));
 }
 

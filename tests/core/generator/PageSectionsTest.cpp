@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "core/platform/Strings.h"
@@ -42,7 +43,7 @@ const char kHeadOpening[] =
 
 class DocumentHeadTest : public SectionTest {};
 TEST_P(DocumentHeadTest, Bytes) {
-  EXPECT_EQ(Write([](PageText& p, GallerySettings& s) { WriteDocumentHead(p, s); }),
+  EXPECT_EQ(Write([](PageText& p, GallerySettings& s) { (void)WriteDocumentHead(p, s); }),
             ToCrLf("[" + GetParam().expected));
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -98,13 +99,14 @@ TEST(SnippetFiles, ReadWholeWithLineBreaksAndNulDropped) {
   EXPECT_EQ(ReadSnippetFile(path), std::string("a\nb\ncd\r"));
   EXPECT_EQ(ReadSnippetFile(dir / "none.txt"), "");
   PageText page;
-  AppendSnippetFile(page, path);
+  EXPECT_TRUE(AppendSnippetFile(page, path));
   EXPECT_EQ(page.Bytes(), "\r\n\r\na\r\nb\r\ncd\r\r\n\r\n");
-  AppendSnippetFile(page, dir / "none.txt");
-  AppendSnippetFile(page, dir.path());  // a directory is no snippet
+  EXPECT_EQ(AppendSnippetFile(page, dir / "none.txt").systemError(), ENOENT);
+  // A directory is no snippet.
+  EXPECT_EQ(AppendSnippetFile(page, dir.path()).systemError(), EISDIR);
   EXPECT_EQ(page.Bytes(), "\r\n\r\na\r\nb\r\ncd\r\r\n\r\n");
   page.Clear();
-  AppendSnippetFile(page, dir.Write("empty.txt", ""));
+  EXPECT_TRUE(AppendSnippetFile(page, dir.Write("empty.txt", "")));
   EXPECT_EQ(page.Bytes(), "\r\n\r\n\r\n\r\n");
 }
 

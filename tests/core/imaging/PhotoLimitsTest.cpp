@@ -12,6 +12,7 @@
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImageHeader.h"
 #include "core/imaging/JpegDecoder.h"
+#include "core/imaging/PhotoFormats.h"
 #include "core/imaging/ThumbnailJob.h"
 #include "support/BombFixtures.h"
 #include "support/PhotoFixtures.h"
@@ -36,7 +37,7 @@ TEST(PhotoHeaderTest, ReadsWhatDecidesTheCostOfADecode) {
 
   const Result<PhotoHeader> jpeg = HeaderOf(test::TempDir::Read(dir / "p.jpg"));
   ASSERT_TRUE(jpeg) << jpeg.reason();
-  EXPECT_EQ(jpeg->kind, PhotoKind::Jpeg);
+  EXPECT_EQ(jpeg->format, PhotoFormatId::Jpeg);
   EXPECT_EQ(jpeg->size, (ImageSize{640, 480}));
   EXPECT_EQ(jpeg->components, 3);
   EXPECT_TRUE(jpeg->progressive);
@@ -83,7 +84,7 @@ TEST(PhotoHeaderTest, RefusesWhatIsNoPhotoOrIsCutShortOrDamaged) {
   std::string badSampling = jpeg;
   badSampling[frame + 11] = '\x51';
   const Case cases[] = {
-      {"%PDF-1.4", "not a JPEG or GIF image"},
+      {"%PDF-1.4", "not a photo of a known format (" + PhotoFormatList() + ")"},
       {jpeg.substr(0, frame + 6), "the file is cut short (truncated)"},
       {zeroWide, "the JPEG gives a side of 0 pixels"},
       {badSampling, "the JPEG's frame header is damaged"},
@@ -101,11 +102,10 @@ TEST(PhotoHeaderTest, RefusesWhatIsNoPhotoOrIsCutShortOrDamaged) {
 TEST(DecodeLimitsTest, NamesTheLimitAPhotoIsOver) {
   PhotoHeader jpeg;
   jpeg.size = {18000, 18000};
-  EXPECT_EQ(CheckDecodeLimits(jpeg, {}).reason(),
-            "18000 × 18000 is over the 100-megapixel limit");
+  EXPECT_EQ(CheckDecodeLimits(jpeg, {}).reason(), "18000 × 18000 is over the 100-megapixel limit");
   EXPECT_TRUE(CheckDecodeLimits(jpeg, DecodeLimits{.maxPixels = 324'000'000}));
   PhotoHeader gif;
-  gif.kind = PhotoKind::Gif;
+  gif.format = PhotoFormatId::Gif;
   gif.size = {10, 10};
   gif.canvas = {20000, 6000};
   gif.frames = 3;
@@ -118,7 +118,7 @@ TEST(DecodeLimitsTest, NamesTheLimitAPhotoIsOver) {
 
 // The decode of the JPEG `bytes`, read from a file in memory as a photo is read.
 Result<ScaledJpeg> DecodeJpeg(const std::string& bytes, int scale,
-                               const JpegDecodeLimits& limits = {}) {
+                              const JpegDecodeLimits& limits = {}) {
   const int fd = ::memfd_create("photo", MFD_CLOEXEC);
   EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   Result<ScaledJpeg> decoded = DecodeScaledJpeg(fd, scale, limits);
@@ -232,7 +232,8 @@ TEST(PhotoBombTest, EveryBombIsRefusedWithTheLimitItIsOver) {
     EXPECT_EQ(result.made, 1u);
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_EQ(result.failures[0].reason, bomb.reason);
-    EXPECT_EQ(result.failures[0].overPixelLimit, bomb.reason.find("megapixel") != std::string::npos);
+    EXPECT_EQ(result.failures[0].overPixelLimit,
+              bomb.reason.find("megapixel") != std::string::npos);
   }
 
   // Within the limits the same kind of file is an ordinary photo.

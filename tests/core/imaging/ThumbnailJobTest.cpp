@@ -1,9 +1,9 @@
 #include "core/imaging/ThumbnailJob.h"
 
 #include <gtest/gtest.h>
-#include <vips/vips.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vips/vips.h>
 
 #include <filesystem>
 #include <string>
@@ -79,6 +79,25 @@ class ThumbnailJobTest : public ::testing::Test {
   test::TempDir dir;
   ThumbnailParams params;
 };
+
+TEST(ThumbnailSummary, CountsInTheFormOfTheirNumber) {
+  struct Case {
+    size_t made, upToDate, failed;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, 0, 0, "1 thumbnail made, 0 up to date, 0 failed."},
+      {0, 1, 1, "0 thumbnails made, 1 up to date, 1 failed."},
+      {12, 3, 2, "12 thumbnails made, 3 up to date, 2 failed."},
+  };
+  for (const Case& c : cases) {
+    ThumbnailResult result;
+    result.made = c.made;
+    result.upToDate = c.upToDate;
+    result.failed = c.failed;
+    EXPECT_EQ(ThumbnailSummary(result), c.text);
+  }
+}
 
 TEST_F(ThumbnailJobTest, FitsTheBoxKeepsTheAspectAndNeverEnlarges) {
   struct Case {
@@ -256,7 +275,7 @@ TEST_F(ThumbnailJobTest, ReportsEveryUnreadablePhotoAndGoesOn) {
     EXPECT_FALSE(failure.reason.empty()) << failure.photoName;
     EXPECT_FALSE(std::filesystem::exists(Thumb(failure.photoName))) << failure.photoName;
   }
-  EXPECT_EQ(ThumbnailSummary(result), canLock ? "1 thumbnails made, 0 up to date, 5 failed."
+  EXPECT_EQ(ThumbnailSummary(result), canLock ? "1 thumbnail made, 0 up to date, 5 failed."
                                               : "2 thumbnails made, 0 up to date, 4 failed.");
   // Nothing half-made is left behind.
   EXPECT_EQ(Names(params.thumbDir).size(), result.made);

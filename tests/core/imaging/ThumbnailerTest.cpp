@@ -59,11 +59,11 @@ TEST(ThumbnailerTest, ScaledJpegDecodeMatchesLibvipsThumbnailByteForByte) {
   // in a box that is not square; a grey one; CMYK ones (stored inverted, as libvips writes
   // them) and a progressive one.
   const Case cases[] = {
-      {2003, 1501, {120, 120}, 0, false},        {1003, 757, {120, 100}, 0, false},
-      {997, 333, {200, 120}, 0, false},          {301, 199, {120, 120}, 0, false},
-      {1601, 1203, {150, 60}, 6, false},         {2001, 1499, {100, 100}, 0, true},
-      {50, 40, {120, 120}, 0, false},            {1203, 901, {120, 120}, 0, false, true},
-      {403, 301, {300, 300}, 0, false, true},    {1801, 1351, {120, 120}, 0, false, false, true},
+      {2003, 1501, {120, 120}, 0, false},     {1003, 757, {120, 100}, 0, false},
+      {997, 333, {200, 120}, 0, false},       {301, 199, {120, 120}, 0, false},
+      {1601, 1203, {150, 60}, 6, false},      {2001, 1499, {100, 100}, 0, true},
+      {50, 40, {120, 120}, 0, false},         {1203, 901, {120, 120}, 0, false, true},
+      {403, 301, {300, 300}, 0, false, true}, {1801, 1351, {120, 120}, 0, false, false, true},
   };
   test::TempDir dir;
   for (const Case& c : cases) {

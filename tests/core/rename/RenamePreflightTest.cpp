@@ -80,14 +80,33 @@ INSTANTIATE_TEST_SUITE_P(
         PreflightCase{
             "the old name kept", {"a.jpg", "a1.jpg"}, {"a.jpg"}, {.keepName = true}, {0}}));
 
-TEST(Preflight, QuestionAndClashLineNameTheFirstClash) {
-  RenamePreflight preflight;
-  preflight.clashes = {{2, "/d/c.jpg", "/d/trip3.jpg"}, {4, "/d/e.jpg", "/d/trip5.jpg"}};
-  EXPECT_EQ(PreflightQuestionText(preflight),
-            "2 of the new names already exist. The run would stop at /d/trip3.jpg (the first of "
-            "them) after renaming 2 files. Rename those 2 files anyway?");
-  EXPECT_EQ(PreflightClashLine(preflight.clashes[1]),
-            "/d/trip5.jpg already exists: the run would stop here");
+TEST(Preflight, QuestionAndClashLineNameTheFirstClashInTheFormsOfTheirCounts) {
+  struct Case {
+    std::vector<RenameClash> clashes;
+    std::string question;
+  };
+  const RenameClash third{2, "/d/c.jpg", "/d/trip3.jpg"};
+  const RenameClash fifth{4, "/d/e.jpg", "/d/trip5.jpg"};
+  const Case cases[] = {
+      {{third, fifth},
+       "2 of the new names already exist. The run would stop at /d/trip3.jpg (the first of "
+       "them) after renaming 2 files. Rename those 2 files anyway?"},
+      {{third},
+       "1 of the new names already exists. The run would stop at /d/trip3.jpg after renaming 2 "
+       "files. Rename those 2 files anyway?"},
+      {{{1, "/d/b.jpg", "/d/trip2.jpg"}, third},
+       "2 of the new names already exist. The run would stop at /d/trip2.jpg (the first of "
+       "them) after renaming 1 file. Rename that file anyway?"},
+      {{{0, "/d/a.jpg", "/d/trip1.jpg"}},
+       "1 of the new names already exists. The run would stop at /d/trip1.jpg before renaming "
+       "any file. Start it anyway?"},
+  };
+  for (const Case& c : cases) {
+    RenamePreflight preflight;
+    preflight.clashes = c.clashes;
+    EXPECT_EQ(PreflightQuestionText(preflight), c.question);
+  }
+  EXPECT_EQ(PreflightClashLine(fifth), "/d/trip5.jpg already exists: the run would stop here");
 }
 
 TEST(Preflight, ReadsTheFolderAsItIsNow) {

@@ -159,6 +159,37 @@ TEST_F(RenameRun, NeverReplacesAFileOfTheBatchThatHoldsTheNewName) {
   EXPECT_EQ(test::TempDir::Read(dir / "trip2.jpg"), "bytes of trip2.jpg");
 }
 
+// An observer that tells of the files renamed hears of each once, in order and in pieces, and
+// of every one renamed before the failure before its message shows.
+TEST_F(RenameRun, AReportingObserverHearsOfEveryRenamedFileBeforeAMessage) {
+  class Reporting : public RecordingObserver {
+   public:
+    using RecordingObserver::RecordingObserver;
+    bool ReportsRenamedFiles() const override { return true; }
+    void FilesRenamed(size_t first, size_t end) override { told.emplace_back(first, end); }
+    std::vector<std::pair<size_t, size_t>> told;
+  };
+  Reporting reporting(stop);
+  std::vector<std::string> names;
+  for (int k = 0; k < 700; ++k)
+    names.push_back("f" + std::to_string(k) + ".jpg");
+  dir.Write("trip600.jpg", "in the way");
+  size_t toldAtMessage = 0;
+  messages.onShow = [&](const Message&) {
+    toldAtMessage = reporting.told.empty() ? 0 : reporting.told.back().second;
+  };
+  const RenameResult result = RunRename(Params(names), reporting, messages, stop);
+  ASSERT_EQ(result.renamed, 599u);
+  EXPECT_EQ(toldAtMessage, 599u);
+  size_t next = 0;
+  for (const auto& [first, end] : reporting.told) {
+    EXPECT_EQ(first, next);
+    EXPECT_LT(first, end);
+    next = end;
+  }
+  EXPECT_EQ(next, 599u);
+}
+
 TEST_F(RenameRun, AStopBeforeTheFirstFileRenamesNothing) {
   stop = true;
   const RenameResult result = RunRename(Params({"a.jpg"}), observer, messages, stop);

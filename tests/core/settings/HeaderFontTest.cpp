@@ -13,22 +13,34 @@ TEST(HeaderFont, PointSizesMapToHtmlSizes) {
     EXPECT_EQ(HtmlSizeFromPointTenths(tenths), size) << tenths;
 }
 
+TEST(HeaderFont, ThePresetSizeComesBackAsTheSameHtmlSize) {
+  for (int size = 1; size <= 7; ++size)
+    EXPECT_EQ(HtmlSizeFromPointTenths(PointTenthsFromHtmlSize(size)), size) << size;
+  // A size no chooser gives, from a config file written elsewhere, presets the nearest one.
+  EXPECT_EQ(PointTenthsFromHtmlSize(0), 80);
+  EXPECT_EQ(PointTenthsFromHtmlSize(-4), 80);
+  EXPECT_EQ(PointTenthsFromHtmlSize(99), 360);
+}
+
 TEST(HeaderFont, OnlyWeight700IsBold) {
   EXPECT_TRUE(IsBoldWeight(700));
   for (int weight : {0, 400, 600, 800, 900})
     EXPECT_FALSE(IsBoldWeight(weight)) << weight;
 }
 
-TEST(HeaderFont, PresetCarriesFaceWeightAndEffects) {
+TEST(HeaderFont, PresetCarriesFaceWeightEffectsAndSize) {
   GallerySettings s;
   FontPreset preset = HeaderFontPreset(s.pageSetup);
   EXPECT_EQ(preset.face, "Times New Roman");
   EXPECT_EQ(preset.weight, 400);
   EXPECT_FALSE(preset.italic || preset.underline || preset.strikeout);
+  EXPECT_EQ(preset.pointSizeTenths, 240) << "size 6";
 
   s.pageSetup.headerFontBold = true;
   s.pageSetup.headerFontUnderline = true;
+  s.pageSetup.headerFontSize = 3;
   preset = HeaderFontPreset(s.pageSetup);
+  EXPECT_EQ(preset.pointSizeTenths, 120);
   EXPECT_EQ(preset.weight, 700);
   EXPECT_TRUE(preset.underline);
   EXPECT_FALSE(preset.italic || preset.strikeout);

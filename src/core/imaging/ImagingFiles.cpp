@@ -1,0 +1,100 @@
+#include "core/imaging/ImagingFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/imaging/DecodeLimits.h"
+#include "core/imaging/PhotoFormats.h"
+#include "core/platform/FileContent.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/Paths.h"
+
+namespace orv {
+
+std::string FolderIn(const std::string& dir, const std::string& folder) {
+  return folder.empty() ? dir : JoinPath(dir, folder);
+}
+
+int64_t ModifiedNs(const struct stat& st) {
+  return NanosecondsOf(st.st_mtim);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes,
+                      mode_t mode) {
+  std::string temp = JoinPath(dir, "." + name + ".XXXXXX");
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    const int error = errno;
+    return Failure{"cannot create a file in " + dir + ": " + SystemReason(error), error};
+  }
+  const Status wrote = WriteAll(fd, bytes);
+  bool ok = wrote.ok();
+  int error = ok ? 0 : wrote.systemError();
+  // mkstemp makes the file private; an image is readable as any new file would be.
+  if (ok && ::fchmod(fd, mode) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  const std::string target = JoinPath(dir, name);
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return Failure{"cannot write " + target + ": " + SystemReason(error), error};
+  }
+  return Ok();
+}
+
+size_t PhotoDecodeBytes(const std::string& path, ImageSize box) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const FdCloser closer(fd);
+  if (fd < 0)
+    return 0;
+  FileBytes bytes(fd);
+  const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
+  if (!header)
+    return 0;
+  // The orientation is not known here: the shrink is the smaller of the two ways.
+  const int shrink =
+      std::min(ShrinkOnLoad(header->size, box, false), ShrinkOnLoad(header->size, box, true));
+  // The decode, the decoded image kept whole for every output, and beside them each output in
+  // turn holds about as much as the largest box.
+  const uint64_t kept = DecodedPixels(*header) / (static_cast<uint64_t>(shrink) * shrink) * 4;
+  return static_cast<size_t>(DecodeMemory(*header, shrink) + kept +
+                             static_cast<uint64_t>(box.width) * box.height * 8);
+}
+
+size_t MemoryBudget::Take(size_t bytes) {
+  bytes = std::min(bytes, limit_);
+  if (bytes == 0)
+    return 0;
+  std::unique_lock<std::mutex> guard(lock_);
+  freed_.wait(guard, [&] { return used_ + bytes <= limit_; });
+  used_ += bytes;
+  return bytes;
+}
+
+void MemoryBudget::Give(size_t bytes) {
+  if (bytes == 0)
+    return;
+  std::lock_guard<std::mutex> guard(lock_);
+  used_ -= bytes;
+  freed_.notify_all();
+}
+
+}  // namespace orv

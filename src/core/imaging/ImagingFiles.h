@@ -1,0 +1,56 @@
+// What the imaging jobs share about files and memory: folders inside the output folder, times
+// in nanoseconds, images written through a temporary file, and the budget that bounds the memory
+// of the decodes in flight.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/imaging/ImageHeader.h"
+#include "core/platform/Result.h"
+
+namespace orv {
+
+// The folder `folder` (relative, may be empty) inside `dir`.
+std::string FolderIn(const std::string& dir, const std::string& folder);
+
+int64_t ModifiedNs(const struct stat& st);
+
+// The mode a new file gets from the umask.
+mode_t NewFileMode();
+
+// Writes `bytes` to a hidden temporary file in `dir` and renames it to `name`, so that no
+// reader ever sees a part of an image under its real name. An old file of that name is
+// replaced.
+Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes,
+                      mode_t mode);
+
+// What decoding the photo at `path` for outputs inside `box` holds, from its header (0 when
+// the header does not read: the decoder then refuses it).
+size_t PhotoDecodeBytes(const std::string& path, ImageSize box);
+
+// What the decodes of one run may hold at once.
+inline constexpr size_t kDecodeBudget = size_t{512} << 20;
+
+// Bounds the memory of the decodes in flight: a photo waits until its share fits, and one
+// larger than the whole budget waits until it can have it all, so it is made alone.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(size_t limit) : limit_(limit) {}
+  size_t Take(size_t bytes);
+  void Give(size_t bytes);
+
+ private:
+  const size_t limit_;
+  size_t used_ = 0;
+  std::mutex lock_;
+  std::condition_variable freed_;
+};
+
+}  // namespace orv

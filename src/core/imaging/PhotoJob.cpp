@@ -1,0 +1,548 @@
+#include "core/imaging/PhotoJob.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/imaging/ImagingFiles.h"
+#include "core/imaging/PhotoCodec.h"
+#include "core/imaging/PhotoManifest.h"
+#include "core/platform/DirectoryListing.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/HelperThread.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Strings.h"
+
+namespace orv {
+
+namespace {
+
+// A name that stays inside its folder: relative, with no empty, "." or ".." part.
+bool IsInsideName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos)
+    return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = name.find('/', start);
+    const std::string_view part = name.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty() || part == "." || part == "..")
+      return false;
+    if (slash == std::string_view::npos)
+      return true;
+    start = slash + 1;
+  }
+}
+
+std::string FolderOf(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash));
+}
+
+std::string LastPart(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+ImageSize LargestBox(const std::vector<OutputRequest>& outputs) {
+  ImageSize box{1, 1};
+  for (const OutputRequest& output : outputs) {
+    box.width = std::max(box.width, output.box.width);
+    box.height = std::max(box.height, output.box.height);
+  }
+  return box;
+}
+
+bool FitsBox(ImageSize size, ImageSize box) {
+  return size.width <= box.width && size.height <= box.height;
+}
+
+// The names in each output folder, listed once: whether an output exists is then a look-up,
+// not a system call per output.
+class ExistingOutputs {
+ public:
+  ExistingOutputs(const std::string& outputDir, const std::vector<PhotoRequest>& photos) {
+    std::set<std::string> folders;
+    for (const PhotoRequest& photo : photos) {
+      for (const OutputRequest& output : photo.outputs)
+        folders.insert(FolderOf(output.name));
+    }
+    for (const std::string& folder : folders) {
+      Result<DirectoryNames> listed = ListDirectoryNameViews(FolderIn(outputDir, folder));
+      if (!listed)
+        continue;
+      for (std::string_view name : listed->names)
+        names_.insert(folder.empty() ? std::string(name) : folder + "/" + std::string(name));
+    }
+  }
+  bool Has(const std::string& name) const { return names_.count(name) != 0; }
+
+ private:
+  std::unordered_set<std::string> names_;
+};
+
+const ManifestOutput* Recorded(const ManifestPhoto& photo, const OutputRequest& output) {
+  for (const ManifestOutput& made : photo.outputs) {
+    if (made.name == output.name && made.box == output.box && made.format == output.format &&
+        (made.quality == output.quality || !FormatInfo(output.format).hasQuality))
+      return &made;
+  }
+  return nullptr;
+}
+
+// Without a record: an output is up to date when it is newer than its photo and has the size
+// this run would give it. One that fills the box in one direction has that size (it was made
+// from this photo, which is older); one that fills it in neither was not resized, so it has
+// the photo's own size, upright, which is its stored size or that turned.
+std::optional<ImageSize> OutputJudgedUpToDate(int outputFd, const OutputRequest& output,
+                                              const struct stat& photo, int photosFd,
+                                              const std::string& photoName,
+                                              std::optional<ImageSize>& photoSize) {
+  const int fd = ::openat(outputFd, output.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const FdCloser closer(fd);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ModifiedNs(st) <= ModifiedNs(photo))
+    return std::nullopt;
+  FileBytes bytes(fd);
+  const std::optional<ImageSize> size =
+      FormatInfo(FormatInfo(output.format).readAs).headerSize(bytes);
+  if (!size || !FitsBox(*size, output.box))
+    return std::nullopt;
+  if (size->width == output.box.width || size->height == output.box.height)
+    return size;
+  if (!photoSize) {
+    const int photoFd = ::openat(photosFd, photoName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const FdCloser photoCloser(photoFd);
+    if (photoFd < 0)
+      return std::nullopt;
+    FileBytes photoBytes(photoFd);
+    photoSize = HeaderSize(photoBytes);
+    if (!photoSize)
+      return std::nullopt;
+  }
+  if (*size == *photoSize || *size == ImageSize{photoSize->height, photoSize->width})
+    return size;
+  return std::nullopt;
+}
+
+struct PlanContext {
+  const PhotoJobParams& params;
+  int photosFd = -1;
+  int outputFd = -1;
+  const ExistingOutputs* existing = nullptr;
+  const std::unordered_map<std::string_view, const ManifestPhoto*>* recorded = nullptr;
+};
+
+void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto& planned,
+                uint64_t& fileSize, int64_t& modifiedNs) {
+  struct stat photo {};
+  if (::fstatat(c.photosFd, request.name.c_str(), &photo, 0) != 0 || !S_ISREG(photo.st_mode))
+    return;  // the run reports why
+  fileSize = static_cast<uint64_t>(photo.st_size);
+  modifiedNs = ModifiedNs(photo);
+  if (c.params.force || (c.outputFd < 0 && !request.outputs.empty()))
+    return;
+  PhotoOutcome& known = planned.known;
+  if (c.recorded != nullptr) {
+    // A photo the manifest knows is judged by it alone: one that changed since, or an output
+    // it did not make, is made again.
+    const auto found = c.recorded->find(request.name);
+    if (found != c.recorded->end()) {
+      const ManifestPhoto& entry = *found->second;
+      if (entry.fileSize != fileSize || entry.modifiedNs != modifiedNs)
+        return;
+      bool all = true;
+      for (const OutputRequest& output : request.outputs) {
+        const ManifestOutput* made = Recorded(entry, output);
+        if (made == nullptr || !c.existing->Has(output.name)) {
+          all = false;
+          break;
+        }
+        known.outputs.push_back({output.name, made->size});
+      }
+      if (all) {
+        planned.upToDate = true;
+        known.state = PhotoState::UpToDate;
+        known.factsKnown = entry.factsKnown;
+        known.facts = entry.facts;
+        planned.readFacts = !entry.factsKnown && c.params.wantFacts;
+      } else {
+        known.outputs.clear();
+      }
+      return;
+    }
+  }
+  if (request.outputs.empty()) {
+    planned.readFacts = true;
+    return;
+  }
+  std::optional<ImageSize> photoSize;
+  for (const OutputRequest& output : request.outputs) {
+    if (!c.existing->Has(output.name)) {
+      known.outputs.clear();
+      return;
+    }
+    const std::optional<ImageSize> size =
+        OutputJudgedUpToDate(c.outputFd, output, photo, c.photosFd, request.name, photoSize);
+    if (!size) {
+      known.outputs.clear();
+      return;
+    }
+    known.outputs.push_back({output.name, *size});
+  }
+  planned.upToDate = true;
+  known.state = PhotoState::UpToDate;
+  planned.readFacts = c.params.wantFacts;
+}
+
+}  // namespace
+
+// What the plan keeps beside each photo for the manifest it writes.
+struct PhotoStat {
+  uint64_t fileSize = 0;
+  int64_t modifiedNs = 0;
+};
+
+struct PhotoJobPlanDetail {
+  std::optional<PhotoManifest> manifest;
+  std::vector<PhotoStat> stats;
+};
+
+Status CheckPhotoJobParams(const PhotoJobParams& params) {
+  if (params.photosDir.empty())
+    return Fail("Choose the folder that holds the photos.");
+  if (params.outputDir.empty())
+    return Fail("Choose the folder for the images.");
+  if (params.jobs < 0 || params.jobs > kMaxPhotoJobs)
+    return Fail("The number of jobs must be from 0 to " + std::to_string(kMaxPhotoJobs) + ".");
+  std::unordered_set<std::string_view> names;
+  for (const PhotoRequest& photo : params.photos) {
+    if (!IsInsideName(photo.name))
+      return Fail("The photo name \"" + photo.name + "\" does not name a file in the folder.");
+    if (photo.outputs.size() > kMostOutputsPerPhoto)
+      return Fail("A photo can have at most " + std::to_string(kMostOutputsPerPhoto) + " outputs.");
+    for (const OutputRequest& output : photo.outputs) {
+      if (!IsInsideName(output.name) || output.name == kManifestName)
+        return Fail("The output name \"" + output.name + "\" does not name a file in the folder.");
+      if (!names.insert(output.name).second)
+        return Fail("Two outputs are named \"" + output.name + "\".");
+      if (output.box.width < 1 || output.box.width > kMaxOutputSide || output.box.height < 1 ||
+          output.box.height > kMaxOutputSide)
+        return Fail("The width and height of an image must be from 1 to " +
+                    std::to_string(kMaxOutputSide) + ".");
+      if (output.quality < 1 || output.quality > 100)
+        return Fail("The quality must be from 1 to 100.");
+    }
+  }
+  return Ok();
+}
+
+Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
+  if (Status checked = CheckPhotoJobParams(params); !checked)
+    return std::move(checked).failure();
+  PhotoJobPlan plan;
+  plan.photos.resize(params.photos.size());
+  auto detail = std::make_shared<PhotoJobPlanDetail>();
+  detail->stats.resize(params.photos.size());
+  const std::string outputDir = WithoutTrailingSlash(params.outputDir);
+  const int photosFd =
+      ::open(WithoutTrailingSlash(params.photosDir).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (photosFd < 0)
+    return Fail("Cannot read the photos folder " + params.photosDir + ": " + SystemReason(errno) +
+                ".");
+  const FdCloser photosCloser(photosFd);
+  // With no output folder yet, nothing is up to date.
+  const int outputFd = ::open(outputDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const FdCloser outputCloser(outputFd);
+
+  if (params.useManifest && outputFd >= 0) {
+    Result<std::optional<PhotoManifest>> loaded = LoadManifest(outputDir);
+    if (loaded) {
+      detail->manifest = std::move(*loaded);
+    } else {
+      Message note;
+      note.kind = MessageKind::Warning;
+      note.icon = MessageIcon::Warning;
+      note.text = "The photo manifest " + JoinPath(outputDir, std::string(kManifestName)) +
+                  " was not used (" + loaded.reason() + "); it is made again.";
+      plan.notes.push_back(std::move(note));
+    }
+  }
+  std::unordered_map<std::string_view, const ManifestPhoto*> recorded;
+  if (detail->manifest) {
+    recorded.reserve(detail->manifest->photos.size());
+    for (const ManifestPhoto& photo : detail->manifest->photos)
+      recorded.emplace(photo.name, &photo);
+  }
+  const ExistingOutputs existing(outputDir,
+                                 outputFd >= 0 ? params.photos : std::vector<PhotoRequest>{});
+  const PlanContext context{params, photosFd, outputFd, &existing,
+                            detail->manifest ? &recorded : nullptr};
+  // Judged on several threads: a rerun over a large folder is mostly this.
+  const size_t threads = std::min<size_t>(static_cast<size_t>(PhotoJobThreads(params.jobs)),
+                                          (params.photos.size() + 255) / 256);
+  std::atomic<size_t> next{0};
+  const auto judge = [&] {
+    for (size_t i = next++; i < params.photos.size(); i = next++)
+      JudgePhoto(context, params.photos[i], plan.photos[i], detail->stats[i].fileSize,
+                 detail->stats[i].modifiedNs);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t)
+    helpers.emplace_back(judge);
+  judge();
+  for (std::thread& helper : helpers)
+    helper.join();
+  for (const PlannedPhoto& photo : plan.photos)
+    ++(photo.upToDate ? plan.upToDate : plan.toMake);
+
+  if (params.removeUnrequested && detail->manifest) {
+    std::unordered_set<std::string_view> wanted;
+    for (const PhotoRequest& photo : params.photos) {
+      for (const OutputRequest& output : photo.outputs)
+        wanted.insert(output.name);
+    }
+    for (const ManifestPhoto& photo : detail->manifest->photos) {
+      for (const ManifestOutput& output : photo.outputs) {
+        if (wanted.count(output.name) == 0 && IsInsideName(output.name))
+          plan.toRemove.push_back(output.name);
+      }
+    }
+  }
+  plan.detail = std::move(detail);
+  return plan;
+}
+
+int PhotoJobThreads(int requested) {
+  if (requested > 0)
+    return requested;
+  return std::min(UsableCores(), kMaxPhotoJobs);
+}
+
+Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobPlan& plan,
+                                   PhotoJobObserver& observer,
+                                   const std::atomic<bool>& stopRequested) {
+  return RunPhotoJob(params, plan, observer, stopRequested, ImagingCodec());
+}
+
+Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobPlan& plan,
+                                   PhotoJobObserver& observer,
+                                   const std::atomic<bool>& stopRequested, PhotoCodec& codec) {
+  if (plan.photos.size() != params.photos.size() || plan.detail == nullptr)
+    return Fail("The plan is not the plan of these photos.");
+  const std::string photosDir = WithoutTrailingSlash(params.photosDir);
+  const std::string outputDir = WithoutTrailingSlash(params.outputDir);
+  PhotoJobResult result;
+  result.notes = plan.notes;
+  result.photos.resize(params.photos.size());
+  std::vector<size_t> work;
+  for (size_t i = 0; i < plan.photos.size(); ++i) {
+    const PlannedPhoto& planned = plan.photos[i];
+    if (planned.upToDate) {
+      result.photos[i] = planned.known;
+      ++result.upToDate;
+    }
+    if (!planned.upToDate || planned.readFacts)
+      work.push_back(i);
+  }
+  // Every folder an output goes into, made before the first photo is begun.
+  std::set<std::string> folders;
+  for (const size_t i : work) {
+    if (plan.photos[i].upToDate)
+      continue;
+    for (const OutputRequest& output : params.photos[i].outputs)
+      folders.insert(FolderIn(outputDir, FolderOf(output.name)));
+  }
+  if (!work.empty() || params.useManifest || !plan.toRemove.empty())
+    folders.insert(outputDir);
+  for (const std::string& folder : folders) {
+    if (Status made = MakeDirectories(folder, 0777); !made)
+      return Fail("Cannot create the folder " + folder + ": " + made.reason() + ".");
+  }
+  for (const std::string& name : plan.toRemove) {
+    if (::unlink(JoinPath(outputDir, name).c_str()) == 0)
+      result.removed.push_back(name);
+  }
+  observer.JobStarted(plan);
+
+  struct Done {
+    size_t index;
+    PhotoOutcome outcome;
+    PhotoStat stat;
+  };
+  std::vector<PhotoStat> stats = plan.detail->stats;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<Done> finished;
+  std::atomic<size_t> next{0};
+  const int jobs =
+      std::max(1, std::min(PhotoJobThreads(params.jobs), static_cast<int>(work.size())));
+  int running = work.empty() ? 0 : jobs;
+  if (!work.empty())
+    codec.Start(std::max(1, PhotoJobThreads(0) / jobs));
+  const mode_t mode = NewFileMode();
+  MemoryBudget budget(kDecodeBudget);
+
+  const auto worker = [&] {
+    for (;;) {
+      if (stopRequested.load())
+        break;
+      const size_t k = next++;
+      if (k >= work.size())
+        break;
+      const size_t index = work[k];
+      const PhotoRequest& request = params.photos[index];
+      const bool factsOnly = plan.photos[index].upToDate;
+      Done done{index, factsOnly ? plan.photos[index].known : PhotoOutcome{}, {}};
+      const std::string path = JoinPath(photosDir, request.name);
+      struct stat st {};
+      if (::stat(path.c_str(), &st) == 0) {
+        done.stat = {static_cast<uint64_t>(st.st_size), ModifiedNs(st)};
+      }
+      std::vector<CodecOutput> outputs;
+      if (!factsOnly) {
+        for (const OutputRequest& output : request.outputs)
+          outputs.push_back({output.box, output.quality, output.format});
+      }
+      const size_t share =
+          outputs.empty() ? 0 : budget.Take(PhotoDecodeBytes(path, LargestBox(request.outputs)));
+      Result<DecodedPhoto> decoded = codec.Make(path, outputs, params.limits);
+      budget.Give(share);
+      PhotoOutcome& outcome = done.outcome;
+      if (!decoded) {
+        if (factsOnly) {
+          // The outputs stand; only the facts could not be read.
+          outcome.factsKnown = false;
+        } else {
+          outcome.state = PhotoState::Failed;
+          outcome.status = std::move(decoded).failure();
+        }
+      } else {
+        outcome.factsKnown = true;
+        outcome.facts = PhotoFacts{};
+        outcome.facts.size = decoded->size;
+        ReadFacts(decoded->metadata, outcome.facts);
+        if (!factsOnly) {
+          outcome.state = PhotoState::Made;
+          for (size_t o = 0; o < request.outputs.size(); ++o) {
+            const OutputRequest& output = request.outputs[o];
+            const EncodedOutput& encoded = decoded->outputs[o];
+            const std::string name = JoinPath(outputDir, output.name);
+            if (Status written = WriteImageFile(FolderIn(outputDir, FolderOf(output.name)),
+                                                LastPart(output.name), encoded.bytes, mode);
+                !written) {
+              outcome.state = PhotoState::Failed;
+              outcome.status = std::move(written).failure();
+              break;
+            }
+            outcome.outputs.push_back({output.name, encoded.size});
+          }
+        }
+      }
+      std::lock_guard<std::mutex> guard(lock);
+      finished.push_back(std::move(done));
+      changed.notify_one();
+    }
+    codec.EndThread();
+    std::lock_guard<std::mutex> guard(lock);
+    --running;
+    changed.notify_one();
+  };
+  std::vector<std::thread> workers;
+  if (!work.empty()) {
+    for (int j = 0; j < jobs; ++j)
+      workers.emplace_back(worker);
+  }
+
+  // The observer hears of every photo on this thread, in the order they were done.
+  PhotoJobProgress progress;
+  progress.toWork = work.size();
+  std::deque<Done> batch;
+  std::vector<bool> worked(params.photos.size(), false);
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      changed.wait(guard, [&] { return !finished.empty() || running == 0; });
+      if (finished.empty() && running == 0)
+        break;
+      batch.swap(finished);
+    }
+    for (Done& done : batch) {
+      ++progress.done;
+      worked[done.index] = true;
+      if (done.outcome.state == PhotoState::Made)
+        ++progress.made;
+      else if (done.outcome.state == PhotoState::Failed)
+        ++progress.failed;
+      if (done.stat.fileSize != 0 || done.stat.modifiedNs != 0)
+        stats[done.index] = done.stat;
+      result.photos[done.index] = std::move(done.outcome);
+      observer.PhotoDone(progress, done.index, result.photos[done.index]);
+    }
+    batch.clear();
+  }
+  for (std::thread& w : workers)
+    w.join();
+  result.made = progress.made;
+  result.failed = progress.failed;
+  result.stopped = progress.done < work.size();
+
+  if (params.useManifest) {
+    // Every photo made or up to date as it is now; any other keeps what was recorded of it,
+    // so that its outputs can still be removed when it is gone.
+    PhotoManifest manifest;
+    std::unordered_set<std::string_view> written;
+    for (size_t i = 0; i < params.photos.size(); ++i) {
+      const PhotoOutcome& outcome = result.photos[i];
+      if (outcome.state != PhotoState::Made && outcome.state != PhotoState::UpToDate)
+        continue;
+      ManifestPhoto& entry = manifest.photos.emplace_back();
+      entry.name = params.photos[i].name;
+      entry.fileSize = stats[i].fileSize;
+      entry.modifiedNs = stats[i].modifiedNs;
+      entry.factsKnown = outcome.factsKnown;
+      entry.facts = outcome.facts;
+      for (size_t o = 0; o < outcome.outputs.size(); ++o) {
+        const OutputRequest& request = params.photos[i].outputs[o];
+        entry.outputs.push_back(
+            {request.name, request.box, request.quality, request.format, outcome.outputs[o].size});
+      }
+      written.insert(params.photos[i].name);
+    }
+    if (plan.detail->manifest) {
+      const std::unordered_set<std::string> removed(result.removed.begin(), result.removed.end());
+      for (const ManifestPhoto& old : plan.detail->manifest->photos) {
+        if (written.count(old.name) != 0)
+          continue;
+        ManifestPhoto kept = old;
+        std::erase_if(kept.outputs,
+                      [&](const ManifestOutput& o) { return removed.count(o.name) != 0; });
+        if (old.outputs.empty() || !kept.outputs.empty())
+          manifest.photos.push_back(std::move(kept));
+      }
+    }
+    if (Status saved = SaveManifest(outputDir, manifest); !saved) {
+      Message note;
+      note.kind = MessageKind::Warning;
+      note.icon = MessageIcon::Warning;
+      note.text = "The photo manifest could not be saved in " + outputDir + ": " + saved.reason() +
+                  ". The next run judges the images from the files.";
+      result.notes.push_back(std::move(note));
+    }
+  }
+  observer.JobEnded(result);
+  return result;
+}
+
+}  // namespace orv

@@ -1,0 +1,208 @@
+#include "core/imaging/PhotoManifest.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+
+#include "core/platform/FileContent.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SafeSave.h"
+
+namespace orv {
+
+namespace {
+
+// The file:
+//   "ORVPM01\n"                      the magic; the two digits are the version
+//   count (4)                        photos
+//   per photo:
+//     name, file size (8), modification time in ns (8), facts known (1),
+//     width (4), height (4), date taken, time offset, caption, make, model, lens,
+//     exposure, f-number, focal length (each 4 + 4), ISO (4),
+//     outputs (2), per output: name, box width (4), box height (4), quality (1),
+//       format (1), width (4), height (4)
+//   CRC-32 (4) of every byte before it
+// Numbers little-endian; byte strings a 4-byte length and the raw bytes. A manifest of another
+// version, or one whose check does not match, is not read at all: it is rebuilt.
+constexpr std::string_view kMagic{"ORVPM01\n"};
+
+void PutNumber(std::string& out, uint64_t value, int bytes) {
+  for (int k = 0; k < bytes; ++k)
+    out += static_cast<char>((value >> (8 * k)) & 0xFFu);
+}
+
+void PutBytes(std::string& out, std::string_view bytes) {
+  PutNumber(out, bytes.size(), 4);
+  out.append(bytes);
+}
+
+void PutSize(std::string& out, ImageSize size) {
+  PutNumber(out, static_cast<uint32_t>(size.width), 4);
+  PutNumber(out, static_cast<uint32_t>(size.height), 4);
+}
+
+void PutRational(std::string& out, Rational r) {
+  PutNumber(out, r.num, 4);
+  PutNumber(out, r.den, 4);
+}
+
+uint32_t Crc32(std::string_view bytes) {
+  return static_cast<uint32_t>(
+      ::crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : b_(bytes) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return at_ == b_.size(); }
+  uint64_t Number(int bytes) {
+    if (!ok_ || b_.size() - at_ < static_cast<size_t>(bytes)) {
+      ok_ = false;
+      return 0;
+    }
+    uint64_t value = 0;
+    for (int k = 0; k < bytes; ++k)
+      value |= uint64_t{static_cast<unsigned char>(b_[at_ + k])} << (8 * k);
+    at_ += static_cast<size_t>(bytes);
+    return value;
+  }
+  std::string Bytes(size_t most) {
+    const uint64_t length = Number(4);
+    if (!ok_ || length > most || length > b_.size() - at_) {
+      ok_ = false;
+      return {};
+    }
+    std::string out(b_.substr(at_, static_cast<size_t>(length)));
+    at_ += static_cast<size_t>(length);
+    return out;
+  }
+  ImageSize Size() {
+    const uint64_t w = Number(4);
+    const uint64_t h = Number(4);
+    if (w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+      ok_ = false;
+    return {static_cast<int>(w), static_cast<int>(h)};
+  }
+  Rational RationalValue() {
+    const uint32_t num = static_cast<uint32_t>(Number(4));
+    return Rational{num, static_cast<uint32_t>(Number(4))};
+  }
+
+ private:
+  std::string_view b_;
+  size_t at_ = 0;
+  bool ok_ = true;
+};
+
+std::string ManifestPath(const std::string& dir) {
+  return JoinPath(dir, std::string(kManifestName));
+}
+
+}  // namespace
+
+std::string SerializeManifest(const PhotoManifest& manifest) {
+  std::string out(kMagic);
+  PutNumber(out, manifest.photos.size(), 4);
+  for (const ManifestPhoto& photo : manifest.photos) {
+    PutBytes(out, photo.name);
+    PutNumber(out, photo.fileSize, 8);
+    PutNumber(out, static_cast<uint64_t>(photo.modifiedNs), 8);
+    PutNumber(out, photo.factsKnown ? 1 : 0, 1);
+    const PhotoFacts& f = photo.facts;
+    PutSize(out, f.size);
+    for (const std::string* text :
+         {&f.dateTaken, &f.timeOffset, &f.caption, &f.make, &f.model, &f.lens})
+      PutBytes(out, *text);
+    PutRational(out, f.exposureTime);
+    PutRational(out, f.fNumber);
+    PutRational(out, f.focalLength);
+    PutNumber(out, f.iso, 4);
+    PutNumber(out, photo.outputs.size(), 2);
+    for (const ManifestOutput& output : photo.outputs) {
+      PutBytes(out, output.name);
+      PutSize(out, output.box);
+      PutNumber(out, static_cast<uint32_t>(output.quality), 1);
+      PutNumber(out, static_cast<uint32_t>(output.format), 1);
+      PutSize(out, output.size);
+    }
+  }
+  PutNumber(out, Crc32(out), 4);
+  return out;
+}
+
+Result<PhotoManifest> ParseManifest(std::string_view bytes) {
+  if (bytes.size() < kMagic.size() || bytes.substr(0, 5) != kMagic.substr(0, 5))
+    return Fail("it is not a photo manifest");
+  if (bytes.substr(0, kMagic.size()) != kMagic)
+    return Fail("it was written by another version of ORV");
+  if (bytes.size() > kMostManifestBytes || bytes.size() < kMagic.size() + 8)
+    return Fail("it is damaged");
+  const std::string_view body = bytes.substr(0, bytes.size() - 4);
+  Reader check(bytes.substr(bytes.size() - 4));
+  if (check.Number(4) != Crc32(body))
+    return Fail("it is damaged");
+  Reader r(body.substr(kMagic.size()));
+  const uint64_t count = r.Number(4);
+  PhotoManifest manifest;
+  // Each photo takes more than 64 bytes, so a count beyond that is damage, not a reservation.
+  if (count > body.size() / 64)
+    return Fail("it is damaged");
+  manifest.photos.reserve(static_cast<size_t>(count));
+  for (uint64_t k = 0; k < count && r.ok(); ++k) {
+    ManifestPhoto& photo = manifest.photos.emplace_back();
+    photo.name = r.Bytes(kMostManifestName);
+    photo.fileSize = r.Number(8);
+    photo.modifiedNs = static_cast<int64_t>(r.Number(8));
+    const uint64_t factsKnown = r.Number(1);
+    if (factsKnown > 1)
+      return Fail("it is damaged");
+    photo.factsKnown = factsKnown == 1;
+    PhotoFacts& f = photo.facts;
+    f.size = r.Size();
+    for (std::string* text : {&f.dateTaken, &f.timeOffset, &f.caption, &f.make, &f.model, &f.lens})
+      *text = r.Bytes(kMostFactBytes);
+    f.exposureTime = r.RationalValue();
+    f.fNumber = r.RationalValue();
+    f.focalLength = r.RationalValue();
+    f.iso = static_cast<uint32_t>(r.Number(4));
+    const uint64_t outputs = r.Number(2);
+    if (outputs > kMostOutputsPerPhoto)
+      return Fail("it is damaged");
+    for (uint64_t o = 0; o < outputs && r.ok(); ++o) {
+      ManifestOutput& output = photo.outputs.emplace_back();
+      output.name = r.Bytes(kMostManifestName);
+      output.box = r.Size();
+      output.quality = static_cast<int>(r.Number(1));
+      const uint64_t format = r.Number(1);
+      if (format >= OutputFormats().size())
+        return Fail("it is damaged");
+      output.format = static_cast<OutputFormat>(format);
+      output.size = r.Size();
+    }
+  }
+  if (!r.ok() || !r.atEnd())
+    return Fail("it is damaged");
+  return manifest;
+}
+
+Result<std::optional<PhotoManifest>> LoadManifest(const std::string& dir) {
+  const std::string path = ManifestPath(dir);
+  // Read no further than a manifest may reach: a larger file is damaged, however large.
+  Result<std::string> bytes = ReadFilePrefix(path, kMostManifestBytes + 1);
+  if (!bytes) {
+    if (bytes.systemError() == ENOENT)
+      return std::optional<PhotoManifest>();
+    return std::move(bytes).failure();
+  }
+  Result<PhotoManifest> parsed = ParseManifest(*bytes);
+  if (!parsed)
+    return std::move(parsed).failure();
+  return std::optional<PhotoManifest>(std::move(*parsed));
+}
+
+Status SaveManifest(const std::string& dir, const PhotoManifest& manifest) {
+  return SaveFileSafely(ManifestPath(dir), SerializeManifest(manifest));
+}
+
+}  // namespace orv

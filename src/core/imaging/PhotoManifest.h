@@ -1,0 +1,60 @@
+// The manifest a photo job keeps in its output folder: for every photo, the size and time of
+// the file it was made from, its facts and the outputs made from it. A rerun judges from it
+// what is up to date and knows each photo's facts without opening a photo that did not change,
+// and a later run removes exactly the outputs it made for a photo that is gone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/imaging/PhotoFacts.h"
+#include "core/imaging/PhotoFormats.h"
+#include "core/platform/Result.h"
+
+namespace orv {
+
+// The manifest's file in the output folder.
+inline constexpr std::string_view kManifestName = ".orv-photos";
+
+struct ManifestOutput {
+  std::string name;  // relative to the output folder
+  ImageSize box;
+  int quality = 0;
+  OutputFormat format = OutputFormat::Jpeg;
+  ImageSize size;  // of the image made
+  friend bool operator==(const ManifestOutput&, const ManifestOutput&) = default;
+};
+
+struct ManifestPhoto {
+  std::string name;  // relative to the photos folder
+  uint64_t fileSize = 0;
+  int64_t modifiedNs = 0;  // the photo's modification time, in nanoseconds
+  bool factsKnown = false;
+  PhotoFacts facts;
+  std::vector<ManifestOutput> outputs;
+  friend bool operator==(const ManifestPhoto&, const ManifestPhoto&) = default;
+};
+
+struct PhotoManifest {
+  std::vector<ManifestPhoto> photos;
+};
+
+// Limits a manifest must keep; one beyond them is damaged.
+inline constexpr size_t kMostManifestBytes = size_t{1} << 30;
+inline constexpr size_t kMostManifestName = 4096;
+inline constexpr size_t kMostOutputsPerPhoto = 64;
+
+std::string SerializeManifest(const PhotoManifest& manifest);
+// The manifest in `bytes`, or why it cannot be used (damaged, or of another version).
+Result<PhotoManifest> ParseManifest(std::string_view bytes);
+
+// The manifest of the output folder `dir`: nullopt when there is none yet; a failure when it
+// cannot be read or cannot be used.
+Result<std::optional<PhotoManifest>> LoadManifest(const std::string& dir);
+// Writes it safely (the old manifest stays until the new one is complete).
+Status SaveManifest(const std::string& dir, const PhotoManifest& manifest);
+
+}  // namespace orv

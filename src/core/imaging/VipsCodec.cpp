@@ -1,0 +1,398 @@
+// The codec on libvips, with libjpeg's scaled decode for grey, colour and CMYK JPEGs. Photos are
+// judged by their headers against the decode limits before any pixel is decoded; pipelines are
+// built and let go one at a time, and each failure's reason is its own (VipsPipeline.h).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vips/vips.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "core/imaging/DecodeLimits.h"
+#include "core/imaging/JpegDecoder.h"
+#include "core/imaging/PhotoCodec.h"
+#include "core/imaging/Thumbnailer.h"
+#include "core/imaging/VipsPipeline.h"
+#include "core/platform/FileSystem.h"
+
+namespace orv {
+
+namespace {
+
+// The fields of the header are set already; the rest of the metadata is copied.
+void* CopyMetadata(VipsImage* /*from*/, const char* name, GValue* value, void* to) {
+  VipsImage* target = static_cast<VipsImage*>(to);
+  if (vips_image_get_typeof(target, name) == 0)
+    vips_image_set(target, name, value);
+  return nullptr;
+}
+
+std::string Blob(VipsImage* image, const char* name) {
+  const void* data = nullptr;
+  size_t length = 0;
+  if (vips_image_get_typeof(image, name) == 0 ||
+      vips_image_get_blob(image, name, &data, &length) != 0 || data == nullptr)
+    return {};
+  return std::string(static_cast<const char*>(data), std::min(length, kMostMetadataBytes));
+}
+
+// The box that holds every output's box: the largest output decides how far the decode may
+// shrink.
+ImageSize LargestBox(std::span<const CodecOutput> outputs) {
+  ImageSize box{1, 1};
+  for (const CodecOutput& output : outputs) {
+    box.width = std::max(box.width, output.box.width);
+    box.height = std::max(box.height, output.box.height);
+  }
+  return box;
+}
+
+// A grey, colour or CMYK JPEG decoded by libjpeg within the limits, scaled down while it is
+// decoded (in large reads, on this thread), with the header's metadata, into `decoded`, which
+// the image returned reads from and which must outlive it: nullptr (and no failure) for a JPEG
+// that libvips reads otherwise than libjpeg would, which libvips decodes.
+Result<VipsImage*> DecodeJpegScaled(int fd, VipsImage* header, const PhotoHeader& facts, int shrink,
+                                    const DecodeLimits& limits, ScaledJpeg& decoded,
+                                    LibvipsTurn& turn) {
+  const VipsInterpretation interpretation = vips_image_get_interpretation(header);
+  const int bands = vips_image_get_bands(header);
+  const VipsInterpretation expected = facts.components == 1   ? VIPS_INTERPRETATION_B_W
+                                      : facts.components == 4 ? VIPS_INTERPRETATION_CMYK
+                                                              : VIPS_INTERPRETATION_sRGB;
+  if (facts.components == 2 || vips_image_get_format(header) != VIPS_FORMAT_UCHAR ||
+      vips_image_get_coding(header) != VIPS_CODING_NONE || interpretation != expected ||
+      bands != facts.components || vips_image_get_width(header) != facts.size.width ||
+      vips_image_get_height(header) != facts.size.height) {
+    return static_cast<VipsImage*>(nullptr);
+  }
+  Result<ScaledJpeg> pixels = DecodeScaledJpeg(
+      fd, shrink, JpegDecodeLimits{limits.maxScans, JpegLibraryBytes(facts, shrink)});
+  if (!pixels)
+    return pixels.failure();
+  decoded = std::move(*pixels);
+  if (decoded.bands != bands)
+    return static_cast<VipsImage*>(nullptr);
+  VipsRef<VipsImage> memory(vips_image_new_from_memory(decoded.pixels.get(), decoded.bytes,
+                                                       decoded.width, decoded.height, bands,
+                                                       VIPS_FORMAT_UCHAR));
+  VipsImage* image = nullptr;
+  if (memory.get() == nullptr ||
+      vips_copy(memory.get(), &image, "interpretation", interpretation, "xres",
+                vips_image_get_xres(header), "yres", vips_image_get_yres(header), nullptr) != 0) {
+    return turn.Failed();
+  }
+  vips_image_map(header, CopyMetadata, image);
+  return image;
+}
+
+// The photo decoded into memory, shrunk on load where its format can, so that every output
+// is resized from the same pixels without decoding them again.
+Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoHeader& facts,
+                              VipsImage* header, ImageSize box, const DecodeLimits& limits,
+                              LibvipsTurn& turn) {
+  const int shrink = ShrinkOnLoad({vips_image_get_width(header), vips_image_get_height(header)},
+                                  box, vips_image_get_orientation_swap(header) != 0);
+  // Outlives the images made from it, which are copied to memory before it goes.
+  ScaledJpeg decoded;
+  VipsRef<VipsImage> loaded;
+  if (facts.format == PhotoFormatId::Jpeg) {
+    Result<VipsImage*> fast = DecodeJpegScaled(fd, header, facts, shrink, limits, decoded, turn);
+    if (!fast)
+      return fast;
+    *loaded.out() = *fast;
+  }
+  if (loaded.get() == nullptr) {
+    if (vips_source_rewind(source) != 0)
+      return turn.Failed();
+    const PipelineBuild build;
+    if (facts.format == PhotoFormatId::Jpeg) {
+      *loaded.out() =
+          vips_image_new_from_source(source, "", "shrink", shrink, "access", VIPS_ACCESS_SEQUENTIAL,
+                                     "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+    } else if (facts.format == PhotoFormatId::Webp && shrink > 1) {
+      *loaded.out() = vips_image_new_from_source(source, "", "scale", 1.0 / shrink, "access",
+                                                 VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                 VIPS_FAIL_ON_ERROR, nullptr);
+    } else {
+      *loaded.out() = vips_image_new_from_source(source, "", "access", VIPS_ACCESS_SEQUENTIAL,
+                                                 "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+    }
+  }
+  if (loaded.get() == nullptr)
+    return turn.Failed();
+  VipsImage* memory = vips_image_copy_memory(loaded.get());
+  if (memory == nullptr)
+    return turn.Failed();
+  return memory;
+}
+
+// libvips 8.14's WebP saver writes an EXIF chunk of its own (the resolution, the size) even
+// when told to strip: the chunks of metadata are taken out of the container, and the extended
+// header's flags for them cleared.
+void StripWebpMetadata(std::string& webp) {
+  if (webp.size() < 12 || webp.compare(0, 4, "RIFF") != 0 || webp.compare(8, 4, "WEBP") != 0)
+    return;
+  std::string out = webp.substr(0, 12);
+  size_t at = 12;
+  while (at + 8 <= webp.size()) {
+    const size_t length = static_cast<unsigned char>(webp[at + 4]) |
+                          (static_cast<unsigned char>(webp[at + 5]) << 8) |
+                          (static_cast<unsigned char>(webp[at + 6]) << 16) |
+                          (size_t{static_cast<unsigned char>(webp[at + 7])} << 24);
+    const size_t whole = 8 + length + (length & 1);
+    if (whole > webp.size() - at)
+      return;  // not a container this knows: left as it is
+    const std::string_view type(webp.data() + at, 4);
+    if (type != "EXIF" && type != "XMP ")
+      out.append(webp, at, whole);
+    at += whole;
+  }
+  if (out.size() >= 21 && out.compare(12, 4, "VP8X") == 0)
+    out[20] = static_cast<char>(out[20] & ~0x0C);
+  const size_t riff = out.size() - 8;
+  for (int k = 0; k < 4; ++k)
+    out[4 + k] = static_cast<char>((riff >> (8 * k)) & 0xFF);
+  webp = std::move(out);
+}
+
+// One output from the decoded photo: resized, upright, in sRGB, flattened where the format
+// has no transparency, encoded without metadata.
+Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output, LibvipsTurn& turn) {
+  VipsRef<VipsImage> thumbnail;
+  {
+    const PipelineBuild build;
+    if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height",
+                             output.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0)
+      return turn.Failed();
+  }
+  VipsImage* image = thumbnail.get();
+  // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
+  // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
+  // they are, as a browser shows an untagged image.
+  VipsRef<VipsImage> converted;
+  const bool profiled = vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0;
+  const bool cmyk = vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK;
+  if (profiled || cmyk) {
+    const int failed =
+        profiled
+            ? vips_icc_transform(image, converted.out(), "srgb", "embedded", TRUE, nullptr)
+            : vips_icc_transform(image, converted.out(), "srgb", "input_profile", "cmyk", nullptr);
+    if (failed != 0)
+      return turn.Failed();
+    image = converted.get();
+  }
+  const OutputFormatInfo& info = FormatInfo(output.format);
+  VipsRef<VipsImage> flat;
+  if (!info.keepsAlpha && vips_image_hasalpha(image)) {
+    // What was see-through becomes white.
+    VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
+    const int failed = vips_flatten(image, flat.out(), "background", white, nullptr);
+    vips_area_unref(VIPS_AREA(white));
+    if (failed != 0)
+      return turn.Failed();
+    image = flat.get();
+  }
+  void* buffer = nullptr;
+  size_t length = 0;
+  int failed = 0;
+  switch (output.format) {
+    case OutputFormat::Jpeg:
+      failed = vips_jpegsave_buffer(image, &buffer, &length, "Q", output.quality, "strip", TRUE,
+                                    nullptr);
+      break;
+    case OutputFormat::Gif:
+      failed = vips_gifsave_buffer(image, &buffer, &length, "strip", TRUE, nullptr);
+      break;
+    case OutputFormat::Png:
+      failed = vips_pngsave_buffer(image, &buffer, &length, "strip", TRUE, nullptr);
+      break;
+    case OutputFormat::Webp:
+      failed = vips_webpsave_buffer(image, &buffer, &length, "Q", output.quality, "strip", TRUE,
+                                    nullptr);
+      break;
+    case OutputFormat::Avif:
+      failed = vips_heifsave_buffer(image, &buffer, &length, "Q", output.quality, "compression",
+                                    VIPS_FOREIGN_HEIF_COMPRESSION_AV1, "strip", TRUE, nullptr);
+      break;
+  }
+  if (failed != 0)
+    return turn.Failed("the image could not be encoded");
+  EncodedOutput encoded;
+  encoded.bytes.assign(static_cast<const char*>(buffer), length);
+  if (output.format == OutputFormat::Webp)
+    StripWebpMetadata(encoded.bytes);
+  encoded.size = {vips_image_get_width(image), vips_image_get_height(image)};
+  g_free(buffer);
+  return encoded;
+}
+
+bool HasOperation(std::string_view nickname) {
+  return vips_type_find("VipsOperation", std::string(nickname).c_str()) != 0;
+}
+
+class VipsCodec : public PhotoCodec {
+ public:
+  void Start(int threadsPerImage) override { StartImaging(threadsPerImage); }
+  void EndThread() override { EndImagingThread(); }
+
+  bool CanLoad(PhotoFormatId id) override {
+    Probe();
+    return canLoad_[static_cast<size_t>(id)];
+  }
+  bool CanSave(OutputFormat id) override {
+    Probe();
+    return canSave_[static_cast<size_t>(id)];
+  }
+
+  Result<DecodedPhoto> Make(const std::string& path, std::span<const CodecOutput> outputs,
+                            const DecodeLimits& limits) override {
+    Probe();
+    const Result<int> fd = OpenPhoto(path);
+    if (!fd)
+      return fd.failure();
+    const FdCloser closer(*fd);
+    FileBytes bytes(*fd);
+    const PhotoFormat* format = FormatOfBytes(bytes);
+    // Only the loaders for what a gallery shows: a file named .jpg that holds something else
+    // (a document, a vector drawing) is handed to no other decoder.
+    if (format == nullptr)
+      return Fail("not a photo of a known format (" + PhotoFormatList() + ")");
+    if (!CanLoad(format->id))
+      return Fail(std::string(format->name) + " photos cannot be read: the installed libvips " +
+                  "has no " + std::string(format->name) + " loader");
+    for (const CodecOutput& output : outputs) {
+      if (!CanSave(output.format))
+        return Fail(std::string(FormatInfo(output.format).name) +
+                    " images cannot be written: the installed libvips has no encoder for them");
+    }
+    // A decompression bomb is refused from its header, before any pixel is decoded.
+    const Result<PhotoHeader> facts = ReadHeaderWithinLimits(bytes, limits);
+    if (!facts)
+      return facts.failure();
+    {
+      LibvipsTurn shared(false);
+      Result<DecodedPhoto> photo = Decode(*fd, *format, *facts, outputs, limits, shared);
+      if (!shared.mustAsk())
+        return photo;
+    }
+    LibvipsTurn alone(true);
+    return Decode(*fd, *format, *facts, outputs, limits, alone);
+  }
+
+ private:
+  // One attempt at the photo, in `turn`.
+  static Result<DecodedPhoto> Decode(int fd, const PhotoFormat& format, const PhotoHeader& facts,
+                                     std::span<const CodecOutput> outputs,
+                                     const DecodeLimits& limits, LibvipsTurn& turn) {
+    // The source reads from where the shared offset stands, which an earlier source moved.
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+      return LastSystemFailure();
+    VipsRef<VipsSource> source(vips_source_new_from_descriptor(fd));
+    if (source.get() == nullptr)
+      return turn.Failed();
+    const char* loader = vips_foreign_find_load_source(source.get());
+    if (loader == nullptr || std::string_view(loader) != format.loader) {
+      vips_error_clear();
+      return Fail("not a " + std::string(format.name) + " image");
+    }
+    VipsRef<VipsImage> header;
+    {
+      const PipelineBuild build;
+      *header.out() = vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL,
+                                                 "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+    }
+    if (header.get() == nullptr)
+      return turn.Failed();
+    VipsImage* h = header.get();
+    const ImageSize stored{vips_image_get_width(h), vips_image_get_height(h)};
+    // What libvips found is held to the same limit as what the header said.
+    PhotoHeader asLoaded = facts;
+    asLoaded.size = asLoaded.canvas = stored;
+    if (Status within = CheckDecodeLimits(asLoaded, limits); !within)
+      return std::move(within).failure();
+    DecodedPhoto photo;
+    photo.format = &format;
+    photo.size = stored;
+    if (vips_image_get_orientation_swap(h))
+      std::swap(photo.size.width, photo.size.height);
+    photo.metadata.exif = Blob(h, VIPS_META_EXIF_NAME);
+    photo.metadata.xmp = Blob(h, VIPS_META_XMP_NAME);
+    photo.metadata.iptc = Blob(h, VIPS_META_IPTC_NAME);
+    if (outputs.empty())
+      return photo;
+
+    Result<VipsImage*> decoded =
+        DecodeOnce(source.get(), fd, facts, h, LargestBox(outputs), limits, turn);
+    if (!decoded)
+      return std::move(decoded).failure();
+    VipsRef<VipsImage> pixels(*decoded);
+    photo.outputs.reserve(outputs.size());
+    for (const CodecOutput& output : outputs) {
+      Result<EncodedOutput> encoded = Encode(pixels.get(), output, turn);
+      if (!encoded)
+        return std::move(encoded).failure();
+      photo.outputs.push_back(std::move(*encoded));
+    }
+    return photo;
+  }
+
+  // Which loaders and savers the installed libvips has, found once.
+  void Probe() {
+    std::call_once(probed_, [this] {
+      StartImaging(1);
+      for (const PhotoFormat& format : PhotoFormats()) {
+        const GType type = vips_type_find("VipsForeignLoad", std::string(format.loader).c_str());
+        canLoad_[static_cast<size_t>(format.id)] = type != 0;
+      }
+      for (const OutputFormatInfo& output : OutputFormats())
+        canSave_[static_cast<size_t>(output.id)] = HasOperation(output.saver);
+      // libheif may have been built without an AV1 encoder: only a try shows it. (Its
+      // decoders come with it; a photo it still cannot decode fails with libheif's reason.)
+      if (canSave_[static_cast<size_t>(OutputFormat::Avif)])
+        canSave_[static_cast<size_t>(OutputFormat::Avif)] = AvifEncodes();
+    });
+  }
+
+  // Encodes a tiny image as AVIF and reads it back.
+  static bool AvifEncodes() {
+    VipsRef<VipsImage> black;
+    if (vips_black(black.out(), 16, 16, "bands", 3, nullptr) != 0) {
+      vips_error_clear();
+      return false;
+    }
+    VipsRef<VipsImage> pixels;
+    void* buffer = nullptr;
+    size_t length = 0;
+    if (vips_cast(black.get(), pixels.out(), VIPS_FORMAT_UCHAR, nullptr) != 0 ||
+        vips_heifsave_buffer(pixels.get(), &buffer, &length, "compression",
+                             VIPS_FOREIGN_HEIF_COMPRESSION_AV1, nullptr) != 0) {
+      vips_error_clear();
+      return false;
+    }
+    VipsRef<VipsImage> back(vips_image_new_from_buffer(buffer, length, "", nullptr));
+    double average = -1;
+    const bool ok = back.get() != nullptr && vips_avg(back.get(), &average, nullptr) == 0;
+    g_free(buffer);
+    if (!ok)
+      vips_error_clear();
+    return ok;
+  }
+
+  std::once_flag probed_;
+  bool canLoad_[7] = {};
+  bool canSave_[5] = {};
+};
+
+}  // namespace
+
+PhotoCodec& ImagingCodec() {
+  static VipsCodec codec;
+  return codec;
+}
+
+}  // namespace orv
