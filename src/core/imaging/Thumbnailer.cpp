@@ -15,6 +15,7 @@
 #include "core/imaging/JpegDecoder.h"
 #include "core/imaging/PhotoFormats.h"
 #include "core/imaging/VipsPipeline.h"
+#include "core/imaging/VipsSteps.h"
 #include "core/platform/FileSystem.h"
 
 namespace orv {
@@ -22,14 +23,6 @@ namespace orv {
 namespace {
 
 void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-
-// The fields of the header are set already; the rest of the metadata is copied.
-void* CopyMetadata(VipsImage* /*from*/, const char* name, GValue* value, void* to) {
-  VipsImage* target = static_cast<VipsImage*>(to);
-  if (vips_image_get_typeof(target, name) == 0)
-    vips_image_set(target, name, value);
-  return nullptr;
-}
 
 // The photo as a libvips source on `fd`, from its first byte.
 Result<void> NewSource(int fd, VipsRef<VipsSource>& source, LibvipsTurn& turn) {
@@ -50,41 +43,22 @@ Result<void> NewSource(int fd, VipsRef<VipsSource>& source, LibvipsTurn& turn) {
 Status ThumbnailOfJpeg(int fd, VipsSource* source, const PhotoHeader& header,
                        const ThumbnailSpec& spec, ScaledJpeg& decoded,
                        VipsRef<VipsImage>& thumbnail, LibvipsTurn& turn) {
-  VipsRef<VipsImage> meta(vips_image_new_from_source(source, "", "access", VIPS_ACCESS_SEQUENTIAL,
-                                                     "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
+  VipsRef<VipsImage> meta;
+  {
+    const PipelineBuild build;
+    *meta.out() = vips_image_new_from_source(source, "", "access", VIPS_ACCESS_SEQUENTIAL,
+                                             "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+  }
   if (meta.get() == nullptr)
     return turn.Failed();
   VipsImage* h = meta.get();
-  const VipsInterpretation interpretation = vips_image_get_interpretation(h);
-  const int bands = vips_image_get_bands(h);
-  const VipsInterpretation expected = header.components == 1   ? VIPS_INTERPRETATION_B_W
-                                      : header.components == 4 ? VIPS_INTERPRETATION_CMYK
-                                                               : VIPS_INTERPRETATION_sRGB;
-  if (vips_image_get_format(h) != VIPS_FORMAT_UCHAR ||
-      vips_image_get_coding(h) != VIPS_CODING_NONE || interpretation != expected ||
-      bands != (header.components == 1 ? 1 : header.components) ||
-      vips_image_get_width(h) != header.size.width ||
-      vips_image_get_height(h) != header.size.height) {
-    return Ok();
-  }
   const int scale = ShrinkOnLoad(header.size, spec.box, vips_image_get_orientation_swap(h) != 0);
-  Result<ScaledJpeg> pixels =
-      DecodeScaledJpeg(fd, scale, JpegDecodeLimits{spec.maxScans, JpegLibraryBytes(header, scale)});
-  if (!pixels)
-    return pixels.failure();
-  decoded = std::move(*pixels);
-  if (decoded.bands != bands)
-    return Ok();
-  VipsRef<VipsImage> memory(vips_image_new_from_memory(decoded.pixels.get(), decoded.bytes,
-                                                       decoded.width, decoded.height, bands,
-                                                       VIPS_FORMAT_UCHAR));
   VipsRef<VipsImage> shrunk;
-  if (memory.get() == nullptr ||
-      vips_copy(memory.get(), shrunk.out(), "interpretation", interpretation, "xres",
-                vips_image_get_xres(h), "yres", vips_image_get_yres(h), nullptr) != 0) {
-    return turn.Failed();
+  if (Status decodedOk =
+          ScaledJpegImage(fd, h, header, scale, spec.maxScans, decoded, shrunk, turn);
+      !decodedOk || shrunk.get() == nullptr) {
+    return decodedOk;
   }
-  vips_image_map(h, CopyMetadata, shrunk.get());
   const PipelineBuild build;
   if (vips_thumbnail_image(shrunk.get(), thumbnail.out(), spec.box.width, "height", spec.box.height,
                            "size", VIPS_SIZE_DOWN, nullptr) != 0) {
@@ -109,7 +83,7 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec&
     return Fail("not a JPEG or GIF image");
   }
   VipsRef<VipsImage> thumbnail;
-  if (header.format == PhotoFormatId::Jpeg && header.components != 2) {
+  if (header.format == PhotoFormatId::Jpeg) {
     if (Status made = ThumbnailOfJpeg(fd, source.get(), header, spec, decoded, thumbnail, turn);
         !made) {
       return made.failure();
@@ -127,38 +101,23 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec&
       return turn.Failed();
     }
   }
-  VipsImage* image = thumbnail.get();
-  // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
-  // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
-  // they are, as a browser shows an untagged image.
   VipsRef<VipsImage> converted;
-  const bool profiled = vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0;
-  const bool cmyk = vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK;
-  if (profiled || cmyk) {
-    const int failed =
-        profiled
-            ? vips_icc_transform(image, converted.out(), "srgb", "embedded", TRUE, nullptr)
-            : vips_icc_transform(image, converted.out(), "srgb", "input_profile", "cmyk", nullptr);
-    if (failed != 0)
-      return turn.Failed();
-    image = converted.get();
-  }
+  Result<VipsImage*> image = InSrgb(thumbnail.get(), converted, turn);
+  if (!image)
+    return image.failure();
   VipsRef<VipsImage> flat;
-  if (spec.format == ThumbnailFormat::Jpeg && vips_image_hasalpha(image)) {
-    // JPEG has no transparency: what was see-through becomes white.
-    VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
-    const int failed = vips_flatten(image, flat.out(), "background", white, nullptr);
-    vips_area_unref(VIPS_AREA(white));
-    if (failed != 0)
-      return turn.Failed();
-    image = flat.get();
+  // JPEG has no transparency.
+  if (spec.format == ThumbnailFormat::Jpeg) {
+    image = OnWhite(*image, flat, turn);
+    if (!image)
+      return image.failure();
   }
   void* buffer = nullptr;
   size_t length = 0;
-  const int failed =
-      spec.format == ThumbnailFormat::Jpeg
-          ? vips_jpegsave_buffer(image, &buffer, &length, "Q", spec.quality, "strip", TRUE, nullptr)
-          : vips_gifsave_buffer(image, &buffer, &length, "strip", TRUE, nullptr);
+  const int failed = spec.format == ThumbnailFormat::Jpeg
+                         ? vips_jpegsave_buffer(*image, &buffer, &length, "Q", spec.quality,
+                                                "strip", TRUE, nullptr)
+                         : vips_gifsave_buffer(*image, &buffer, &length, "strip", TRUE, nullptr);
   if (failed != 0)
     return turn.Failed();
   std::string bytes(static_cast<const char*>(buffer), length);

@@ -18,19 +18,12 @@
 #include "core/imaging/PhotoCodec.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/imaging/VipsPipeline.h"
+#include "core/imaging/VipsSteps.h"
 #include "core/platform/FileSystem.h"
 
 namespace orv {
 
 namespace {
-
-// The fields of the header are set already; the rest of the metadata is copied.
-void* CopyMetadata(VipsImage* /*from*/, const char* name, GValue* value, void* to) {
-  VipsImage* target = static_cast<VipsImage*>(to);
-  if (vips_image_get_typeof(target, name) == 0)
-    vips_image_set(target, name, value);
-  return nullptr;
-}
 
 std::string Blob(VipsImage* image, const char* name) {
   const void* data = nullptr;
@@ -52,44 +45,6 @@ ImageSize LargestBox(std::span<const CodecOutput> outputs) {
   return box;
 }
 
-// A grey, colour or CMYK JPEG decoded by libjpeg within the limits, scaled down while it is
-// decoded (in large reads, on this thread), with the header's metadata, into `decoded`, which
-// the image returned reads from and which must outlive it: nullptr (and no failure) for a JPEG
-// that libvips reads otherwise than libjpeg would, which libvips decodes.
-Result<VipsImage*> DecodeJpegScaled(int fd, VipsImage* header, const PhotoHeader& facts, int shrink,
-                                    const DecodeLimits& limits, ScaledJpeg& decoded,
-                                    LibvipsTurn& turn) {
-  const VipsInterpretation interpretation = vips_image_get_interpretation(header);
-  const int bands = vips_image_get_bands(header);
-  const VipsInterpretation expected = facts.components == 1   ? VIPS_INTERPRETATION_B_W
-                                      : facts.components == 4 ? VIPS_INTERPRETATION_CMYK
-                                                              : VIPS_INTERPRETATION_sRGB;
-  if (facts.components == 2 || vips_image_get_format(header) != VIPS_FORMAT_UCHAR ||
-      vips_image_get_coding(header) != VIPS_CODING_NONE || interpretation != expected ||
-      bands != facts.components || vips_image_get_width(header) != facts.size.width ||
-      vips_image_get_height(header) != facts.size.height) {
-    return static_cast<VipsImage*>(nullptr);
-  }
-  Result<ScaledJpeg> pixels = DecodeScaledJpeg(
-      fd, shrink, JpegDecodeLimits{limits.maxScans, JpegLibraryBytes(facts, shrink)});
-  if (!pixels)
-    return pixels.failure();
-  decoded = std::move(*pixels);
-  if (decoded.bands != bands)
-    return static_cast<VipsImage*>(nullptr);
-  VipsRef<VipsImage> memory(vips_image_new_from_memory(decoded.pixels.get(), decoded.bytes,
-                                                       decoded.width, decoded.height, bands,
-                                                       VIPS_FORMAT_UCHAR));
-  VipsImage* image = nullptr;
-  if (memory.get() == nullptr ||
-      vips_copy(memory.get(), &image, "interpretation", interpretation, "xres",
-                vips_image_get_xres(header), "yres", vips_image_get_yres(header), nullptr) != 0) {
-    return turn.Failed();
-  }
-  vips_image_map(header, CopyMetadata, image);
-  return image;
-}
-
 // The photo decoded into memory, shrunk on load where its format can, so that every output
 // is resized from the same pixels without decoding them again.
 Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoHeader& facts,
@@ -101,10 +56,11 @@ Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoHeader& fac
   ScaledJpeg decoded;
   VipsRef<VipsImage> loaded;
   if (facts.format == PhotoFormatId::Jpeg) {
-    Result<VipsImage*> fast = DecodeJpegScaled(fd, header, facts, shrink, limits, decoded, turn);
-    if (!fast)
-      return fast;
-    *loaded.out() = *fast;
+    if (Status fast =
+            ScaledJpegImage(fd, header, facts, shrink, limits.maxScans, decoded, loaded, turn);
+        !fast) {
+      return std::move(fast).failure();
+    }
   }
   if (loaded.get() == nullptr) {
     if (vips_source_rewind(source) != 0)
@@ -170,32 +126,17 @@ Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output, Libv
                              output.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0)
       return turn.Failed();
   }
-  VipsImage* image = thumbnail.get();
-  // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
-  // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
-  // they are, as a browser shows an untagged image.
   VipsRef<VipsImage> converted;
-  const bool profiled = vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0;
-  const bool cmyk = vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK;
-  if (profiled || cmyk) {
-    const int failed =
-        profiled
-            ? vips_icc_transform(image, converted.out(), "srgb", "embedded", TRUE, nullptr)
-            : vips_icc_transform(image, converted.out(), "srgb", "input_profile", "cmyk", nullptr);
-    if (failed != 0)
-      return turn.Failed();
-    image = converted.get();
-  }
-  const OutputFormatInfo& info = FormatInfo(output.format);
+  Result<VipsImage*> inSrgb = InSrgb(thumbnail.get(), converted, turn);
+  if (!inSrgb)
+    return inSrgb.failure();
+  VipsImage* image = *inSrgb;
   VipsRef<VipsImage> flat;
-  if (!info.keepsAlpha && vips_image_hasalpha(image)) {
-    // What was see-through becomes white.
-    VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
-    const int failed = vips_flatten(image, flat.out(), "background", white, nullptr);
-    vips_area_unref(VIPS_AREA(white));
-    if (failed != 0)
-      return turn.Failed();
-    image = flat.get();
+  if (!FormatInfo(output.format).keepsAlpha) {
+    Result<VipsImage*> onWhite = OnWhite(image, flat, turn);
+    if (!onWhite)
+      return onWhite.failure();
+    image = *onWhite;
   }
   void* buffer = nullptr;
   size_t length = 0;
