@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/imaging/PhotoFormats.h"
+#include "core/platform/FileContent.h"
 
 namespace orv {
 
@@ -68,6 +70,37 @@ bool IsOverPixelLimit(ByteSource& bytes, const DecodeLimits& limits) {
     return true;
   const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
   return header && DecodedPixels(*header) > limits.maxPixels;
+}
+
+namespace {
+
+// The memory the system could give without swapping (MemAvailable), or 0 when unknown.
+uint64_t AvailableMemory() {
+  const Result<std::string> info = ReadFilePrefix("/proc/meminfo", 4096);
+  if (!info)
+    return 0;
+  const size_t at = info->find("MemAvailable:");
+  if (at == std::string::npos)
+    return 0;
+  return std::strtoull(info->c_str() + at + 13, nullptr, 10) * 1024;
+}
+
+std::string Gigabytes(uint64_t bytes) {
+  return fmt::format("{:.1f} GB", static_cast<double>(bytes) / 1e9);
+}
+
+}  // namespace
+
+Status CheckDecodeMemory(uint64_t bytes) {
+  // Below this any machine that runs ORV has room, and nothing is looked up.
+  constexpr uint64_t kAlwaysFits = uint64_t{256} << 20;
+  if (bytes <= kAlwaysFits)
+    return Ok();
+  const uint64_t available = AvailableMemory();
+  if (available == 0 || bytes <= available)
+    return Ok();
+  return Fail("decoding it takes " + Gigabytes(bytes) + " of memory, more than the " +
+              Gigabytes(available) + " free");
 }
 
 uint64_t JpegLibraryBytes(const PhotoHeader& header, int scale) {

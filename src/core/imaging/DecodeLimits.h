@@ -41,6 +41,11 @@ Result<PhotoHeader> ReadHeaderWithinLimits(ByteSource& bytes, const DecodeLimits
 // Whether the header of the photo in `bytes` gives it more pixels than the limit allows.
 bool IsOverPixelLimit(ByteSource& bytes, const DecodeLimits& limits);
 
+// Fails when a decode of `bytes` (DecodeMemory) needs more memory than the machine has free:
+// with the pixel limit raised far, a photo within it may still need more than there is, and
+// the decoding libraries end the process when an allocation fails.
+Status CheckDecodeMemory(uint64_t bytes);
+
 // "100-megapixel", "12.5-megapixel": a pixel limit as messages name it.
 std::string MegapixelText(uint64_t pixels);
 

@@ -67,16 +67,17 @@ size_t PhotoDecodeBytes(const std::string& path, ImageSize box) {
     return 0;
   FileBytes bytes(fd);
   const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
-  if (!header)
-    return 0;
+  return header ? static_cast<size_t>(PhotoDecodeMemory(*header, box)) : 0;
+}
+
+uint64_t PhotoDecodeMemory(const PhotoHeader& header, ImageSize box) {
   // The orientation is not known here: the shrink is the smaller of the two ways.
   const int shrink =
-      std::min(ShrinkOnLoad(header->size, box, false), ShrinkOnLoad(header->size, box, true));
+      std::min(ShrinkOnLoad(header.size, box, false), ShrinkOnLoad(header.size, box, true));
   // The decode, the decoded image kept whole for every output, and beside them each output in
   // turn holds about as much as the largest box.
-  const uint64_t kept = DecodedPixels(*header) / (static_cast<uint64_t>(shrink) * shrink) * 4;
-  return static_cast<size_t>(DecodeMemory(*header, shrink) + kept +
-                             static_cast<uint64_t>(box.width) * box.height * 8);
+  const uint64_t kept = DecodedPixels(header) / (static_cast<uint64_t>(shrink) * shrink) * 4;
+  return DecodeMemory(header, shrink) + kept + static_cast<uint64_t>(box.width) * box.height * 8;
 }
 
 size_t MemoryBudget::Take(size_t bytes) {

@@ -115,7 +115,10 @@ Result<std::string> MakeOne(const PlannedThumbnail& photo, const ThumbnailParams
   // The orientation is not known yet: the charge is for the larger of the two decodes.
   const int scale = std::min(ShrinkOnLoad(header->size, params.box, false),
                              ShrinkOnLoad(header->size, params.box, true));
-  const size_t share = budget.Take(DecodeMemory(*header, scale));
+  const uint64_t cost = DecodeMemory(*header, scale);
+  if (Status fits = CheckDecodeMemory(cost); !fits)
+    return std::move(fits).failure();
+  const size_t share = budget.Take(cost);
   Result<std::string> made = MakeThumbnail(
       *fd, *header,
       ThumbnailSpec{params.box, params.quality, FormatOf(photo.photoName), params.limits.maxScans});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/imaging/DecodeLimits.h"
+#include "core/imaging/ImagingFiles.h"
 #include "core/imaging/JpegDecoder.h"
 #include "core/imaging/PhotoCodec.h"
 #include "core/imaging/Thumbnailer.h"
@@ -215,6 +216,10 @@ class VipsCodec : public PhotoCodec {
     const Result<PhotoHeader> facts = ReadHeaderWithinLimits(bytes, limits);
     if (!facts)
       return facts.failure();
+    if (!outputs.empty()) {
+      if (Status fits = CheckDecodeMemory(PhotoDecodeMemory(*facts, LargestBox(outputs))); !fits)
+        return std::move(fits).failure();
+    }
     {
       LibvipsTurn shared(false);
       Result<DecodedPhoto> photo = Decode(*fd, *format, *facts, outputs, limits, shared);

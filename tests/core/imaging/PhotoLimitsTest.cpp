@@ -114,6 +114,14 @@ TEST(DecodeLimitsTest, NamesTheLimitAPhotoIsOver) {
   gif.canvas = {10, 10};
   gif.frames = 20001;
   EXPECT_EQ(CheckDecodeLimits(gif, {}).reason(), "its 20001 frames are over the limit of 20000");
+
+  // A decode within a raised limit may still need more memory than there is.
+  EXPECT_TRUE(CheckDecodeMemory(uint64_t{64} << 20));
+  const Status huge = CheckDecodeMemory(uint64_t{1} << 60);
+  ASSERT_FALSE(huge);
+  EXPECT_EQ(huge.reason().rfind("decoding it takes 1152921504.6 GB of memory, more than the ", 0),
+            0u)
+      << huge.reason();
 }
 
 // The decode of the JPEG `bytes`, read from a file in memory as a photo is read.
