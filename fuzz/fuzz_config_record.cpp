@@ -4,22 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "QuietMessages.h"
 #include "core/settings/ConfigFile.h"
-
-namespace {
-
-class QuietMessages : public orv::Messages {
- public:
-  using Messages::Show;
-  orv::MessageAnswer Show(const orv::Message&) override { return orv::MessageAnswer::Ok; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orv::ConfigRecord record{};
   std::memcpy(record.data(), data, std::min(size, record.size()));
-  QuietMessages messages;
+  orv::fuzz::QuietMessages messages;
   orv::GallerySettings loaded;
   orv::SetFromConfigRecord(loaded, record, messages);
 

@@ -10,16 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "QuietMessages.h"
 #include "core/platform/FileSystem.h"
 #include "core/thumbfile/ThumbnailsFile.h"
 
 namespace {
-
-class NullMessages : public orv::Messages {
- public:
-  using Messages::Show;
-  orv::MessageAnswer Show(const orv::Message&) override { return orv::MessageAnswer::Ok; }
-};
 
 class NullDesktop : public orv::Desktop {
  public:
@@ -40,7 +35,7 @@ std::string OneLine(std::string s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  NullMessages messages;
+  orv::fuzz::QuietMessages messages;
   NullDesktop desktop;
   std::string directory;
   orv::ImageEntries entries;

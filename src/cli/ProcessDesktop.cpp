@@ -1,6 +1,9 @@
 #include "cli/ProcessDesktop.h"
 
 #include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 
@@ -21,7 +24,20 @@ bool ProcessDesktop::StartProgram(const std::string& program,
 }
 
 bool ProcessDesktop::OpenDocument(const std::string& path) {
-  return StartProgram("xdg-open", {path});
+  // xdg-open hands the file to the desktop's handler and ends; its status says whether any
+  // handler took it.
+  std::string pathCopy = path;
+  char program[] = "xdg-open";
+  char* argv[] = {program, pathCopy.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+    return false;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR)
+      return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool ProcessDesktop::OpenInTextEditor(const std::string& path) {

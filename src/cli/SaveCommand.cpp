@@ -1,14 +1,12 @@
-// orv-cli save OUT.orv: writes the settings as a config file, byte for byte what the desktop
-// application's "Save Config" writes.
+// orv-cli save OUT: writes the settings as a config file, byte for byte what the desktop
+// application's "Save Config" writes, or as a settings text for any name but *.orv.
 #include <CLI/CLI.hpp>
 #include <memory>
-#include <optional>
 #include <ostream>
 
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
-#include "cli/StreamMessages.h"
-#include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFile.h"
 
 namespace orv::cli {
 
@@ -19,30 +17,40 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
   };
   auto options = std::make_shared<Options>();
   CLI::App* save = app.add_subcommand(
-      "save", "Write the settings (defaults, --config, then every --set) to a config file");
-  save->add_option("OUT", options->outFile, "Config file (.orv) to write; - writes standard output")
+      "save", "Write the settings (defaults, --config, then every --set) to a file");
+  save->add_option("OUT", options->outFile,
+                   "File to write: a config file for a name ending in .orv, otherwise a settings "
+                   "text; - writes a config file to standard output")
       ->required();
   AddSettingsOptions(*save, options->source);
   save->footer(
-      "Writes the record exactly as the desktop application's Save Config does; an existing\n"
-      "file is replaced only once the new one is complete. Exit status: 0 written, 1 not\n"
-      "written (the reason on stderr), 2 usage error.\n\n"
+      "A config file is written exactly as the desktop application's Save Config writes\n"
+      "it. A settings text holds every setting as a NAME=VALUE line, as orv-cli settings\n"
+      "prints them. An existing file is replaced only once the new one is complete. Exit\n"
+      "status: 0 written, 1 not written (the reason on stderr), 2 usage error.\n\n"
       "Examples:\n"
       "  orv-cli save holiday.orv --config old.orv --set pageTitle=Holiday\n"
+      "  orv-cli save holiday.conf --config holiday.orv\n"
       "  orv-cli save - --config - --set imageRows=3 < old.orv > new.orv");
   save->callback([options, &context] {
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))
       return;
-    StreamMessages messages(context.err);
+    const auto failed = [&](const std::string& reason) {
+      context.err << "orv-cli: save: " << reason << "\n";
+      context.exitCode = kExitFailed;
+    };
     if (options->outFile == "-") {
-      const std::optional<std::string> bytes = ConfigFileBytes(settings, messages);
-      if (bytes)
-        context.out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-      context.exitCode = bytes ? kExitOk : kExitFailed;
+      const Result<std::string> bytes = ConfigFileBytes(settings);
+      if (!bytes)
+        return failed(bytes.reason());
+      context.out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+      context.exitCode = kExitOk;
       return;
     }
-    context.exitCode = SaveConfigFile(settings, options->outFile, messages) ? kExitOk : kExitFailed;
+    if (Status written = WriteSettingsFile(settings, options->outFile); !written)
+      return failed(written.reason());
+    context.exitCode = kExitOk;
   });
 }
 

@@ -5,7 +5,7 @@
 
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
-#include "core/settings/SettingsTable.h"
+#include "core/settings/SettingsText.h"
 
 namespace orv::cli {
 
@@ -37,16 +37,16 @@ void AddSettingsCommand(CLI::App& app, CliContext& context) {
   AddSettingsOptions(*settings, *source);
   settings->footer(
       "Flags print as 1 or 0; a backslash, line break and carriage return in a value print\n"
-      "as \\\\, \\n and \\r, the form --set takes.\n\n"
-      "Example:\n"
-      "  orv-cli settings --config holiday.orv --set imageRows=3");
+      "as \\\\, \\n and \\r, the form --set takes. What it prints is a settings text:\n"
+      "--config reads it back, and the desktop application opens it.\n\n"
+      "Examples:\n"
+      "  orv-cli settings --config holiday.orv --set imageRows=3\n"
+      "  orv-cli settings --config holiday.orv > holiday.conf");
   settings->callback([source, &context] {
     GallerySettings values;
     if (!ResolveSettings(*source, values, context))
       return;
-    for (const SettingInfo& info : AllSettings()) {
-      context.out << info.name << '=' << EscapeValue(SettingValueText(info, values)) << '\n';
-    }
+    context.out << SettingsText(values);
     context.exitCode = kExitOk;
   });
 

@@ -166,8 +166,8 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
   if (params.thumbDir.empty())
     return UsageError(context,
                       "give the thumbnails folder with --out DIR (or a config's thumbDir)");
-  if (const Status refused = CheckThumbnailParams(params); !refused)
-    return UsageError(context, refused.reason());
+  if (const Status checked = CheckThumbnailParams(params); !checked)
+    return UsageError(context, checked.reason());
 
   const Result<ThumbnailPlan> plan = PlanThumbnails(params);
   if (!plan) {

@@ -16,7 +16,7 @@
 #include "core/options/IniFile.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
-#include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFile.h"
 #include "gui/DialogLayout.h"
 #include "gui/ScreenFit.h"
 #include "gui/pages/ImageLayoutPage.h"
@@ -68,6 +68,7 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
   BuildControls();
   setWindowTitle(QString::fromLatin1(kMainTitle));
   UpdateAllPages(false);
+  savedSettings_ = ShownSettings();
   const ProgramPaths paths = ReadOptions(iniPath_);
   imageEditorPath_ = paths.imageEditorPath;
   thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
@@ -91,40 +92,38 @@ void MainDialog::BuildMenu() {
   connect(AddCommand(file, kSaveConfigAs, QStringLiteral("&Save Config As"),
                      QKeySequence(Qt::CTRL | Qt::Key_S)),
           &QAction::triggered, this, &MainDialog::SaveConfigAs);
-  connect(AddCommand(file, kSaveConfig, QStringLiteral("Save Config")), &QAction::triggered, this,
+  connect(AddCommand(file, kSaveConfig, QStringLiteral("Save &Config")), &QAction::triggered, this,
           &MainDialog::SaveConfig);
   file->addSeparator();
-  connect(AddCommand(file, kOptions, QStringLiteral("Options")), &QAction::triggered, this,
+  connect(AddCommand(file, kOptions, QStringLiteral("O&ptions")), &QAction::triggered, this,
           &MainDialog::Options);
+  file->addSeparator();
+  // Quit closes the window like "Close" does, asking first when settings were changed.
+  connect(AddCommand(file, kQuit, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q)),
+          &QAction::triggered, this, &MainDialog::reject);
 
-  QMenu* tools = menuBar_->addMenu(QStringLiteral("Tools"));
-  connect(AddCommand(tools, kBatchRename, QStringLiteral("Batch Rename")), &QAction::triggered,
+  QMenu* tools = menuBar_->addMenu(QStringLiteral("&Tools"));
+  connect(AddCommand(tools, kBatchRename, QStringLiteral("&Batch Rename")), &QAction::triggered,
           this, &MainDialog::BatchRename);
   tools->addSeparator();
-  connect(AddCommand(tools, kThumbnailCreator, QStringLiteral("Thumbnail Creator")),
+  connect(AddCommand(tools, kThumbnailCreator, QStringLiteral("Thumbnail &Creator")),
           &QAction::triggered, this, &MainDialog::ThumbnailCreator);
   connect(AddCommand(tools, kMakeThumbnails, QStringLiteral("Make &Thumbnails...")),
           &QAction::triggered, this, &MainDialog::MakeThumbnails);
   tools->addSeparator();
-  connect(AddCommand(tools, kImageEditor, QStringLiteral("Image Editor")), &QAction::triggered,
+  connect(AddCommand(tools, kImageEditor, QStringLiteral("Image &Editor")), &QAction::triggered,
           this, &MainDialog::ImageEditor);
   tools->addSeparator();
-  connect(AddCommand(tools, kThumbnailsFileEditor, QStringLiteral("Thumbnails File Editor")),
+  connect(AddCommand(tools, kThumbnailsFileEditor, QStringLiteral("Thumbnails &File Editor")),
           &QAction::triggered, this, &MainDialog::ThumbnailsFileEditorCommand);
 
   // "Help" stands at the right end of the menu bar, in a bar of its own in the corner.
   auto* helpBar = new QMenuBar(menuBar_);
   helpBar->setNativeMenuBar(false);
-  QMenu* help = helpBar->addMenu(QStringLiteral("Help"));
-  connect(AddCommand(help, kHelp, QStringLiteral("Help")), &QAction::triggered, this,
-          &MainDialog::Help);
+  QMenu* help = helpBar->addMenu(QStringLiteral("&Help"));
+  connect(AddCommand(help, kHelp, QStringLiteral("&Help"), QKeySequence::HelpContents),
+          &QAction::triggered, this, &MainDialog::Help);
   menuBar_->setCornerWidget(helpBar, Qt::TopRightCorner);
-
-  // Ctrl+Q closes the window like "Close" does; there is no menu item for it.
-  auto* quit = new QAction(this);
-  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  connect(quit, &QAction::triggered, this, &MainDialog::reject);
-  addAction(quit);
 }
 
 namespace {
@@ -256,10 +255,47 @@ void MainDialog::CreatePages() {
   }
 }
 
-bool MainDialog::SaveTo(const std::string& path) {
+const GallerySettings& MainDialog::ShownSettings() {
   UpdateAllPages(true);
   pathsPage_->StoreThumbField();
-  return SaveConfigFile(settings_, path, messages_);
+  return settings_;
+}
+
+bool MainDialog::SaveTo(const std::string& path) {
+  if (!SaveSettingsFile(ShownSettings(), path, messages_))
+    return false;
+  savedSettings_ = settings_;
+  return true;
+}
+
+bool MainDialog::IsModified() {
+  return !SameSettings(ShownSettings(), savedSettings_);
+}
+
+bool MainDialog::MayClose() {
+  if (!IsModified())
+    return true;
+  const std::string name = configPath_.empty() ? "Untitled" : FileNamePart(configPath_);
+  switch (messages_.Ask("Save changes to " + name + "?", "Question", MessageIcon::Question,
+                        MessageButtons::SaveDiscardCancel)) {
+    case MessageAnswer::Save:
+      // A save that did not happen (the chooser cancelled, the file not written) keeps the
+      // window open, so that nothing typed is lost.
+      if (configPath_.empty())
+        SaveConfigAs();
+      else
+        SaveTo(configPath_);
+      return !IsModified();
+    case MessageAnswer::Discard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainDialog::reject() {
+  if (MayClose())
+    QDialog::reject();
 }
 
 void MainDialog::SetTitleFromConfig() {
@@ -288,11 +324,12 @@ void MainDialog::OpenConfigFile(const std::string& path) {
       pageSetupPage_->ShowLoadedFields();
     }
   };
-  if (LoadConfigFile(settings_, configPath_, messages_, showLoaded)) {
+  if (LoadSettingsFile(settings_, configPath_, messages_, showLoaded)) {
     pageSetupPage_->ShowLoadedSettings();
     imageLayoutPage_->ShowLoadedSettings();
     linksScriptsPage_->ShowLoadedSettings();
     UpdateAllPages(false);
+    savedSettings_ = ShownSettings();
   }
   SetTitleFromConfig();
 }

@@ -43,6 +43,7 @@ class MainDialog : public QDialog {
     kImageEditor = 32778,
     kThumbnailsFileEditor = 32779,
     kMakeThumbnails = 32784,
+    kQuit = 32785,
   };
   enum PageIndex { kPathsTab = 0, kPageSetupTab = 1, kImageLayoutTab = 2, kLinksScriptsTab = 3 };
 
@@ -73,6 +74,10 @@ class MainDialog : public QDialog {
   void ThumbnailsFileEditorCommand();
   void MakeThumbnails();
   void Help();
+  // Whether the settings the pages show differ from those last opened or saved (the defaults
+  // before any).
+  bool IsModified();
+
   // Where Help looks when the working directory holds no help page (InstalledHelpPages);
   // none until the application says where it is installed.
   void SetInstalledHelpPages(std::vector<std::string> pages) {
@@ -80,6 +85,7 @@ class MainDialog : public QDialog {
   }
 
   GallerySettings& settings() { return settings_; }
+  const GallerySettings& savedSettings() const { return savedSettings_; }
   const RunState& runState() const { return runState_; }
   const std::string& configPath() const { return configPath_; }
   const std::string& iniPath() const { return iniPath_; }
@@ -91,6 +97,11 @@ class MainDialog : public QDialog {
   ImageLayoutPage* imageLayoutPage() const { return imageLayoutPage_; }
   LinksScriptsPage* linksScriptsPage() const { return linksScriptsPage_; }
 
+ public slots:
+  // Escape, Ctrl+Q, the close box and "Close" end the window; when settings were changed, after
+  // asking whether to save them.
+  void reject() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -99,7 +110,11 @@ class MainDialog : public QDialog {
   void BuildControls();
   void ShowPageOf(int index);
   void FocusFailedControl(int tab, int control, bool selectText);
+  // The settings as the pages show them now, the shared field included.
+  const GallerySettings& ShownSettings();
   bool SaveTo(const std::string& path);
+  // Asks "Save changes to NAME?" when settings were changed; false when the window stays.
+  bool MayClose();
   void SetTitleFromConfig();
 
   Messages& messages_;
@@ -109,6 +124,8 @@ class MainDialog : public QDialog {
   DialogRunner runDialog_;
 
   GallerySettings settings_;
+  // The settings as last opened or saved.
+  GallerySettings savedSettings_;
   RunState runState_;
   std::string configPath_;
   std::string iniPath_;

@@ -19,7 +19,6 @@ import shutil
 import subprocess
 import sys
 import threading
-import time
 import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -325,21 +324,22 @@ class Suite:
             if gallery.listed and link["alt"] != f"Picture {index}":
                 self.fail(where, f"{name!r} has alt {link['alt']!r}")
 
-    def wait_frame(self, name, url, where, timeout=15):
-        """Waits until frame `name` shows `url`, loaded; returns its isolated context."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            frame = self.page.frames().get(name)
-            if frame and frame[1] == url:
-                try:
-                    context = self.page.frame_context(frame[0])
-                    if self.page.evaluate(FRAME_DONE, context):
-                        return context
-                except DevToolsError:
-                    pass  # the frame's document was replaced meanwhile
-            time.sleep(0.1)
-        self.fail(where, f"frame {name!r} did not load {url} with all its images")
-        return None
+    def frame_document(self, name, url, where):
+        """The context of the document frame `name` shows, which must be `url`, loaded with all its
+        images; None after a failure. Only for a frame whose load is over: the frameset's load
+        event waits for its frames, and click_through for the document a click brings."""
+        frame = self.page.frame_tree().get(name)
+        if frame is None:
+            self.fail(where, f"no frame {name!r}")
+            return None
+        if frame["url"] != url:
+            self.fail(where, f"frame {name!r} shows {frame['url']}, not {url}")
+            return None
+        context = self.page.document(frame["id"], frame["loaderId"])
+        if not self.page.evaluate(FRAME_DONE, context):
+            self.fail(where, f"frame {name!r} did not load {url} with all its images")
+            return None
+        return context
 
     def check_heading(self, context, page_number, where):
         heading = self.page.evaluate(HEADING, context)
@@ -358,52 +358,64 @@ class Suite:
         )
         return rect
 
-    def click_in_frame(self, top, frame_name, context, selector_js):
-        """Clicks, as a mouse would, the centre of an element of frame `frame_name`."""
+    def click_through(self, frame_name, context, selector_js, target, url, where):
+        """Clicks, as a mouse would, the centre of an element of frame `frame_name` and follows
+        the navigation that must follow: frame `target` loads `url`. Returns the context of the
+        document loaded, or None after a failure."""
         fx, fy = self.page.evaluate(
             f"(() => {{ const r = document.querySelector('frame[name=\"{frame_name}\"]')"
-            ".getBoundingClientRect(); return [r.left, r.top]; })()",
-            top,
+            ".getBoundingClientRect(); return [r.left, r.top]; })()"
         )
         x, y = self.centre(context, selector_js)
-        self.page.click(fx + x, fy + y)
+        self.counts["clicks"] += 1
+        went = self.page.click_and_follow(fx + x, fy + y)
+        if went is None:
+            self.fail(where, f"a click in frame {frame_name!r} opened nothing")
+            return None
+        frame_id, loader, shown = went
+        expected = self.page.frame_tree().get(target)
+        if expected is None or expected["id"] != frame_id:
+            self.fail(where, f"a click in frame {frame_name!r} opened {shown} outside {target!r}")
+            return None
+        if shown != url:
+            self.fail(where, f"a click in frame {frame_name!r} opened {shown}, not {url}")
+            return None
+        return self.page.document(frame_id, loader)
 
     def check_frameset(self, base, gallery, pages, screenshot):
         where = f"{base} {gallery.name}F.htm"
         url = base + gallery.name + "F.htm"
         if not self.load(self.page, url, where):
             return
-        banner_url = base + gallery.name + "B.htm"
-        banner = self.wait_frame("banner", banner_url, where)
-        contents = self.wait_frame("contents", base + pages[0], where)
+        # The frameset's load event came after those of its frames.
+        banner = self.frame_document("banner", base + gallery.name + "B.htm", where)
+        contents = self.frame_document("contents", base + pages[0], where)
         if banner is None or contents is None:
             return
         self.check_heading(contents, 1, where)
-        top = None  # the main world of the frameset
         for number, page in enumerate(pages, start=1):
-            # A real click on the banner's link for the page, as a visitor clicks it.
-            banner = self.wait_frame("banner", banner_url, where)
+            # A real click on the banner's link for the page, as a visitor clicks it; the first
+            # one loads the page the contents frame already shows afresh. The banner stays.
             link = f"document.querySelector('a[href=\"{page}\"][target=\"contents\"]')"
-            if banner is None or not self.page.evaluate(f"!!{link}", banner):
+            if not self.page.evaluate(f"!!{link}", banner):
                 self.fail(where, f"the banner has no link to {page}")
                 continue
-            self.click_in_frame(top, "banner", banner, link)
-            self.counts["clicks"] += 1
-            contents = self.wait_frame("contents", base + page, f"{where} click {page}")
+            contents = self.click_through(
+                "banner", banner, link, "contents", base + page, f"{where} click {page}"
+            )
             if contents is not None:
                 self.check_heading(contents, number, f"{where} {page}")
         # A thumbnail in the contents frame opens its image in the frame named in its link.
-        contents = self.wait_frame("contents", base + pages[-1], where)
         if contents is not None:
             thumb = "document.querySelector('a img')"
-            target = self.page.evaluate(f"{thumb}.closest('a').target", contents)
+            target = self.page.evaluate(f"{thumb}.closest('a').target", contents) or "contents"
             index = image_index(self.page.evaluate(f"{thumb}.naturalWidth", contents))
             href = self.page.evaluate(f"{thumb}.closest('a').href", contents)
-            self.click_in_frame(top, "contents", contents, thumb)
-            self.counts["clicks"] += 1
-            shown = self.wait_frame(target, href, f"{where} thumbnail click")
+            shown = self.click_through(
+                "contents", contents, thumb, target, href, f"{where} thumbnail click"
+            )
             if shown is not None:
-                width = self.page.evaluate("document.images[0].naturalWidth", shown)
+                width = self.page.evaluate(IMAGE_DOCUMENT, shown)
                 if index is None or width != FULL_WIDTH + index:
                     self.fail(where, f"a thumbnail click showed an image {width} px wide")
         if screenshot:

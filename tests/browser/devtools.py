@@ -3,13 +3,21 @@
 One websocket to the browser, one flat session per tab. Events are kept per session, and every
 console error, uncaught exception and failed resource load a tab reports is collected in its
 `errors` list, so a check can say "no console error" after the fact.
+
+Nothing here waits by the clock. A load is over when the browser says that the document it
+started has fired its load event (a frameset's waits for its frames); a click is followed by a
+round trip through the page, after which the browser has told of every navigation the click
+asked for, so that a check knows whether the click started one, and which, and waits for that
+document. A check reads a document only once it has loaded, and never one that was replaced.
 """
 
 import base64
 import json
 import os
+import queue
 import shutil
 import subprocess
+import threading
 import time
 import urllib.parse
 
@@ -18,6 +26,11 @@ import websocket
 
 class DevToolsError(Exception):
     pass
+
+
+# How long one answer or event may take on a machine whose every core is busy: far beyond what
+# any step takes, only so that a browser that hangs ends the run instead of blocking it.
+TIMEOUT = 120
 
 
 class Browser:
@@ -50,37 +63,39 @@ class Browser:
             args.insert(1, "--no-sandbox")
         self._log = open(log_path, "wb")
         self.proc = subprocess.Popen(
-            args, stdin=subprocess.DEVNULL, stdout=self._log, stderr=subprocess.STDOUT
+            args, stdin=subprocess.DEVNULL, stdout=self._log, stderr=subprocess.PIPE
         )
+        # The browser names its endpoint on stderr once it listens; the rest goes to the log.
+        self._endpoints = queue.Queue()
+        self._stderr = threading.Thread(target=self._copy_stderr, daemon=True)
+        self._stderr.start()
         self._profile = profile_dir
         self._next_id = 0
         self._events = []  # (sessionId, method, params), oldest first
         self.tabs = {}  # sessionId -> Tab
         self.ws = None
         try:
+            try:
+                endpoint = self._endpoints.get(timeout=TIMEOUT)
+            except queue.Empty:
+                raise DevToolsError("chromium did not open its DevTools port") from None
+            if endpoint is None:
+                raise DevToolsError(f"chromium exited with status {self.proc.wait()}")
             self.ws = websocket.create_connection(
-                self._endpoint(profile_dir), timeout=30, suppress_origin=True
+                endpoint, timeout=TIMEOUT, suppress_origin=True
             )
         except BaseException:
             self.close()
             raise
 
-    def _endpoint(self, profile_dir):
-        # The browser writes its port and path there once it listens.
-        port_file = os.path.join(profile_dir, "DevToolsActivePort")
-        deadline = time.monotonic() + 60
-        while time.monotonic() < deadline:
-            if self.proc.poll() is not None:
-                raise DevToolsError(f"chromium exited with status {self.proc.returncode}")
-            try:
-                with open(port_file) as f:
-                    lines = f.read().split("\n")
-                if len(lines) >= 2 and lines[1]:
-                    return f"ws://127.0.0.1:{int(lines[0])}{lines[1]}"
-            except (OSError, ValueError):
-                pass
-            time.sleep(0.05)
-        raise DevToolsError("chromium did not open its DevTools port")
+    def _copy_stderr(self):
+        marker = b"DevTools listening on "
+        for line in self.proc.stderr:
+            self._log.write(line)
+            self._log.flush()
+            if line.startswith(marker):
+                self._endpoints.put(line[len(marker) :].strip().decode())
+        self._endpoints.put(None)  # the browser has ended
 
     def _receive(self, timeout):
         self.ws.settimeout(max(timeout, 0.01))
@@ -96,7 +111,7 @@ class Browser:
             self._events.append((session, message["method"], message.get("params", {})))
         return message
 
-    def send(self, method, params=None, session=None, timeout=30):
+    def send(self, method, params=None, session=None, timeout=TIMEOUT):
         self._next_id += 1
         request = {"id": self._next_id, "method": method, "params": params or {}}
         if session:
@@ -113,7 +128,7 @@ class Browser:
                     raise DevToolsError(f"{method}: {message['error'].get('message')}")
                 return message.get("result", {})
 
-    def wait_event(self, session, method, predicate=lambda p: True, timeout=30):
+    def wait_event(self, session, method, predicate=lambda p: True, timeout=TIMEOUT):
         """Returns the params of the first matching event, queued or yet to come, and drops it."""
         deadline = time.monotonic() + timeout
         while True:
@@ -125,6 +140,13 @@ class Browser:
             if left <= 0:
                 raise DevToolsError(f"no {method} in {timeout} s")
             self._receive(left)
+
+    def find_event(self, session, method, predicate=lambda p: True):
+        """The params of the first matching event received so far, or None; it is kept."""
+        for s, m, p in self._events:
+            if s == session and m == method and predicate(p):
+                return p
+        return None
 
     def drop_events(self, session):
         self._events = [e for e in self._events if e[0] != session]
@@ -138,6 +160,8 @@ class Browser:
         self.tabs[session] = tab
         for domain in ("Page", "Runtime", "Log", "Network"):
             self.send(f"{domain}.enable", session=session)
+        # Each frame's load event, told with the document (loader) it belongs to.
+        self.send("Page.setLifecycleEventsEnabled", {"enabled": True}, session=session)
         return tab
 
     def close(self):
@@ -153,6 +177,8 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
+        self._stderr.join()
+        self.proc.stderr.close()
         self._log.close()
         shutil.rmtree(self._profile, ignore_errors=True)
 
@@ -178,27 +204,36 @@ class Tab:
                 return  # asked for by the browser itself, not by the page
             self.errors.append(f"{entry['source']}: {entry['text']} {entry.get('url', '')}")
 
-    def send(self, method, params=None, timeout=30):
+    def send(self, method, params=None, timeout=TIMEOUT):
         return self.browser.send(method, params, session=self.session, timeout=timeout)
 
-    def navigate(self, url, timeout=30):
+    def wait_event(self, method, predicate=lambda p: True, timeout=TIMEOUT):
+        return self.browser.wait_event(self.session, method, predicate, timeout)
+
+    def wait_loaded(self, frame_id, loader, timeout=TIMEOUT):
+        """Waits for the load event of the document `loader` brought into frame `frame_id`."""
+        self.wait_event(
+            "Page.lifecycleEvent",
+            lambda p: p["frameId"] == frame_id and p["loaderId"] == loader and p["name"] == "load",
+            timeout,
+        )
+
+    def navigate(self, url, timeout=TIMEOUT):
         """Loads `url` and waits for its load event; returns (error text, HTTP status or None)."""
         self.browser.drop_events(self.session)
         result = self.send("Page.navigate", {"url": url}, timeout=timeout)
         if result.get("errorText"):
             return result["errorText"], None
         loader = result.get("loaderId")
-        self.browser.wait_event(self.session, "Page.loadEventFired", timeout=timeout)
-        status = None
-        for s, m, p in self.browser._events:
-            if (
-                s == self.session
-                and m == "Network.responseReceived"
-                and p.get("loaderId") == loader
-                and p.get("type") == "Document"
-            ):
-                status = p["response"].get("status")
-        return None, status
+        if loader is None:
+            return "a navigation within the document shown", None
+        self.wait_loaded(result["frameId"], loader, timeout)
+        response = self.wait_event(
+            "Network.responseReceived",
+            lambda p: p.get("loaderId") == loader and p.get("type") == "Document",
+            timeout,
+        )
+        return None, response["response"].get("status")
 
     def evaluate(self, expression, context=None):
         params = {"expression": expression, "returnByValue": True, "awaitPromise": True}
@@ -209,13 +244,15 @@ class Tab:
             raise DevToolsError(f"evaluate: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")
 
+    def frame_tree(self):
+        """The child frames of the page: {name: frame}, each as Page.getFrameTree gives it (id,
+        url, loaderId ...)."""
+        tree = self.send("Page.getFrameTree")["frameTree"]
+        return {c["frame"].get("name", ""): c["frame"] for c in tree.get("childFrames", [])}
+
     def frames(self):
         """The child frames of the page: {name: (frameId, url)}."""
-        tree = self.send("Page.getFrameTree")["frameTree"]
-        return {
-            c["frame"].get("name", ""): (c["frame"]["id"], c["frame"]["url"])
-            for c in tree.get("childFrames", [])
-        }
+        return {name: (f["id"], f["url"]) for name, f in self.frame_tree().items()}
 
     def frame_context(self, frame_id):
         # An isolated world reads a frame's document whatever its origin (file:// pages are
@@ -224,6 +261,15 @@ class Tab:
             "executionContextId"
         ]
 
+    def document(self, frame_id, loader):
+        """A context to evaluate in the document `loader` of frame `frame_id`, which must be the
+        one the frame shows: a context in any other document would read the wrong page."""
+        context = self.frame_context(frame_id)
+        shown = next((f for f in self.frame_tree().values() if f["id"] == frame_id), None)
+        if shown is None or shown["loaderId"] != loader:
+            raise DevToolsError(f"frame {frame_id} no longer shows the document that loaded")
+        return context
+
     def click(self, x, y):
         self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
         for kind in ("mousePressed", "mouseReleased"):
@@ -231,6 +277,39 @@ class Tab:
                 "Input.dispatchMouseEvent",
                 {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1},
             )
+
+    def click_and_follow(self, x, y, timeout=TIMEOUT):
+        """Clicks at (x, y) in the page and follows the navigation the click starts.
+
+        Returns None when the click asked for no navigation; otherwise it waits for the new
+        document's load event and returns (frameId, loaderId, url) of the frame it went to. A
+        click on a link to the page a frame already shows loads that page afresh, with a new
+        loader, and is followed too. For a click that may replace the whole page, use navigate.
+        """
+        self.browser.drop_events(self.session)
+        self.click(x, y)
+        # The clicked frame asks for its navigations while it handles the click, before the
+        # mouse event is answered; the frames of one site share the page's renderer and its one
+        # channel to us, so an answer from the page's own document, asked for now, comes after
+        # everything the click asked for.
+        self.evaluate("0")
+        requested = self.browser.find_event(self.session, "Page.frameRequestedNavigation")
+        if requested is None:
+            return None
+        if requested.get("disposition", "currentTab") != "currentTab":
+            raise DevToolsError(f"the click opened {requested['url']} in a new window")
+        frame_id = requested["frameId"]
+        started = self.wait_event(
+            "Page.frameStartedNavigating", lambda p: p["frameId"] == frame_id, timeout
+        )
+        loader = started["loaderId"]
+        navigated = self.wait_event(
+            "Page.frameNavigated",
+            lambda p: p["frame"]["id"] == frame_id and p["frame"]["loaderId"] == loader,
+            timeout,
+        )
+        self.wait_loaded(frame_id, loader, timeout)
+        return frame_id, loader, navigated["frame"]["url"]
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", {"format": "png"})["data"]

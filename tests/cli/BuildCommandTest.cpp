@@ -151,10 +151,8 @@ TEST_F(BuildCommandTest, TheProgramStartsNothingUnlessAskedToOpen) {
   };
   EXPECT_EQ(shell(Args({"--set", "useThumbsFile=1", "--set", "thumbsFile=" + thumbs})), 1);
   EXPECT_EQ(shell(Args({"--set", "openFirstPage=1"})), 0);
+  // The opener has ended, and written its line, when the program ends.
   EXPECT_EQ(shell(Args({"--open"})), 0);
-  // xdg-open runs on its own; give it time to write its line.
-  for (int i = 0; i < 100 && test::TempDir::Read(record).empty(); ++i)
-    ::usleep(50000);
   EXPECT_EQ(test::TempDir::Read(record), dir / "bin/xdg-open " + dir / "out/pg1.htm\n");
 }
 

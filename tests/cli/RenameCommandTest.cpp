@@ -4,11 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "cli/Cli.h"
 #include "cli/CliRun.h"
@@ -90,13 +88,13 @@ TEST_F(RenameCommand, SortsByDateWhenAsked) {
   // Oldest first: c.jpg, notes, A.png, b.jpg. Birth times come from the clock, so the files are
   // made again in that order, apart in time; the modification times agree.
   long seconds = 1000;
+  std::string last;
   for (const char* name : {"c.jpg", "notes", "A.png", "b.jpg"}) {
     std::filesystem::remove(dir / name);
-    const std::string path = dir.Write(name, name);
+    last = dir.WriteBornAfter(name, name, last);
     seconds += 1000;
     const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    utimensat(AT_FDCWD, path.c_str(), times, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    utimensat(AT_FDCWD, last.c_str(), times, 0);
   }
   const CliRun run = Run({"--new-name", "d", "--sort", "date", "--dry-run"});
   EXPECT_EQ(run.code, 0) << run.err;

@@ -62,14 +62,17 @@ TEST(SaveCommand, FailuresAreReportedWithTheirExitCodes) {
   const Case cases[] = {
       {{out, "--set", "thumbPrefix=" + std::string(12, 'p')},
        cli::kExitFailed,
-       "Error: The setting thumbPrefix is too long to save: its field holds 11 bytes.\n"},
+       "orv-cli: save: The setting thumbPrefix is too long to save: its field holds 11 bytes.\n"},
       {{dir / "missing/out.orv"},
        cli::kExitFailed,
-       "Error: Couldn't open config file for writing.\n"},
+       "orv-cli: save: couldn't write " + dir / "missing/out.orv" +
+           ": No such file or directory\n"},
       {{out, "--config", dir / "nothing.orv"},
        cli::kExitUsage,
-       "Error: Couldn't open config file "},
-      {{out, "--set", "noSuchSetting=1"}, cli::kExitUsage, "orv-cli: unknown setting"},
+       "orv-cli: save: couldn't read " + dir / "nothing.orv" + ": No such file or directory\n"},
+      {{out, "--set", "noSuchSetting=1"},
+       cli::kExitUsage,
+       "orv-cli: save: --set noSuchSetting=1: unknown setting \"noSuchSetting\"\n"},
       {{}, cli::kExitUsage, "orv-cli: "},
   };
   for (const Case& c : cases) {

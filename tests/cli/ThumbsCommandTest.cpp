@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "core/imaging/ImageHeader.h"
 #include "support/PhotoFixtures.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace orv {
 namespace {
@@ -126,17 +129,18 @@ TEST_F(ThumbsCommandTest, MaxPixelsRefusesLargerPhotosAndRaisesTheLimit) {
 
 // A thumbnails folder that cannot be written is found once, before any photo is decoded.
 TEST_F(ThumbsCommandTest, AFolderThatCannotBeWrittenIsReportedOnce) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root writes in any folder";
   std::filesystem::create_directory(thumbs);
-  std::filesystem::permissions(
-      thumbs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const test::CliRun run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_"});
-  std::filesystem::permissions(thumbs, std::filesystem::perms::owner_all);
-  EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "orv-cli: thumbs: Cannot write in the thumbnails folder " + thumbs +
-                         ": Permission denied.\n");
+  test::AsUnprivilegedUser({dir.path()}, [&] {
+    std::filesystem::permissions(
+        thumbs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const test::CliRun run =
+        RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_"});
+    std::filesystem::permissions(thumbs, std::filesystem::perms::owner_all);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "orv-cli: thumbs: Cannot write in the thumbnails folder " + thumbs +
+                           ": Permission denied.\n");
+  });
 }
 
 TEST_F(ThumbsCommandTest, TheProgramKeepsFailuresOnStderrAndTheSummaryOnStdout) {
@@ -152,6 +156,26 @@ TEST_F(ThumbsCommandTest, TheProgramKeepsFailuresOnStderrAndTheSummaryOnStdout) 
   // Not a terminal: no progress line, only the failure.
   EXPECT_EQ(err.rfind("orv-cli: thumbs: broken.gif: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// A photo this user may not read is one more failure, with the system's reason.
+TEST_F(ThumbsCommandTest, APhotoThatMayNotBeReadIsReported) {
+  test::WritePhoto(photos + "/locked.jpg", {400, 300});
+  ::chmod((photos + "/locked.jpg").c_str(), 0);
+  // The real program, since the photo library cannot go on in a child of this process.
+  const std::string command = std::string(ORV_CLI_PATH) + " thumbs '" + photos + "' --out '" +
+                              thumbs + "' --prefix tn_ > '" + dir.path() + "/out.txt' 2> '" +
+                              dir.path() + "/err.txt'";
+  const auto cases = [&] {
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(test::TempDir::Read(dir / "out.txt"), "2 thumbnails made, 0 up to date, 1 failed.\n");
+    EXPECT_EQ(test::TempDir::Read(dir / "err.txt"),
+              "orv-cli: thumbs: locked.jpg: Permission denied\n");
+    EXPECT_FALSE(std::filesystem::exists(thumbs + "/tn_locked.jpg"));
+  };
+  test::AsUnprivilegedUser({dir.path()}, cases, {ORV_CLI_PATH});
 }
 
 TEST(ThumbsHelpTest, DescribesTheCommand) {

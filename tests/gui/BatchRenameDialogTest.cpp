@@ -17,6 +17,7 @@
 
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
+#include "gui/support/EventsUntil.h"
 #include "gui/support/FakeChoosers.h"
 #include "gui/support/ListRows.h"
 #include "support/RecordingMessages.h"
@@ -97,7 +98,7 @@ class BatchRenameDialogTest : public ::testing::Test {
   // Presses "Rename", answers the confirmation with Yes and waits for the run's worker to end.
   void RunToTheEnd() {
     Button("1")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsRunning(); }, 10000));
+    test::HandleEventsUntil([&] { return !dialog->IsRunning(); });
   }
   std::vector<std::string> Files(const std::string& path) {
     const auto listing = ListDirectory(path);
@@ -460,7 +461,7 @@ TEST_F(BatchRenameDialogTest, UndoLastRunAsksAndRestoresTheLastRunOfThisFolder) 
   EXPECT_TRUE(dialog->IsRunning());
   EXPECT_FALSE(Button("1")->isEnabled());
   EXPECT_FALSE(undo->isEnabled());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsRunning(); }, 10000));
+  test::HandleEventsUntil([&] { return !dialog->IsRunning(); });
   EXPECT_TRUE(Button("1")->isEnabled());
   const Message& report = messages.shown.back();
   EXPECT_EQ(report.text, "Restored the old names of 2 files in\n" + folder +

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsText.h"
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/LinksScriptsPage.h"
 #include "gui/pages/PageSetupPage.h"
@@ -27,7 +29,8 @@ TEST_F(ConfigCommandsTest, SaveAsNamesTheWindowAndSaveConfigThenConfirms) {
   choosers.files = {path};
   Run(MainDialog::kSaveConfigAs);
   EXPECT_TRUE(choosers.fileSpecs.back().save);
-  EXPECT_EQ(choosers.fileSpecs.back().filter, "ORV Config Files (*.orv)");
+  EXPECT_EQ(choosers.fileSpecs.back().filter,
+            "ORV Config Files (*.orv);;ORV Settings Text (*.conf)");
   EXPECT_EQ(TempDir::Read(path).size(), 4652u);
   EXPECT_EQ(Title(), std::string(kTitle) + " (gallery.orv)");
   EXPECT_TRUE(messages.shown.empty());
@@ -211,6 +214,41 @@ TEST_F(ConfigCommandsTest, AConfigOpenedAndSavedKeepsItsBytes) {
   Run(MainDialog::kOpenConfig);
   Run(MainDialog::kSaveConfigAs);
   EXPECT_EQ(TempDir::Read(dir / "second.orv"), TempDir::Read(first));
+}
+
+// A settings text opens as a config file does and saves what orv-cli settings prints.
+TEST_F(ConfigCommandsTest, ASettingsTextOpensAndSavesAsTheCommandLineWritesIt) {
+  GallerySettings stored;
+  stored.paths.outputDir = "/srv/www/album";
+  stored.pageSetup.extraText = "two\nlines";
+  stored.imageLayout.galleryView = false;
+  stored.linksScripts.linksUseHeaderFont = true;
+  stored.linksScripts.linksBorderDark.SetText("102030");
+  const std::string path = dir / "album.conf";
+  ASSERT_TRUE(WriteSettingsFile(stored, path).ok());
+
+  choosers.files = {path, dir / "copy.conf"};
+  Run(MainDialog::kOpenConfig);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(Title(), std::string(kTitle) + " (album.conf)");
+  EXPECT_EQ(dialog->settings(), stored);
+  EXPECT_EQ(Text(dialog->pathsPage(), PathsPage::kOutputDir), "/srv/www/album");
+  EXPECT_TRUE(Control<QCheckBox>(dialog->linksScriptsPage(), 1098)->isChecked());
+
+  Run(MainDialog::kSaveConfigAs);
+  EXPECT_EQ(Title(), std::string(kTitle) + " (copy.conf)");
+  EXPECT_EQ(TempDir::Read(dir / "copy.conf"), SettingsText(stored));
+}
+
+TEST_F(ConfigCommandsTest, ASettingsTextWithAMistakeChangesNothingAndSaysWhere) {
+  const std::string path = dir.Write("typo.conf", "outputDir=/srv\nimageRow=3\n");
+  choosers.files = {path};
+  Run(MainDialog::kOpenConfig);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, path + ":2: unknown setting \"imageRow\"");
+  EXPECT_EQ(messages.shown[0].caption, "Error");
+  EXPECT_EQ(dialog->settings(), GallerySettings());
+  EXPECT_EQ(Title(), std::string(kTitle) + " (typo.conf)");
 }
 
 class OptionsCommandTest : public MainDialogTest {

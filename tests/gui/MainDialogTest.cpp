@@ -3,7 +3,14 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "core/settings/ConfigFile.h"
+#include "gui/pages/PageSetupPage.h"
 #include "gui/pages/PathsPage.h"
+#include "gui/support/EventsUntil.h"
 #include "gui/support/MainDialogFixture.h"
 
 namespace orv::test {
@@ -77,37 +84,185 @@ TEST_F(MainDialogTest, MenusHoldEveryCommandWithItsId) {
   const QList<QAction*> menus = bar->actions();
   ASSERT_EQ(menus.size(), 2);
   EXPECT_EQ(menus[0]->text().toStdString(), "&File");
-  EXPECT_EQ(Items(menus[0]->menu()),
-            (std::vector<std::string>{"32771 &Open Config", "-", "32775 &Save Config As",
-                                      "32772 Save Config", "-", "32776 Options"}));
-  EXPECT_EQ(menus[1]->text().toStdString(), "Tools");
+  EXPECT_EQ(
+      Items(menus[0]->menu()),
+      (std::vector<std::string>{"32771 &Open Config", "-", "32775 &Save Config As",
+                                "32772 Save &Config", "-", "32776 O&ptions", "-", "32785 &Quit"}));
+  EXPECT_EQ(menus[1]->text().toStdString(), "&Tools");
   EXPECT_EQ(Items(menus[1]->menu()),
-            (std::vector<std::string>{"32774 Batch Rename", "-", "32777 Thumbnail Creator",
-                                      "32784 Make &Thumbnails...", "-", "32778 Image Editor", "-",
-                                      "32779 Thumbnails File Editor"}));
+            (std::vector<std::string>{"32774 &Batch Rename", "-", "32777 Thumbnail &Creator",
+                                      "32784 Make &Thumbnails...", "-", "32778 Image &Editor", "-",
+                                      "32779 Thumbnails &File Editor"}));
   auto* help = qobject_cast<QMenuBar*>(bar->cornerWidget(Qt::TopRightCorner));
   ASSERT_NE(help, nullptr);
   ASSERT_EQ(help->actions().size(), 1);
-  EXPECT_EQ(help->actions()[0]->text().toStdString(), "Help");
-  EXPECT_EQ(Items(help->actions()[0]->menu()), (std::vector<std::string>{"32773 Help"}));
+  EXPECT_EQ(help->actions()[0]->text().toStdString(), "&Help");
+  EXPECT_EQ(Items(help->actions()[0]->menu()), (std::vector<std::string>{"32773 &Help"}));
 }
 
-TEST_F(MainDialogTest, CloseAndEscapeEndTheWindowWithoutAQuestion) {
-  dialog->show();
-  Click(dialog.get(), MainDialog::kClose);
-  EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+// The letter after "&", in lower case; none when the text has no mnemonic.
+QChar Mnemonic(const QString& text) {
+  const qsizetype at = text.indexOf(QLatin1Char('&'));
+  return at >= 0 && at + 1 < text.size() ? text[at + 1].toLower() : QChar();
+}
 
+TEST_F(MainDialogTest, EveryMenuAndItemHasAMnemonicOfItsOwn) {
+  QMenuBar* bar = dialog->findChild<QMenuBar*>();
+  QList<QAction*> titles = bar->actions();
+  titles += qobject_cast<QMenuBar*>(bar->cornerWidget(Qt::TopRightCorner))->actions();
+  const auto expectUnique = [](const QList<QAction*>& actions) {
+    std::set<QChar> letters;
+    for (QAction* a : actions) {
+      if (a->isSeparator())
+        continue;
+      const QChar letter = Mnemonic(a->text());
+      EXPECT_FALSE(letter.isNull()) << a->text().toStdString();
+      EXPECT_TRUE(letters.insert(letter).second) << a->text().toStdString();
+    }
+  };
+  expectUnique(titles);
+  for (QAction* title : titles)
+    expectUnique(title->menu()->actions());
+}
+
+TEST_F(MainDialogTest, F1OpensHelpAndFileQuitCloses) {
   dialog->show();
-  QTest::keyClick(Control<QPushButton>(dialog.get(), MainDialog::kCreatePages), Qt::Key_Escape);
+  dialog->activateWindow();
+  test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
+  TempDir work;
+  const WorkingDirectory cwd(work.path());
+  work.Write("help/contents.htm", "<html>");
+  QTest::keyClick(dialog->focusWidget(), Qt::Key_F1);
+  ASSERT_EQ(desktop.opened.size(), 1u);
+  EXPECT_TRUE(desktop.opened[0].ends_with("help/contents.htm")) << desktop.opened[0];
+  Run(MainDialog::kQuit);
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// The four ways to close the main window.
+const std::pair<const char*, std::function<void(MainDialog&)>> kClosings[] = {
+    {"Close", [](MainDialog& d) { d.findChild<QPushButton*>(QStringLiteral("2"))->click(); }},
+    {"Escape",
+     [](MainDialog& d) {
+       QTest::keyClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::Key_Escape);
+     }},
+    {"Ctrl+Q",
+     [](MainDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Q, Qt::ControlModifier); }},
+    {"the close box", [](MainDialog& d) { d.close(); }},
+};
+
+class CloseQuestionTest : public MainDialogTest {
+ protected:
+  void Show() {
+    dialog->show();
+    dialog->activateWindow();
+    test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
+  }
+};
+
+TEST_F(CloseQuestionTest, UnchangedSettingsCloseWithoutAQuestion) {
+  const std::string path = dir / "kept.orv";
+  for (const auto& [how, close] : kClosings) {
+    SCOPED_TRACE(how);
+    // Fresh, and again once a config was saved, and after typing and taking it back.
+    for (int state = 0; state < 3; ++state) {
+      CreateDialog();
+      Show();
+      if (state >= 1) {
+        choosers.files = {path};
+        Run(MainDialog::kSaveConfigAs);
+      }
+      if (state == 2) {
+        Type(dialog->pathsPage(), gui::PathsPage::kOutputDir, "/srv/www");
+        Type(dialog->pathsPage(), gui::PathsPage::kOutputDir, "");
+      }
+      close(*dialog);
+      EXPECT_FALSE(dialog->isVisible()) << state;
+    }
+  }
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(CloseQuestionTest, ChangedSettingsAskAndEachAnswerDoesWhatItSays) {
+  const std::string path = dir / "gallery.orv";
+  for (const auto& [how, close] : kClosings) {
+    SCOPED_TRACE(how);
+    std::filesystem::remove(path);
+    CreateDialog();
+    choosers.files = {path};
+    Run(MainDialog::kSaveConfigAs);
+    Show();
+    Type(dialog->pathsPage(), gui::PathsPage::kOutputDir, "/srv/www");
+    EXPECT_TRUE(dialog->IsModified());
+    messages.shown.clear();
+
+    messages.answers = {MessageAnswer::Cancel};
+    close(*dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Save changes to gallery.orv?");
+    EXPECT_EQ(messages.shown[0].caption, "Question");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Question);
+    EXPECT_EQ(messages.shown[0].buttons, MessageButtons::SaveDiscardCancel);
+    EXPECT_EQ(Text(dialog->pathsPage(), gui::PathsPage::kOutputDir), "/srv/www");
+
+    messages.answers = {MessageAnswer::Discard};
+    close(*dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    GallerySettings onDisk;
+    ASSERT_TRUE(LoadConfigFile(onDisk, path, messages));
+    EXPECT_EQ(onDisk.paths.outputDir, "");
+
+    Show();
+    messages.answers = {MessageAnswer::Save};
+    close(*dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(LoadConfigFile(onDisk, path, messages));
+    EXPECT_EQ(onDisk.paths.outputDir, "/srv/www");
+    EXPECT_EQ(messages.shown.size(), 3u) << "no \"Saved Settings\" box on the way out";
+  }
+}
+
+TEST_F(CloseQuestionTest, SaveWithoutAFileAsksForOneAndStaysOpenWhenNoneIsChosen) {
+  Show();
+  Control<QCheckBox>(dialog->pageSetupPage(), 1058)->click();  // "Below Images"
+  messages.answers = {MessageAnswer::Save, MessageAnswer::Save};
+  choosers.files = {std::nullopt, dir / "new.orv"};
+  Click(dialog.get(), MainDialog::kClose);
+  EXPECT_EQ(messages.shown.back().text, "Save changes to Untitled?");
+  EXPECT_TRUE(dialog->isVisible()) << "the chooser was cancelled";
+  Click(dialog.get(), MainDialog::kClose);
+  EXPECT_FALSE(dialog->isVisible());
+  GallerySettings onDisk;
+  ASSERT_TRUE(LoadConfigFile(onDisk, dir / "new.orv", messages));
+  EXPECT_TRUE(onDisk.pageSetup.pageLinksBelow);
+  EXPECT_EQ(Title(), std::string(gui::kMainTitle) + " (new.orv)");
+}
+
+TEST_F(CloseQuestionTest, AnOpenedConfigIsTheSettingsToCompareWith) {
+  GallerySettings stored;
+  stored.paths.outputDir = dir.MakeDir("site");
+  stored.paths.thumbDir = dir.MakeDir("thumbs");
+  stored.pageSetup.startFileName = "holiday";
+  stored.pageSetup.extraText = "two\r\nlines";
+  stored.imageLayout.imageRows = "3";
+  ASSERT_TRUE(SaveConfigFile(stored, dir / "holiday.orv", messages));
+  choosers.files = {dir / "holiday.orv"};
+  Run(MainDialog::kOpenConfig);
+  EXPECT_FALSE(dialog->IsModified());
+  // A build works out its row and column counts: no change of settings.
+  dialog->CreatePages();
+  EXPECT_EQ(dialog->settings().imageLayout.rowCount, 3);
+  EXPECT_FALSE(dialog->IsModified());
+  Control<QCheckBox>(dialog->pathsPage(), gui::PathsPage::kTypeJpeg)->click();
+  EXPECT_TRUE(dialog->IsModified());
 }
 
 TEST_F(MainDialogTest, CtrlOOpensCtrlSSavesAsAndCtrlQCloses) {
   dialog->show();
   dialog->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
   QWidget* focus = dialog->focusWidget();
   ASSERT_NE(focus, nullptr);
   QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);

@@ -18,6 +18,7 @@
 #include "core/imaging/ImageHeader.h"
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/PathsPage.h"
+#include "gui/support/EventsUntil.h"
 #include "gui/support/FakeChoosers.h"
 #include "gui/support/ListRows.h"
 #include "gui/support/MainDialogFixture.h"
@@ -48,8 +49,8 @@ class MakeThumbnailsDialogTest : public ::testing::Test {
     return w;
   }
   void Click(int id) { QTest::mouseClick(Find<QPushButton>(id), Qt::LeftButton); }
-  bool WaitForEnd() {
-    return QTest::qWaitFor([&] { return !dialog->IsRunning(); }, 20000);
+  void WaitForEnd() {
+    test::HandleEventsUntil([&] { return !dialog->IsRunning(); });
   }
 
   test::TempDir dir;
@@ -76,7 +77,7 @@ TEST_F(MakeThumbnailsDialogTest, MakesTheThumbnailsListsFailuresAndHandsThePaths
   EXPECT_TRUE(dialog->IsRunning());
   EXPECT_FALSE(Find<QPushButton>(MakeThumbnailsDialog::kClose)->isEnabled());
   EXPECT_FALSE(Find<QLineEdit>(MakeThumbnailsDialog::kThumbDir)->isEnabled());
-  ASSERT_TRUE(WaitForEnd());
+  WaitForEnd();
 
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(ReadImageSize(thumbs + "/tn_a.jpg"), (ImageSize{100, 75}));
@@ -95,12 +96,12 @@ TEST_F(MakeThumbnailsDialogTest, MakesTheThumbnailsListsFailuresAndHandsThePaths
 
   // Again: the good ones are up to date, unless made again.
   Click(MakeThumbnailsDialog::kStart);
-  ASSERT_TRUE(WaitForEnd());
+  WaitForEnd();
   EXPECT_EQ(Find<QLabel>(MakeThumbnailsDialog::kSummary)->text(),
             QStringLiteral("0 thumbnails made, 2 up to date, 1 failed."));
   Find<QCheckBox>(MakeThumbnailsDialog::kForce)->setChecked(true);
   Click(MakeThumbnailsDialog::kStart);
-  ASSERT_TRUE(WaitForEnd());
+  WaitForEnd();
   EXPECT_EQ(dialog->lastResult().made, 2u);
 }
 
@@ -111,13 +112,13 @@ TEST_F(MakeThumbnailsDialogTest, ALargerPhotoThanTheLimitIsListedWithTheWayToRai
   EXPECT_EQ(largest->text(), QStringLiteral("100"));
   largest->setText(QStringLiteral("1"));
   Click(MakeThumbnailsDialog::kStart);
-  ASSERT_TRUE(WaitForEnd());
+  WaitForEnd();
   EXPECT_EQ(test::Rows(Find<QListWidget>(MakeThumbnailsDialog::kFailures)),
             QStringList{QStringLiteral(
                 "big.jpg: 1200 × 1000 is over the 1-megapixel limit; raise the largest photo")});
   largest->setText(QStringLiteral("2"));
   Click(MakeThumbnailsDialog::kStart);
-  ASSERT_TRUE(WaitForEnd());
+  WaitForEnd();
   EXPECT_EQ(dialog->lastResult().made, 1u);
 }
 
@@ -130,7 +131,7 @@ TEST_F(MakeThumbnailsDialogTest, StopEndsTheRunAndTheDialogStaysOpenMeanwhile) {
   dialog->reject();
   dialog->close();
   EXPECT_TRUE(dialog->isVisible());
-  ASSERT_TRUE(WaitForEnd());
+  WaitForEnd();
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->lastResult().stopped);
   EXPECT_LT(dialog->lastResult().made, 40u);
@@ -157,7 +158,7 @@ TEST_F(MakeThumbnailsDialogTest, AMissingFolderIsAskedForAndTheFocusGoesToItsFie
     messages.shown.clear();
     Open(values);
     dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    test::HandleEventsUntil([&] { return dialog->isActiveWindow(); });
     Click(MakeThumbnailsDialog::kStart);
     EXPECT_FALSE(dialog->IsRunning());
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -201,7 +202,7 @@ TEST_F(MakeThumbnailsCommandTest, StartsFromThePagesAndPutsTheResultIntoThePaths
     Type(&d, MakeThumbnailsDialog::kPrefix, "small_");
     Click(&d, MakeThumbnailsDialog::kStart);
     auto& tool = static_cast<MakeThumbnailsDialog&>(d);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tool.IsRunning(); }, 20000));
+    test::HandleEventsUntil([&] { return !tool.IsRunning(); });
     Click(&d, MakeThumbnailsDialog::kUseInPaths);
   };
   Run(gui::MainDialog::kMakeThumbnails);

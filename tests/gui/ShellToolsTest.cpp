@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 
 #include "gui/shell/QtChoosers.h"
@@ -122,6 +124,30 @@ TEST_F(ShellToolsTest, OpenChoosersTakeATypedNameThatDoesNotExistYet) {
     ASSERT_EQ(dialog.selectedFiles().size(), 1);
     const std::string suffix = request.defaultSuffix.empty() ? "" : "." + request.defaultSuffix;
     EXPECT_EQ(dialog.selectedFiles().first().toStdString(), dir / "new-snippet" + suffix);
+  }
+}
+
+// The config chooser offers both kinds of settings file; a typed name gets the extension of the
+// kind chosen in it.
+TEST_F(ShellToolsTest, TheConfigChooserAppendsTheExtensionOfTheKindChosen) {
+  std::string result;
+  shell.ChooseConfigFile(result, true);
+  const gui::FileDialogSpec request = choosers.fileSpecs.back();
+  TempDir dir;
+  for (const auto& [down, name] : {std::pair{0, "holiday.orv"}, std::pair{1, "holiday.conf"}}) {
+    QFileDialog dialog;
+    gui::ConfigureFileDialog(dialog, request);
+    EXPECT_EQ(dialog.nameFilters(), (QStringList{QStringLiteral("ORV Config Files (*.orv)"),
+                                                 QStringLiteral("ORV Settings Text (*.conf)")}));
+    dialog.setDirectory(QString::fromStdString(dir.path()));
+    auto* kinds = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(kinds, nullptr);
+    for (int i = 0; i < down; ++i)
+      QTest::keyClick(kinds, Qt::Key_Down);
+    dialog.selectFile(QStringLiteral("holiday"));
+    static_cast<QDialog&>(dialog).accept();
+    ASSERT_EQ(dialog.selectedFiles().size(), 1);
+    EXPECT_EQ(dialog.selectedFiles().first().toStdString(), dir / name);
   }
 }
 

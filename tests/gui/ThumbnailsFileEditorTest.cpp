@@ -102,6 +102,9 @@ TEST_F(ThumbnailsFileEditorTest, BuildsAFileFromTheDirectory) {
       messages.Texts(),
       std::vector<std::string>{"A total of 2 thumbnails and descriptions were saved in\n" + file});
 
+  // Just saved, nothing to ask about; a word typed since is.
+  EXPECT_FALSE(editor->model().HasUnsavedChanges());
+  QTest::keyClicks(Find<QPlainTextEdit>("1118"), QStringLiteral(" more"));
   messages.answers = {MessageAnswer::Cancel, MessageAnswer::No};
   Click("2");
   EXPECT_TRUE(editor->isVisible());

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "gui/shell/HeaderFontDialog.h"
 #include "gui/shell/OptionsDialog.h"
 #include "gui/shell/ShellTools.h"
+#include "gui/support/EventsUntil.h"
 #include "gui/support/FakeChoosers.h"
 #include "gui/tools/BatchRenameDialog.h"
 #include "gui/tools/MakeThumbnailsDialog.h"
@@ -27,8 +29,10 @@
 namespace orv::test {
 namespace {
 
-// Expose events come from the X server; a loaded machine may take its time.
-constexpr int kExposeTimeout = 60000;
+// Waits for the X server's expose event, however long a loaded machine takes to send it.
+void WaitUntilExposed(QWidget* window) {
+  HandleEventsUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+}
 
 QRect OnScreen(const QWidget* widget) {
   return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
@@ -62,7 +66,7 @@ class ScreenFitTest : public ::testing::Test {
 TEST_F(ScreenFitTest, TheMainWindowOpensInsideTheScreenAndIsKeptAsAPicture) {
   gui::MainDialog main(messages, desktop, choosers, dir / "orv.ini");
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, kExposeTimeout));
+  WaitUntilExposed(&main);
   ExpectInReach(&main);
 
   const QByteArray folder = qgetenv("ORV_SCREENSHOTS");
@@ -106,12 +110,12 @@ TEST_F(ScreenFitTest, EveryToolWindowOpensInsideTheScreen) {
        [&] { return std::make_unique<gui::HeaderFontDialog>(FontPreset{"Sans Serif"}, &main); }},
   };
   main.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, kExposeTimeout));
+  WaitUntilExposed(&main);
   for (const Window& w : windows) {
     SCOPED_TRACE(w.name);
     std::unique_ptr<QWidget> window = w.make();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kExposeTimeout));
+    WaitUntilExposed(window.get());
     ExpectInReach(window.get());
   }
 }

@@ -23,7 +23,14 @@ class RecordingMessages : public Messages {
       answers.pop_front();
       return a;
     }
-    return message.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
+    switch (message.buttons) {
+      case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+      case MessageButtons::SaveDiscardCancel:
+        return MessageAnswer::Save;
+      default:
+        return MessageAnswer::Yes;
+    }
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
@@ -33,7 +40,7 @@ class RecordingMessages : public Messages {
   }
 
   std::vector<Message> shown;
-  std::deque<MessageAnswer> answers;  // answers for the next boxes; default OK / Yes
+  std::deque<MessageAnswer> answers;  // answers for the next boxes; default OK / Yes / Save
   // Looks at the program's state while a box is up.
   std::function<void(const Message&)> onShow;
 };

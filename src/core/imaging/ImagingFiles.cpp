@@ -11,6 +11,7 @@
 #include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Paths.h"
+#include "core/platform/SafeSave.h"
 
 namespace orv {
 
@@ -22,40 +23,12 @@ int64_t ModifiedNs(const struct stat& st) {
   return NanosecondsOf(st.st_mtim);
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes,
-                      mode_t mode) {
-  std::string temp = JoinPath(dir, "." + name + ".XXXXXX");
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    const int error = errno;
-    return Failure{"cannot create a file in " + dir + ": " + SystemReason(error), error};
-  }
-  const Status wrote = WriteAll(fd, bytes);
-  bool ok = wrote.ok();
-  int error = ok ? 0 : wrote.systemError();
-  // mkstemp makes the file private; an image is readable as any new file would be.
-  if (ok && ::fchmod(fd, mode) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
+Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes) {
   const std::string target = JoinPath(dir, name);
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return Failure{"cannot write " + target + ": " + SystemReason(error), error};
+  if (Status saved = SaveFileSafely(target, bytes, SaveOptions{.sync = false}); !saved) {
+    Failure failure = std::move(saved).failure();
+    failure.reason = "cannot write " + target + ": " + failure.reason;
+    return failure;
   }
   return Ok();
 }

@@ -1,6 +1,6 @@
 // What the imaging jobs share about files and memory: folders inside the output folder, times
-// in nanoseconds, images written through a temporary file, and the budget that bounds the memory
-// of the decodes in flight.
+// in nanoseconds, images saved whole, and the budget that bounds the memory of the decodes in
+// flight.
 #pragma once
 
 #include <sys/stat.h>
@@ -22,14 +22,10 @@ std::string FolderIn(const std::string& dir, const std::string& folder);
 
 int64_t ModifiedNs(const struct stat& st);
 
-// The mode a new file gets from the umask.
-mode_t NewFileMode();
-
-// Writes `bytes` to a hidden temporary file in `dir` and renames it to `name`, so that no
-// reader ever sees a part of an image under its real name. An old file of that name is
-// replaced.
-Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes,
-                      mode_t mode);
+// Saves `bytes` as `name` in `dir` in place of any old file (SaveFileSafely), so that no reader
+// ever sees a part of an image under its real name. An image can be made again from its
+// photo, so it is left to the system's write-back rather than synced one by one.
+Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes);
 
 // What decoding the photo at `path` for outputs inside `box` holds, from its header (0 when
 // the header does not read: the decoder then refuses it).

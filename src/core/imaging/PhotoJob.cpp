@@ -391,7 +391,6 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
   int running = work.empty() ? 0 : jobs;
   if (!work.empty())
     codec.Start(std::max(1, PhotoJobThreads(0) / jobs));
-  const mode_t mode = NewFileMode();
   MemoryBudget budget(kDecodeBudget);
 
   const auto worker = [&] {
@@ -440,7 +439,7 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
             const EncodedOutput& encoded = decoded->outputs[o];
             const std::string name = JoinPath(outputDir, output.name);
             if (Status written = WriteImageFile(FolderIn(outputDir, FolderOf(output.name)),
-                                                LastPart(output.name), encoded.bytes, mode);
+                                                LastPart(output.name), encoded.bytes);
                 !written) {
               outcome.state = PhotoState::Failed;
               outcome.status = std::move(written).failure();

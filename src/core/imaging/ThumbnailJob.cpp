@@ -18,7 +18,6 @@
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
 #include "core/platform/Paths.h"
-#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -83,14 +82,6 @@ bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, Imag
   // Smaller than the box both ways: right only when the photo itself is that small.
   const std::optional<ImageSize> photoSize = ReadPhotoSize(planned.photoPath);
   return photoSize && *photoSize == *size;
-}
-
-// Saves a thumbnail in place of any old one. No reader ever sees a part of it under its real
-// name. A thumbnail can be made again from its photo, so it is left to the system's write-back
-// rather than synced one by one.
-std::string WriteThumbnail(const std::string& path, std::string_view bytes) {
-  const Status saved = SaveFileSafely(path, bytes, SaveOptions{.sync = false});
-  return saved ? std::string() : "cannot write " + path + ": " + saved.reason();
 }
 
 // One photo's thumbnail: its header read and its limits checked before any of it is decoded,
@@ -269,7 +260,11 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       const PlannedThumbnail& photo = plan.photos[work[k]];
       bool overPixelLimit = false;
       const Result<std::string> made = MakeOne(photo, params, budget, overPixelLimit);
-      std::string reason = made ? WriteThumbnail(photo.thumbPath, *made) : made.reason();
+      std::string reason = made.ok() ? std::string() : made.reason();
+      if (made) {
+        if (const Status written = WriteImageFile(thumbDir, photo.thumbName, *made); !written)
+          reason = written.reason();
+      }
       std::lock_guard<std::mutex> guard(lock);
       finished.push_back({work[k], std::move(reason), overPixelLimit});
       changed.notify_one();

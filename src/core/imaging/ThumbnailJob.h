@@ -11,6 +11,7 @@
 
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImageHeader.h"
+#include "core/platform/Result.h"
 
 namespace orv {
 

@@ -11,8 +11,9 @@ namespace orv {
 inline constexpr const char* kAppName = "ORV";
 
 enum class MessageIcon { None, Information, Question, Warning, Error };
-enum class MessageButtons { Ok, YesNo, YesNoCancel };
-enum class MessageAnswer { Ok, Yes, No, Cancel };
+// SaveDiscardCancel: the question before work that was not saved would be lost.
+enum class MessageButtons { Ok, YesNo, YesNoCancel, SaveDiscardCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel, Save, Discard };
 // What a message is, so that a front end decides where it goes without reading its text: the
 // report of a finished job, a warning the work went on after, an error that stopped the work, or
 // a question that waits for an answer.

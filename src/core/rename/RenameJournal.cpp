@@ -104,11 +104,6 @@ class Cursor {
   size_t at_ = 0;
 };
 
-void SetError(std::string* error, const std::string& text) {
-  if (error != nullptr)
-    *error = text;
-}
-
 // File systems whose listings give each file the inode number that stat gives it. Others
 // (overlays, network and FUSE file systems) may number a listing's entries on their own.
 bool ListingInodesAreFileInodes(const struct statfs& fs) {
@@ -145,13 +140,13 @@ std::string JournalName(int64_t startedNs, int attempt) {
   return name + std::string(kExtension);
 }
 
+// The reason given for a file that is no journal.
+constexpr const char* kNotAJournal = "it is not an undo journal";
+
 // Parses the bytes of a journal; with `headerOnly`, stops after the first record.
-std::optional<JournalContents> ParseJournal(std::string_view bytes, bool headerOnly,
-                                            std::string* error) {
-  if (bytes.substr(0, kMagic.size()) != kMagic) {
-    SetError(error, "it is not an undo journal");
-    return std::nullopt;
-  }
+Result<JournalContents> ParseJournal(std::string_view bytes, bool headerOnly) {
+  if (bytes.substr(0, kMagic.size()) != kMagic)
+    return Fail(kNotAJournal);
   JournalContents contents;
   bool headerSeen = false;
   bool ended = false;
@@ -209,10 +204,8 @@ std::optional<JournalContents> ParseJournal(std::string_view bytes, bool headerO
     if (headerOnly)
       break;
   }
-  if (!headerSeen) {
-    SetError(error, "it is not an undo journal");
-    return std::nullopt;
-  }
+  if (!headerSeen)
+    return Fail(kNotAJournal);
   if (!ended) {
     contents.end = JournalEnd::CutShort;
     contents.renamed = contents.entries.size();
@@ -220,12 +213,13 @@ std::optional<JournalContents> ParseJournal(std::string_view bytes, bool headerO
   return contents;
 }
 
-std::optional<JournalContents> ReadJournalHeader(const std::string& path) {
+Result<JournalContents> ReadJournalHeader(const std::string& path) {
   // The header is the first record: a number, a process id and one folder path.
-  auto bytes = ReadFilePrefix(path, kMagic.size() + kRecordOverhead + 12 + 4 + 64 * 1024);
+  const Result<std::string> bytes =
+      ReadFilePrefix(path, kMagic.size() + kRecordOverhead + 12 + 4 + 64 * 1024);
   if (!bytes)
-    return std::nullopt;
-  return ParseJournal(*bytes, true, nullptr);
+    return bytes.failure();
+  return ParseJournal(*bytes, true);
 }
 
 }  // namespace
@@ -246,16 +240,12 @@ std::string AbsoluteFolder(const std::string& folder) {
   return JoinPath(CurrentDirectory(), folder);
 }
 
-std::unique_ptr<RenameJournal> RenameJournal::Begin(const std::string& journalDir,
-                                                    const std::string& folder, std::string* error) {
-  if (journalDir.empty()) {
-    SetError(error, "No home folder is known to keep it in.");
-    return nullptr;
-  }
-  if (const Status made = MakeDirectories(journalDir); !made) {
-    SetError(error, made.reason());
-    return nullptr;
-  }
+Result<std::unique_ptr<RenameJournal>> RenameJournal::Begin(const std::string& journalDir,
+                                                            const std::string& folder) {
+  if (journalDir.empty())
+    return Fail("No home folder is known to keep it in.");
+  if (Status made = MakeDirectories(journalDir); !made)
+    return std::move(made).failure();
   const int64_t started = NowNs();
   int fd = -1;
   std::string path;
@@ -265,10 +255,8 @@ std::unique_ptr<RenameJournal> RenameJournal::Begin(const std::string& journalDi
     if (fd < 0 && errno != EEXIST)
       break;
   }
-  if (fd < 0) {
-    SetError(error, std::strerror(errno));
-    return nullptr;
-  }
+  if (fd < 0)
+    return LastSystemFailure();
   ::flock(fd, LOCK_EX);
   std::unique_ptr<RenameJournal> journal(new RenameJournal(fd, path));
   // Every file of the run lies in `folder`, on its device: a file that is a mount point of
@@ -289,10 +277,14 @@ std::unique_ptr<RenameJournal> RenameJournal::Begin(const std::string& journalDi
   PutBytes(bytes, AbsoluteFolder(folder));
   FinishRecord(bytes, start);
   // The journal's own name must survive a power cut too, or its records are lost with it.
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0 || !SyncFolder(journalDir)) {
-    SetError(error, std::strerror(errno));
+  Status written = WriteAll(fd, bytes);
+  if (written && ::fsync(fd) != 0)
+    written = LastSystemFailure();
+  if (written)
+    written = SyncFolder(journalDir);
+  if (!written) {
     ::unlink(path.c_str());
-    return nullptr;
+    return std::move(written).failure();
   }
   PruneJournals(journalDir, 50, started - int64_t{30} * 24 * 3600 * 1000000000);
   return journal;
@@ -303,10 +295,9 @@ RenameJournal::~RenameJournal() {
     ::close(fd_);
 }
 
-bool RenameJournal::RecordIntent(const std::string& oldPath, const std::string& newPath,
-                                 std::string* error) {
+Status RenameJournal::RecordIntent(const std::string& oldPath, const std::string& newPath) {
   AddIntent(oldPath, newPath, 0);
-  return WriteIntents(error);
+  return WriteIntents();
 }
 
 void RenameJournal::AddIntent(std::string_view oldPath, std::string_view newPath, uint64_t inode) {
@@ -338,49 +329,45 @@ void RenameJournal::AddIntent(std::string_view oldPath, std::string_view newPath
   FinishRecord(record_, start);
 }
 
-bool RenameJournal::WriteIntents(std::string* error) {
+Status RenameJournal::WriteIntents() {
   // A write that failed may have left part of a record behind, and a record after that part
   // could never be read back: once one write failed, every later one fails with it.
-  if (!writeFailed_.empty()) {
+  if (writeFailed_) {
     record_.clear();
-    SetError(error, writeFailed_);
-    return false;
+    return *writeFailed_;
   }
   // One write for what was put aside, synced: the records are on the disk before the renames,
   // whatever becomes of this process or the machine.
-  const bool ok = WriteAll(fd_, record_) && ::fdatasync(fd_) == 0;
+  Status written = WriteAll(fd_, record_);
+  if (written && ::fdatasync(fd_) != 0)
+    written = LastSystemFailure();
   record_.clear();
-  if (!ok) {
-    writeFailed_ = std::strerror(errno);
-    SetError(error, writeFailed_);
-  }
-  return ok;
+  if (!written)
+    writeFailed_ = written.failure();
+  return written;
 }
 
-bool RenameJournal::Finish(JournalEnd end, uint64_t renamed, std::string* error) {
+Status RenameJournal::Finish(JournalEnd end, uint64_t renamed) {
   if (renamed == 0) {
     ::unlink(path_.c_str());
-    return true;
+    return Ok();
   }
   record_.clear();
   const size_t start = StartRecord(record_, kEnd);
   PutNumber(record_, static_cast<uint64_t>(end), 1);
   PutNumber(record_, renamed, 8);
   FinishRecord(record_, start);
-  if (!WriteAll(fd_, record_) || ::fsync(fd_) != 0) {
-    SetError(error, std::strerror(errno));
-    return false;
-  }
-  return true;
+  Status written = WriteAll(fd_, record_);
+  if (written && ::fsync(fd_) != 0)
+    written = LastSystemFailure();
+  return written;
 }
 
-std::optional<JournalContents> ReadJournal(const std::string& path, std::string* error) {
+Result<JournalContents> ReadJournal(const std::string& path) {
   const Result<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    SetError(error, bytes.reason());
-    return std::nullopt;
-  }
-  return ParseJournal(*bytes, false, error);
+  if (!bytes)
+    return bytes.failure();
+  return ParseJournal(*bytes, false);
 }
 
 std::vector<std::string> ListJournals(const std::string& journalDir) {
@@ -422,8 +409,8 @@ void PruneJournals(const std::string& journalDir, size_t keep, int64_t oldestNs)
   }
 }
 
-bool MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored, uint64_t skipped,
-                       std::string* error) {
+Status MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored,
+                         uint64_t skipped) {
   std::string bytes;
   const size_t start = StartRecord(bytes, kUndone);
   PutNumber(bytes, restored, 8);
@@ -431,11 +418,12 @@ bool MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restore
   PutNumber(bytes, static_cast<uint64_t>(NowNs()), 8);
   FinishRecord(bytes, start);
   // A torn tail is cut off first: a record behind it would never be read.
-  const bool ok = ::ftruncate(fd, static_cast<off_t>(contents.validBytes)) == 0 &&
-                  ::lseek(fd, 0, SEEK_END) >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (!ok)
-    SetError(error, std::strerror(errno));
-  return ok;
+  if (::ftruncate(fd, static_cast<off_t>(contents.validBytes)) != 0 || ::lseek(fd, 0, SEEK_END) < 0)
+    return LastSystemFailure();
+  Status written = WriteAll(fd, bytes);
+  if (written && ::fsync(fd) != 0)
+    written = LastSystemFailure();
+  return written;
 }
 
 }  // namespace orv

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/Result.h"
+
 namespace orv {
 
 // One file of a run: its names before and after, and the file itself (device and inode as
@@ -50,10 +52,10 @@ std::string RenameJournalDirectory();
 class RenameJournal {
  public:
   // Creates `journalDir` if needed and a new journal in it for a run in `folder`, and removes
-  // journals older than 30 days or beyond the newest 50. nullptr and `error` when the journal
-  // cannot be created and synced.
-  static std::unique_ptr<RenameJournal> Begin(const std::string& journalDir,
-                                              const std::string& folder, std::string* error);
+  // journals older than 30 days or beyond the newest 50. Fails when the journal cannot be
+  // created and synced.
+  static Result<std::unique_ptr<RenameJournal>> Begin(const std::string& journalDir,
+                                                      const std::string& folder);
   ~RenameJournal();
   RenameJournal(const RenameJournal&) = delete;
   RenameJournal& operator=(const RenameJournal&) = delete;
@@ -61,22 +63,21 @@ class RenameJournal {
   const std::string& path() const { return path_; }
 
   // Records that the file at `oldPath` is about to be renamed to `newPath` (both in the run's
-  // folder). False, with `error`, when the record did not reach the file: the rename must not
-  // happen then.
-  bool RecordIntent(const std::string& oldPath, const std::string& newPath, std::string* error);
+  // folder). Fails when the record did not reach the file: the rename must not happen then.
+  Status RecordIntent(const std::string& oldPath, const std::string& newPath);
 
   // The same for several files in one write: AddIntent puts each record aside, WriteIntents
   // hands them all to the system at once and syncs them. None of those renames may
-  // happen before WriteIntents returned true. `inode` is the old file's inode number as the
+  // happen before WriteIntents succeeded. `inode` is the old file's inode number as the
   // folder's listing gave it, which spares a look at the file where the file system's
   // listings are known to agree with the files; 0 looks the file up. Once a write failed,
   // every later one fails too.
   void AddIntent(std::string_view oldPath, std::string_view newPath, uint64_t inode);
-  bool WriteIntents(std::string* error);
+  Status WriteIntents();
 
   // Writes how the run ended and syncs. A run that renamed nothing has nothing to undo, and its
   // journal is removed instead, so that it does not hide the run before it.
-  bool Finish(JournalEnd end, uint64_t renamed, std::string* error);
+  Status Finish(JournalEnd end, uint64_t renamed);
 
  private:
   RenameJournal(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -86,14 +87,14 @@ class RenameJournal {
 
   int fd_;
   std::string path_;
-  std::string record_;       // records not yet written
-  std::string writeFailed_;  // the reason a write failed, after which none is made
+  std::string record_;                  // records not yet written
+  std::optional<Failure> writeFailed_;  // why a write failed, after which none is made
   ListingIds listingIds_ = ListingIds::Unknown;
   uint64_t folderDevice_ = 0;
 };
 
-// Reads a journal. nullopt, with `error`, when the file cannot be read or is no journal.
-std::optional<JournalContents> ReadJournal(const std::string& path, std::string* error = nullptr);
+// Reads a journal; fails when the file cannot be read or is no journal.
+Result<JournalContents> ReadJournal(const std::string& path);
 
 // The journals of `journalDir`, newest first (full paths).
 std::vector<std::string> ListJournals(const std::string& journalDir);
@@ -110,7 +111,7 @@ void PruneJournals(const std::string& journalDir, size_t keep, int64_t oldestNs)
 std::string AbsoluteFolder(const std::string& folder);
 
 // Marks the journal open on `fd` undone, after its last sound record.
-bool MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored, uint64_t skipped,
-                       std::string* error);
+Status MarkJournalUndone(int fd, const JournalContents& contents, uint64_t restored,
+                         uint64_t skipped);
 
 }  // namespace orv

@@ -132,11 +132,10 @@ RenamePreflight CheckRenamePlan(const RenameParams& params, const RenameOptions&
   return result;
 }
 
-std::optional<RenamePreflight> CheckRenamePlan(const RenameParams& params,
-                                               const RenameOptions& options) {
-  const auto names = ListDirectoryNames(params.batchDir);
+Result<RenamePreflight> CheckRenamePlan(const RenameParams& params, const RenameOptions& options) {
+  const Result<std::vector<std::string>> names = ListDirectoryNames(params.batchDir);
   if (!names)
-    return std::nullopt;
+    return names.failure();
   return CheckRenamePlan(params, options, *names);
 }
 

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/platform/Result.h"
 #include "core/rename/RenameWorker.h"
 
 namespace orv {
@@ -50,9 +50,8 @@ class RenamePlanWalk {
   std::string oldName_;
 };
 
-// The same over the folder as it is now; nullopt when it cannot be listed.
-std::optional<RenamePreflight> CheckRenamePlan(const RenameParams& params,
-                                               const RenameOptions& options);
+// The same over the folder as it is now; fails when it cannot be listed.
+Result<RenamePreflight> CheckRenamePlan(const RenameParams& params, const RenameOptions& options);
 
 // The desktop's question when the check found clashes.
 std::string PreflightQuestionText(const RenamePreflight& preflight);

@@ -48,10 +48,9 @@ UndoResult UndoJournal(const std::string& path) {
     result.error = fmt::format("The journal {} is in use: its run is still going.", path);
     return result;
   }
-  std::string why;
-  const auto contents = ReadJournal(path, &why);
+  const Result<JournalContents> contents = ReadJournal(path);
   if (!contents) {
-    result.error = fmt::format("Couldn't read the journal {}: {}.", path, why);
+    result.error = fmt::format("Couldn't read the journal {}: {}.", path, contents.reason());
     return result;
   }
   result.folder = contents->folder;
@@ -78,9 +77,11 @@ UndoResult UndoJournal(const std::string& path) {
     }
     (step.reason.empty() ? result.restored : result.skipped).push_back(std::move(step));
   }
-  if (!MarkJournalUndone(fd, *contents, result.restored.size(), result.skipped.size(), &why)) {
+  if (const Status marked =
+          MarkJournalUndone(fd, *contents, result.restored.size(), result.skipped.size());
+      !marked) {
     result.error = fmt::format("Couldn't mark the journal {} undone: {}.\nIts files were restored.",
-                               path, why);
+                               path, marked.reason());
   }
   return result;
 }

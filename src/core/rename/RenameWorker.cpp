@@ -91,8 +91,7 @@ struct PlannedBatch {
     uint32_t newName;
   };
   std::vector<NamesAt> namesAt;
-  bool recorded = true;
-  std::string why;  // when the records did not reach the journal
+  Status recorded;  // whether the records reached the journal
 };
 
 // Files planned ahead at a time; a batch the run must wait for is smaller, so that its first
@@ -128,8 +127,7 @@ void PlanBatch(const RenameParams& params, RenameJournal* journal, size_t start,
     if (journal != nullptr)
       journal->AddIntent(planned.oldPath, planned.newPath, params.workFiles[j].inode);
   }
-  batch.why.clear();
-  batch.recorded = journal == nullptr || journal->WriteIntents(&batch.why);
+  batch.recorded = journal == nullptr ? Ok() : journal->WriteIntents();
 }
 
 // Plans and records the next batch on a thread of its own while the current one is renamed,
@@ -319,15 +317,17 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
 
   std::unique_ptr<RenameJournal> journal;
   if (!params.journalDir.empty()) {
-    std::string why;
-    journal = RenameJournal::Begin(params.journalDir, params.batchDir, &why);
-    if (!journal) {
+    Result<std::unique_ptr<RenameJournal>> begun =
+        RenameJournal::Begin(params.journalDir, params.batchDir);
+    if (!begun) {
       result.outcome = RenameOutcome::Failed;
       result.journalFailed = true;
-      messages.Error(JournalStartFailedText(params.journalDir, why), "Error", MessageIcon::Error);
+      messages.Error(JournalStartFailedText(params.journalDir, begun.reason()), "Error",
+                     MessageIcon::Error);
       observer.RunFailed();
       return result;
     }
+    journal = std::move(begun).value();
   }
   // The files are planned and recorded in batches, one journal write for each, ahead of their
   // renames: once a batch's first file is renamed, the next batch is planned and recorded
@@ -341,8 +341,8 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     if (!journal)
       return;
     planner.Settle();
-    std::string why;
-    journal->Finish(JournalEndOf(result.outcome), result.renamed, &why);
+    // A run whose end cannot be recorded reads as one cut short, and is undone by its intents.
+    (void)journal->Finish(JournalEndOf(result.outcome), result.renamed);
     if (result.renamed > 0)
       result.journalPath = journal->path();
     journal.reset();
@@ -368,8 +368,8 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
         result.failedNewPath = paths.newPath;
         const std::string journalPath = journal->path();
         finishJournal();
-        messages.Error(JournalWriteFailedText(journalPath, batch.why, paths.oldPath), "Error",
-                       MessageIcon::Error);
+        messages.Error(JournalWriteFailedText(journalPath, batch.recorded.reason(), paths.oldPath),
+                       "Error", MessageIcon::Error);
         observer.RunFailed();
         return result;
       }

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
-#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 #include "core/settings/SettingsTable.h"
+#include "core/settings/SettingsText.h"
 #include "core/settings/Validation.h"
 
 namespace orv {
@@ -96,6 +97,44 @@ void SetField(const SettingInfo& info, GallerySettings& settings, const ConfigRe
   }
 }
 
+// The pages in the order of the table: a load sets them one after the other.
+std::vector<SettingsPage> PagesInTableOrder() {
+  std::vector<SettingsPage> pages;
+  for (const SettingInfo& info : AllSettings()) {
+    if (std::find(pages.begin(), pages.end(), info.page) == pages.end())
+      pages.push_back(info.page);
+  }
+  return pages;
+}
+
+// A load sets the settings page by page; after each page the window may show it, and after the
+// Page Setup page its page-links rule runs (and may show its message).
+void SetPageByPage(GallerySettings& settings, Messages& messages, const PageLoaded& pageLoaded,
+                   const std::function<void(const SettingInfo&)>& set) {
+  for (SettingsPage page : PagesInTableOrder()) {
+    for (const SettingInfo& info : AllSettings()) {
+      if (info.page == page)
+        set(info);
+    }
+    if (pageLoaded)
+      pageLoaded(page);
+    if (page == SettingsPage::PageSetup)
+      ApplyPageLinksRule(settings.pageSetup, messages);
+  }
+}
+
+// The settings text after the record, when the bytes there begin with the marker line.
+std::optional<std::string_view> LinesAfterMarker(std::string_view rest) {
+  if (!rest.starts_with(kAfterRecordMarker))
+    return std::nullopt;
+  rest.remove_prefix(kAfterRecordMarker.size());
+  for (std::string_view end : {"\n", "\r\n", ""}) {
+    if (end.empty() ? rest.empty() : rest.starts_with(end))
+      return rest.substr(end.size());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FieldOverflow> FillConfigRecord(const GallerySettings& settings,
@@ -116,61 +155,66 @@ std::optional<FieldOverflow> FillConfigRecord(const GallerySettings& settings,
 
 void SetFromConfigRecord(GallerySettings& settings, const ConfigRecord& record, Messages& messages,
                          const PageLoaded& pageLoaded) {
-  for (SettingsPage page : {SettingsPage::Paths, SettingsPage::PageSetup, SettingsPage::ImageLayout,
-                            SettingsPage::LinksScripts}) {
-    for (const SettingInfo& info : AllSettings()) {
-      if (info.page == page)
-        SetField(info, settings, record);
-    }
-    if (pageLoaded)
-      pageLoaded(page);
-    if (page == SettingsPage::PageSetup)
-      ApplyPageLinksRule(settings.pageSetup, messages);
-  }
+  SetPageByPage(settings, messages, pageLoaded,
+                [&](const SettingInfo& info) { SetField(info, settings, record); });
 }
 
-std::optional<std::string> ConfigFileBytes(const GallerySettings& settings, Messages& messages) {
+void SetFromLoadedSettings(GallerySettings& settings, const GallerySettings& loaded,
+                           Messages& messages, const PageLoaded& pageLoaded) {
+  SetPageByPage(settings, messages, pageLoaded,
+                [&](const SettingInfo& info) { CopySetting(info, loaded, settings); });
+}
+
+std::string LinesAfterRecord(const GallerySettings& settings) {
+  std::string lines;
+  for (const SettingInfo& info : AllSettings()) {
+    if (info.kept == Kept::AfterRecord && !IsAtDefault(info, settings))
+      lines += SettingLine(info, settings);
+  }
+  return lines.empty() ? lines : std::string(kAfterRecordMarker) + "\n" + lines;
+}
+
+Result<std::string> ConfigFileBytes(const GallerySettings& settings) {
   ConfigRecord record;
   if (const std::optional<FieldOverflow> overflow = FillConfigRecord(settings, record)) {
-    messages.Error("The setting " + overflow->settingName +
-                       " is too long to save: its field holds " +
-                       std::to_string(overflow->fieldBytes - 1) + " bytes.",
-                   "Error", MessageIcon::Error);
-    return std::nullopt;
+    return Fail("The setting " + overflow->settingName + " is too long to save: its field holds " +
+                std::to_string(overflow->fieldBytes - 1) + " bytes.");
   }
-  return std::string(reinterpret_cast<const char*>(record.data()), record.size());
+  return std::string(reinterpret_cast<const char*>(record.data()), record.size()) +
+         LinesAfterRecord(settings);
 }
 
-void SetFromConfigFileBytes(GallerySettings& settings, std::string_view bytes, Messages& messages,
-                            const PageLoaded& pageLoaded) {
+Result<ConfigLoaded> SetFromConfigFileBytes(GallerySettings& settings, std::string_view bytes,
+                                            std::string_view source, Messages& messages,
+                                            const PageLoaded& pageLoaded) {
+  const std::optional<std::string_view> lines =
+      bytes.size() > kConfigRecordSize ? LinesAfterMarker(bytes.substr(kConfigRecordSize))
+                                       : std::nullopt;
+  GallerySettings after;
+  if (lines) {
+    Result<GallerySettings> read = SettingsFromLinesAfterRecord(*lines, source);
+    if (!read)
+      return std::move(read).failure();
+    after = std::move(*read);
+  }
   ConfigRecord record{};
   std::memcpy(record.data(), bytes.data(), std::min(bytes.size(), record.size()));
-  SetFromConfigRecord(settings, record, messages, pageLoaded);
+  SetPageByPage(settings, messages, pageLoaded, [&](const SettingInfo& info) {
+    if (info.kept == Kept::AfterRecord) {
+      CopySetting(info, after, settings);
+    } else {
+      SetField(info, settings, record);
+    }
+  });
+  return ConfigLoaded{bytes.size() == kConfigRecordSize || lines.has_value()};
 }
 
-bool SaveConfigFile(const GallerySettings& settings, const std::string& path, Messages& messages) {
-  const std::optional<std::string> bytes = ConfigFileBytes(settings, messages);
-  if (!bytes)
-    return false;
-  if (const Status saved = SaveFileSafely(path, *bytes); !saved) {
-    messages.Error(WithSystemReason("Couldn't open config file for writing.", path, saved.reason()),
-                   "Error");
-    return false;
-  }
-  return true;
-}
-
-bool LoadConfigFile(GallerySettings& settings, const std::string& path, Messages& messages,
-                    const PageLoaded& pageLoaded) {
-  const Result<std::string> bytes = ReadFilePrefix(path, kConfigRecordSize);
-  if (!bytes) {
-    messages.Error(WithSystemReason("Couldn't open config file " + path + " for reading.", path,
-                                    bytes.reason()),
-                   "Error");
-    return false;
-  }
-  SetFromConfigFileBytes(settings, *bytes, messages, pageLoaded);
-  return true;
+Result<std::string> ReadConfigFileBytes(const std::string& path) {
+  // The marker line with a CR LF end, and one byte more than a settings text may hold, so that
+  // a text that is too long is seen to be.
+  constexpr size_t kMostRead =
+      kConfigRecordSize + kAfterRecordMarker.size() + 2 + kMaxSettingsTextBytes + 1;
+  return ReadFilePrefix(path, kMostRead);
 }
 
 }  // namespace orv

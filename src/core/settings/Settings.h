@@ -1,10 +1,13 @@
-// Every setting of the four tabs, grouped by the page that holds it. The defaults come from
-// the settings table (SettingsTable.h): construct a GallerySettings to get them.
+// Every setting of the four tabs, grouped by the page that holds it, and the settings ORV adds
+// beside them. The defaults come from the settings table (SettingsTable.h): construct a
+// GallerySettings to get them.
 #pragma once
 
 #include <string>
 
+#include "core/settings/AddedSettings.h"
 #include "core/settings/Colour.h"
+#include "core/settings/SettingKinds.h"
 
 namespace orv {
 
@@ -102,6 +105,16 @@ struct LinksScriptsSettings {
   friend bool operator==(const LinksScriptsSettings&, const LinksScriptsSettings&) = default;
 };
 
+// The settings that have no field in the config record, one member each, made from the list in
+// AddedSettings.h.
+struct AddedSettings {
+#define ORV_ADDED_MEMBER(KIND, PAGE, NAME, DEFAULT, RANGE) \
+  SettingValue<SettingKind::KIND>::type NAME{};
+  ORV_ADDED_SETTINGS(ORV_ADDED_MEMBER)
+#undef ORV_ADDED_MEMBER
+  friend bool operator==(const AddedSettings&, const AddedSettings&) = default;
+};
+
 struct GallerySettings {
   // Every setting at its default.
   GallerySettings();
@@ -110,6 +123,7 @@ struct GallerySettings {
   PageSetupSettings pageSetup;
   ImageLayoutSettings imageLayout;
   LinksScriptsSettings linksScripts;
+  AddedSettings added;
   friend bool operator==(const GallerySettings&, const GallerySettings&) = default;
 };
 

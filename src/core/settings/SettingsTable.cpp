@@ -1,7 +1,10 @@
 #include "core/settings/SettingsTable.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 
 #include "core/platform/Strings.h"
 
@@ -24,7 +27,9 @@ namespace {
 #define ORV_FLAG_KIND(KIND, P, G, M, DEF, OFF)                                                     \
   SettingInfo {                                                                                    \
 #M, SettingKind::KIND, SettingsPage::P, DEF, OFF < 0 ? FieldKind::None : FieldKind::Flag, OFF, \
-        OFF < 0 ? 0 : 1, nullptr, [](GallerySettings & s) { return &s.G.M; }, nullptr, nullptr     \
+        OFF < 0 ? 0 : 1, nullptr,                                                                  \
+        [](GallerySettings & s) { return &s.G.M; }, nullptr, nullptr,                              \
+                                                 OFF < 0 ? Kept::Nowhere : Kept::InRecord          \
   }
 #define ORV_FLAG(P, G, M, DEF, OFF) ORV_FLAG_KIND(Flag, P, G, M, DEF, OFF)
 #define ORV_CHOICE(P, G, M, DEF, OFF) ORV_FLAG_KIND(Choice, P, G, M, DEF, OFF)
@@ -39,19 +44,38 @@ namespace {
         nullptr, [](GallerySettings & s) { return &s.G.M; }                                      \
   }
 
-const std::array kSettings = {
+// A setting of ORV's own: no field in the record, kept after it.
+template <SettingKind kKind, typename Accessor>
+constexpr SettingInfo AddedRow(std::string_view name, SettingsPage page, std::string_view value,
+                               SettingRange range, Accessor accessor) {
+  SettingInfo info{name, kKind, page, value, FieldKind::None, -1, 0};
+  if constexpr (kKind == SettingKind::Text || kKind == SettingKind::Number) {
+    info.text = accessor;
+  } else if constexpr (kKind == SettingKind::Flag || kKind == SettingKind::Choice) {
+    info.flag = accessor;
+  } else if constexpr (kKind == SettingKind::Colour) {
+    info.colour = accessor;
+  } else {
+    info.integer = accessor;
+  }
+  info.kept = Kept::AfterRecord;
+  info.range = range;
+  return info;
+}
+#define ORV_ADDED_ROW(KIND, P, M, DEF, RANGE)                  \
+  AddedRow<SettingKind::KIND>(#M, SettingsPage::P, DEF, RANGE, \
+                              [](GallerySettings& s) { return &s.added.M; }),
+
+constexpr std::array kSettings = {
     // Paths
-    ORV_TEXT(Paths, paths, outputDir, "", 0, 260),
-    ORV_TEXT(Paths, paths, thumbDir, "", 260, 260),
+    ORV_TEXT(Paths, paths, outputDir, "", 0, 260), ORV_TEXT(Paths, paths, thumbDir, "", 260, 260),
     ORV_TEXT(Paths, paths, thumbsFile, "", 4392, 260),
     ORV_FLAG(Paths, paths, useThumbsFile, "0", 4391),
     ORV_TEXT(Paths, paths, thumbWebPath, "", 780, 260),
     ORV_TEXT(Paths, paths, fullSizeWebPath, "", 520, 260),
     ORV_TEXT(Paths, paths, bgImageWebPath, "", 1040, 260),
-    ORV_FLAG(Paths, paths, typeJpg, "1", 1300),
-    ORV_FLAG(Paths, paths, typeJpeg, "0", 1301),
-    ORV_FLAG(Paths, paths, typeGif, "1", 1302),
-    ORV_TEXT(Paths, paths, thumbPrefix, "", 4359, 12),
+    ORV_FLAG(Paths, paths, typeJpg, "1", 1300), ORV_FLAG(Paths, paths, typeJpeg, "0", 1301),
+    ORV_FLAG(Paths, paths, typeGif, "1", 1302), ORV_TEXT(Paths, paths, thumbPrefix, "", 4359, 12),
     ORV_FLAG(Paths, paths, openFirstPage, "0", 4390),
     // Page Setup
     ORV_TEXT(PageSetup, pageSetup, startFileName, "", 1565, 260),
@@ -118,7 +142,8 @@ const std::array kSettings = {
     ORV_TEXT(LinksScripts, linksScripts, headSectionFile, "", 3565, 260),
     ORV_TEXT(LinksScripts, linksScripts, bodySectionFile, "", 3825, 260),
     ORV_TEXT(LinksScripts, linksScripts, imagesHrefFile, "", 4099, 260),
-};
+    // ORV's own
+    ORV_ADDED_SETTINGS(ORV_ADDED_ROW)};
 
 #undef ORV_TEXT
 #undef ORV_NUMBER
@@ -127,6 +152,7 @@ const std::array kSettings = {
 #undef ORV_CHOICE
 #undef ORV_COLOUR
 #undef ORV_FONTSIZE
+#undef ORV_ADDED_ROW
 
 bool ParseFlag(std::string_view value, bool& out) {
   if (value == "1" || EqualsNoCase(value, "on") || EqualsNoCase(value, "true")) {
@@ -140,9 +166,46 @@ bool ParseFlag(std::string_view value, bool& out) {
   return false;
 }
 
-void SetError(std::string* error, std::string text) {
-  if (error != nullptr)
-    *error = std::move(text);
+Failure Refused(const SettingInfo& info, std::string_view takes, std::string_view value) {
+  return Fail(std::string(info.name) + " takes " + std::string(takes) + ", not \"" +
+              std::string(value) + "\"");
+}
+
+// A whole number in decimal: an optional minus sign and at least one digit, nothing else.
+std::optional<int64_t> WholeNumber(std::string_view text) {
+  int64_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, n);
+  if (text.empty() || ec != std::errc() || p != end)
+    return std::nullopt;
+  return n;
+}
+
+std::string RangeText(const SettingRange& range) {
+  return "a whole number from " + std::to_string(range.min) + " to " + std::to_string(range.max);
+}
+
+// Whether a text takes `value`: at most its bytes, and one of its words when it has them.
+Status CheckText(const SettingInfo& info, std::string_view value) {
+  const SettingRange& range = info.range;
+  if (range.maxBytes != 0 && value.size() > range.maxBytes) {
+    return Fail(std::string(info.name) + " takes at most " + std::to_string(range.maxBytes) +
+                " bytes, not " + std::to_string(value.size()));
+  }
+  if (range.words.empty())
+    return Ok();
+  for (std::string_view words = range.words;;) {
+    const size_t bar = words.find('|');
+    if (words.substr(0, bar) == value)
+      return Ok();
+    if (bar == std::string_view::npos)
+      break;
+    words.remove_prefix(bar + 1);
+  }
+  std::string list(range.words);
+  for (size_t bar; (bar = list.find('|')) != std::string::npos;)
+    list.replace(bar, 1, ", ");
+  return Refused(info, "one of " + list, value);
 }
 
 }  // namespace
@@ -177,58 +240,92 @@ std::string SettingValueText(const SettingInfo& info, const GallerySettings& set
   return {};
 }
 
-bool SetSettingFromText(const SettingInfo& info, GallerySettings& settings, std::string_view value,
-                        std::string* error) {
+Status SetSettingFromText(const SettingInfo& info, GallerySettings& settings,
+                          std::string_view value) {
   switch (info.kind) {
     case SettingKind::Text:
-    case SettingKind::Number:
+      if (Status fits = CheckText(info, value); !fits)
+        return fits;
       *info.text(settings) = std::string(value);
-      return true;
+      return Ok();
+    case SettingKind::Number:
+      if (info.range.bounded()) {
+        const std::optional<int64_t> n = WholeNumber(value);
+        if (!n || *n < info.range.min || *n > info.range.max)
+          return Refused(info, RangeText(info.range), value);
+      }
+      *info.text(settings) = std::string(value);
+      return Ok();
     case SettingKind::Flag:
     case SettingKind::Choice: {
       bool on = false;
-      if (!ParseFlag(value, on)) {
-        SetError(error, std::string(info.name) + " takes 1/0, on/off or true/false, not \"" +
-                            std::string(value) + "\"");
-        return false;
-      }
+      if (!ParseFlag(value, on))
+        return Refused(info, "1/0, on/off or true/false", value);
       *info.flag(settings) = on;
-      return true;
+      return Ok();
     }
     case SettingKind::Colour:
-      if (!value.empty() && !ColourFromText(value)) {
-        SetError(error, std::string(info.name) +
-                            " takes six hexadecimal digits (RRGGBB) or nothing, not \"" +
-                            std::string(value) + "\"");
-        return false;
-      }
+      if (!value.empty() && !ColourFromText(value))
+        return Refused(info, "six hexadecimal digits (RRGGBB) or nothing", value);
       info.colour(settings)->SetText(std::string(value));
-      return true;
+      return Ok();
     case SettingKind::FontSize: {
-      int n = 0;
-      const char* end = value.data() + value.size();
-      auto [p, ec] = std::from_chars(value.data(), end, n);
-      if (value.empty() || ec != std::errc() || p != end) {
-        SetError(error,
-                 std::string(info.name) + " takes an integer, not \"" + std::string(value) + "\"");
-        return false;
+      const std::optional<int64_t> n = WholeNumber(value);
+      const int64_t least = std::max<int64_t>(info.range.min, INT32_MIN);
+      const int64_t greatest = std::min<int64_t>(info.range.max, INT32_MAX);
+      if (!n || *n < least || *n > greatest) {
+        return Refused(info, info.range.bounded() ? RangeText(info.range) : "an integer", value);
       }
-      *info.integer(settings) = n;
-      return true;
+      *info.integer(settings) = static_cast<int>(*n);
+      return Ok();
     }
   }
-  return false;
+  return Fail(std::string(info.name) + " is of no known kind");
+}
+
+void CopySetting(const SettingInfo& info, const GallerySettings& from, GallerySettings& to) {
+  // The accessors take a mutable object; reading `from` through them changes nothing.
+  auto& source = const_cast<GallerySettings&>(from);
+  switch (info.kind) {
+    case SettingKind::Text:
+    case SettingKind::Number:
+      *info.text(to) = *info.text(source);
+      return;
+    case SettingKind::Flag:
+    case SettingKind::Choice:
+      *info.flag(to) = *info.flag(source);
+      return;
+    case SettingKind::Colour:
+      *info.colour(to) = *info.colour(source);
+      return;
+    case SettingKind::FontSize:
+      *info.integer(to) = *info.integer(source);
+      return;
+  }
+}
+
+bool IsAtDefault(const SettingInfo& info, const GallerySettings& settings) {
+  return SettingValueText(info, settings) == info.defaultValue;
 }
 
 void ApplyDefaults(GallerySettings& settings) {
+  // Every default is a value its row takes (the table's test sees to it).
   for (const SettingInfo& info : kSettings)
-    SetSettingFromText(info, settings, info.defaultValue);
+    static_cast<void>(SetSettingFromText(info, settings, info.defaultValue));
   settings.imageLayout.rowCount = 4;
   settings.imageLayout.colCount = 4;
 }
 
 GallerySettings::GallerySettings() {
   ApplyDefaults(*this);
+}
+
+bool SameSettings(const GallerySettings& a, const GallerySettings& b) {
+  for (const SettingInfo& info : AllSettings()) {
+    if (SettingValueText(info, a) != SettingValueText(info, b))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace orv

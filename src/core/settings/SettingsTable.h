@@ -1,29 +1,28 @@
-// The one table that describes every setting: its name, kind, page, default, where it lives in
-// GallerySettings and where its field lies in the config record. Defaults, the config record,
-// the command line's names and the settings printout are all derived from it.
+// The one table that describes every setting: its name, kind, page, default, range, where it
+// lives in GallerySettings and where a .orv keeps it. Defaults, the config record and what
+// follows it, the settings text, the command line's names and the desktop's bound controls are
+// all derived from it.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "core/platform/Result.h"
+#include "core/settings/SettingKinds.h"
 #include "core/settings/Settings.h"
 
 namespace orv {
 
-enum class SettingKind {
-  Text,      // text as typed
-  Number,    // number held as the typed text
-  Flag,      // a check box
-  Choice,    // a radio pair, held as the state of its first button
-  Colour,    // a ColourSetting
-  FontSize,  // the header font's HTML size, an integer
-};
-
-enum class SettingsPage { Paths, PageSetup, ImageLayout, LinksScripts };
-
 // The kind of a setting's field in the config record.
 enum class FieldKind { None, Text, Colour, Int32, Uint8, Flag };
+
+// Where a .orv keeps a setting.
+enum class Kept {
+  InRecord,     // its field in the record
+  AfterRecord,  // a setting of ORV's own, in the lines after the record when not at its default
+  Nowhere,      // linksUseHeaderFont: as designed, a config file does not hold it
+};
 
 struct SettingInfo {
   std::string_view name;
@@ -38,10 +37,12 @@ struct SettingInfo {
   bool* (*flag)(GallerySettings&) = nullptr;
   ColourSetting* (*colour)(GallerySettings&) = nullptr;
   int* (*integer)(GallerySettings&) = nullptr;
+  Kept kept = Kept::InRecord;
+  SettingRange range = AnyValue();
 };
 
-// Every setting, page by page (Paths, Page Setup, Image Layout, Links/Scripts), each page in
-// the order of its settings table.
+// Every setting: the record's page by page (Paths, Page Setup, Image Layout, Links/Scripts),
+// each page in the order of its settings table, then ORV's own in the order of their list.
 std::span<const SettingInfo> AllSettings();
 const SettingInfo* FindSetting(std::string_view name);
 
@@ -49,11 +50,18 @@ const SettingInfo* FindSetting(std::string_view name);
 // the font size in decimal.
 std::string SettingValueText(const SettingInfo& info, const GallerySettings& settings);
 // Sets a setting from a value text. Flags and choices take 1/0, on/off, true/false; colours
-// six hexadecimal digits or empty; the font size an integer. False (with `error`) for a
-// malformed value; nothing changes then.
-bool SetSettingFromText(const SettingInfo& info, GallerySettings& settings, std::string_view value,
-                        std::string* error = nullptr);
+// six hexadecimal digits or empty; the font size an integer; and each takes only what its range
+// allows. A value it refuses changes nothing; the failure says why.
+Status SetSettingFromText(const SettingInfo& info, GallerySettings& settings,
+                          std::string_view value);
+// The setting of `from` into `to`, the display colour of a colour included.
+void CopySetting(const SettingInfo& info, const GallerySettings& from, GallerySettings& to);
+bool IsAtDefault(const SettingInfo& info, const GallerySettings& settings);
 
 void ApplyDefaults(GallerySettings& settings);
+
+// Whether every setting of the table holds the same value in both: what a settings file would
+// keep of them is the same. The row and column counts a build works out are no settings.
+bool SameSettings(const GallerySettings& a, const GallerySettings& b);
 
 }  // namespace orv

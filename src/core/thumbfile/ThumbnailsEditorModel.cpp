@@ -202,14 +202,13 @@ void ThumbnailsEditorModel::LoadThumbnailsFile(bool withChooser) {
     thumbnailsList_.clear();
     thumbnailsDirectory_.clear();
     thumbnailsFileName_.clear();
-    return;
-  }
-  if (!FillDirectoryList()) {
+  } else if (!FillDirectoryList()) {
     thumbnailsList_.clear();
-    return;
+  } else {
+    SortDirectoryList();
+    ReconcileLists();
   }
-  SortDirectoryList();
-  ReconcileLists();
+  MarkSaved();
 }
 
 void ThumbnailsEditorModel::New() {
@@ -224,6 +223,8 @@ void ThumbnailsEditorModel::New() {
     thumbnailsDirectory_ = std::move(*folder);
     if (FillDirectoryList()) {
       SortDirectoryList();
+      // The file comes into being at the first save; until then an empty list is no change.
+      MarkSaved();
       return;
     }
   }
@@ -253,11 +254,32 @@ void ThumbnailsEditorModel::SaveStep() {
     messages_.Error("Nothing to save.");
     return;
   }
-  WriteThumbnailsFile(messages_, thumbnailsFileName_, thumbnailsDirectory_, thumbnailsList_);
+  if (WriteThumbnailsFile(messages_, thumbnailsFileName_, thumbnailsDirectory_, thumbnailsList_))
+    MarkSaved();
+}
+
+void ThumbnailsEditorModel::MarkSaved() {
+  savedDirectory_ = thumbnailsDirectory_;
+  savedList_ = thumbnailsList_;
+}
+
+bool ThumbnailsEditorModel::HasUnsavedChanges() const {
+  if (thumbnailsDirectory_ != savedDirectory_ || thumbnailsList_.size() != savedList_.size())
+    return true;
+  for (size_t i = 0; i < thumbnailsList_.size(); ++i) {
+    // A save stores the box's text into the shown entry first (CommitDescription).
+    const bool pending = thumbnailsSelection_ >= 0 && static_cast<int>(i) == shownIndex_;
+    const std::string& description = pending ? description_ : thumbnailsList_[i].description;
+    if (thumbnailsList_[i].fileName != savedList_[i].fileName ||
+        description != savedList_[i].description) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ThumbnailsEditorModel::Close() {
-  if (!thumbnailsFileName_.empty()) {
+  if (!thumbnailsFileName_.empty() && HasUnsavedChanges()) {
     const MessageAnswer answer = messages_.Ask("Do you want to save changes?", "Question",
                                                MessageIcon::Question, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel)

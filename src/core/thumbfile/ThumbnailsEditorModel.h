@@ -71,12 +71,18 @@ class ThumbnailsEditorModel {
   void New();
   void Save();
   void SaveAs();
-  // True when the dialog is to end; false when the user cancelled.
+  // True when the dialog is to end; false when the user cancelled. A named editor asks
+  // whether to save only when its list differs from the file as last opened or saved.
   bool Close();
+  // Whether the directory or the entries, with the text in the description box, differ from
+  // the file as last opened, started or saved.
+  bool HasUnsavedChanges() const;
 
  private:
   void ClearLists();
   void SaveStep();
+  // What the file holds now, as far as the editor knows: the lists as they stand.
+  void MarkSaved();
   void CopyDescription(bool blankOnly);
 
   Messages& messages_;
@@ -91,6 +97,9 @@ class ThumbnailsEditorModel {
   std::string description_;
   int thumbnailsSelection_ = -1;
   std::vector<int> directorySelection_;
+  // The directory line and the entries of the file as last opened or saved.
+  std::string savedDirectory_;
+  ImageEntries savedList_;
 };
 
 }  // namespace orv

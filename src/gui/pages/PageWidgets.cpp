@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "gui/pages/Swatch.h"
@@ -183,7 +185,62 @@ QLayout* PageControls::Colour(int buttonId, const char* text, int swatchId,
   return ButtonOverSwatch(button, swatch);
 }
 
+QWidget* PageControls::Setting(int id, const SettingInfo& info, GallerySettings& settings,
+                               const char* label) {
+  const SettingRange& range = info.range;
+  switch (info.kind) {
+    case SettingKind::Text:
+      if (!range.words.empty()) {
+        auto* list = new QComboBox;
+        list->setObjectName(IdName(id));
+        list->addItems(ToQ(std::string(range.words)).split(QLatin1Char('|')));
+        words_.push_back(WordBinding{list, info.text(settings)});
+        return list;
+      }
+      return Edit(id, EditKind::Text, *info.text(settings), static_cast<int>(range.maxBytes));
+    case SettingKind::Number: {
+      // Digits only where a number cannot be below zero; its limit the digits of the greatest.
+      const bool digits = range.bounded() && range.min >= 0;
+      return Edit(id, digits ? EditKind::Digits : EditKind::Text, *info.text(settings),
+                  digits ? static_cast<int>(std::to_string(range.max).size()) : 0);
+    }
+    case SettingKind::Flag:
+    case SettingKind::Choice:
+      return Flag(id, label, *info.flag(settings));
+    case SettingKind::Colour: {
+      auto* holder = new QWidget;
+      QLayout* layout = Colour(id, label, id + 1, *info.colour(settings));
+      layout->setContentsMargins(0, 0, 0, 0);
+      holder->setLayout(layout);
+      return holder;
+    }
+    case SettingKind::FontSize: {
+      auto* box = new QSpinBox;
+      box->setObjectName(IdName(id));
+      box->setRange(static_cast<int>(std::max<int64_t>(range.min, INT32_MIN)),
+                    static_cast<int>(std::min<int64_t>(range.max, INT32_MAX)));
+      numbers_.push_back(NumberBinding{box, info.integer(settings)});
+      return box;
+    }
+  }
+  return nullptr;
+}
+
 void PageControls::Exchange(bool fromControls) {
+  for (WordBinding& b : words_) {
+    if (fromControls) {
+      *b.setting = b.list->currentText().toStdString();
+    } else {
+      b.list->setCurrentIndex(b.list->findText(ToQ(*b.setting)));
+    }
+  }
+  for (NumberBinding& b : numbers_) {
+    if (fromControls) {
+      *b.setting = b.box->value();
+    } else {
+      b.box->setValue(*b.setting);
+    }
+  }
   for (EditBinding& b : edits_) {
     if (fromControls) {
       const QString text = b.line != nullptr ? b.line->text() : b.multi->toPlainText();

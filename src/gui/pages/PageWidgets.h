@@ -11,10 +11,12 @@
 #include <QString>
 
 #include "core/settings/Colour.h"
+#include "core/settings/SettingsTable.h"
 #include "gui/Choosers.h"
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QKeyEvent;
@@ -25,6 +27,7 @@ class QObject;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QWidget;
 
 namespace orv::gui {
@@ -89,6 +92,14 @@ class PageControls {
   // A colour button (the colour chooser sets the setting) with its swatch below it (a click
   // empties the setting).
   QLayout* Colour(int buttonId, const char* text, int swatchId, ColourSetting& setting);
+  // The control of a row of the settings table, made from the row alone, so that a setting of
+  // ORV's own has its control without code of its own: a line edit for a text or a number
+  // (limited to the text's bytes, or digits only up to the number's greatest), a drop-down list
+  // for a text of a few words, a spin box for a whole number held as an int, a check box
+  // labelled `label` for a flag or a choice, and a colour button labelled `label` over its
+  // swatch (id `id` + 1). The control is bound as the page's own are.
+  QWidget* Setting(int id, const SettingInfo& info, GallerySettings& settings,
+                   const char* label = "");
 
   // The edits' texts into their settings, or back.
   void Exchange(bool fromControls);
@@ -109,11 +120,21 @@ class PageControls {
     QAbstractButton* off = nullptr;  // the second radio button of a pair
     bool* flag = nullptr;
   };
+  struct WordBinding {
+    QComboBox* list = nullptr;
+    std::string* setting = nullptr;
+  };
+  struct NumberBinding {
+    QSpinBox* box = nullptr;
+    int* setting = nullptr;
+  };
 
   QWidget* page_;
   Choosers& choosers_;
   std::vector<EditBinding> edits_;
   std::vector<FlagBinding> flags_;
+  std::vector<WordBinding> words_;
+  std::vector<NumberBinding> numbers_;
   std::vector<Swatch*> swatches_;
 };
 

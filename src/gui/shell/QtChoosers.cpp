@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 #include "gui/shell/HeaderFontDialog.h"
 #include "gui/shell/QtMessages.h"
@@ -29,6 +30,14 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogSpec& request) {
     dialog.setNameFilter(QString::fromStdString(request.filter));
   if (!request.defaultSuffix.empty())
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  // Where a chooser offers several kinds of file, a typed name without an extension gets the
+  // extension of the kind chosen.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& kind) {
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.([^ )]+)"));
+    const QRegularExpressionMatch match = pattern.match(kind);
+    if (match.hasMatch())
+      dialog.setDefaultSuffix(match.captured(1));
+  });
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
 }
 

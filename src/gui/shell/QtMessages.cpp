@@ -29,6 +29,8 @@ QMessageBox::StandardButtons BoxButtons(MessageButtons buttons) {
       return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::SaveDiscardCancel:
+      return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     case MessageButtons::Ok:
       break;
   }
@@ -49,6 +51,8 @@ MessageAnswer QtMessages::Show(const Message& message) {
   box.setTextFormat(Qt::PlainText);
   if (message.defaultNo)
     box.setDefaultButton(QMessageBox::No);
+  if (message.buttons == MessageButtons::SaveDiscardCancel)
+    box.setDefaultButton(QMessageBox::Save);
   // A box shown during a long command (a build under its wait cursor) waits for the user.
   const bool busy = QApplication::overrideCursor() != nullptr;
   if (busy)
@@ -63,6 +67,10 @@ MessageAnswer QtMessages::Show(const Message& message) {
       return MessageAnswer::No;
     case QMessageBox::Cancel:
       return MessageAnswer::Cancel;
+    case QMessageBox::Save:
+      return MessageAnswer::Save;
+    case QMessageBox::Discard:
+      return MessageAnswer::Discard;
     default:
       break;
   }
@@ -71,6 +79,7 @@ MessageAnswer QtMessages::Show(const Message& message) {
     case MessageButtons::YesNo:
       return MessageAnswer::No;
     case MessageButtons::YesNoCancel:
+    case MessageButtons::SaveDiscardCancel:
       return MessageAnswer::Cancel;
     case MessageButtons::Ok:
       break;

@@ -36,8 +36,8 @@ void ShellTools::ChooseAnyFile(QLineEdit* target) {
 }
 
 bool ShellTools::ChooseConfigFile(std::string& result, bool open) {
-  const std::optional<std::string> file =
-      choosers_.ChooseFile(FileDialogSpec{!open, "ORV Config Files (*.orv)", "orv", true});
+  const std::optional<std::string> file = choosers_.ChooseFile(
+      FileDialogSpec{!open, "ORV Config Files (*.orv);;ORV Settings Text (*.conf)", "orv", true});
   if (!file)
     return false;
   result = *file;

@@ -21,7 +21,8 @@ class ShellTools {
   bool BrowseForFolder(const std::string& title, QLineEdit* target, bool webPath);
   // On OK the target's text becomes the chosen file in web-path form.
   void ChooseAnyFile(QLineEdit* target);
-  // "ORV Config Files (*.orv)", default extension ".orv"; on OK `result` gets the path.
+  // "ORV Config Files (*.orv)" or "ORV Settings Text (*.conf)", the default extension the one
+  // of the kind chosen (".orv" at first); on OK `result` gets the path.
   bool ChooseConfigFile(std::string& result, bool open);
   // "Text Files (*.txt)", default extension ".txt"; on OK `result` and the target (when
   // given) get the path.

@@ -480,7 +480,7 @@ void BatchRenameDialog::UndoLastRun() {
     return;
   const std::string dir = WithoutTrailingSlash(batchDir_);
   const auto last = FindLastJournal(RenameJournalDirectory(), dir);
-  const auto contents = last ? ReadJournal(*last) : std::nullopt;
+  const Result<JournalContents> contents = last ? ReadJournal(*last) : Fail("no run to undo");
   if (!contents || contents->undone || contents->renamed == 0) {
     UpdateUndoButton();
     return;

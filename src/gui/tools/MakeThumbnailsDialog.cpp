@@ -199,8 +199,8 @@ void MakeThumbnailsDialog::Start() {
   params.limits.maxPixels =
       static_cast<uint64_t>(Atoi(maxMegapixels_->text().toStdString())) * 1000000;
   params.force = force_->isChecked();
-  if (const Status refused = CheckThumbnailParams(params); !refused) {
-    messages_.Error(refused.reason(), "Error", MessageIcon::Error);
+  if (const Status checked = CheckThumbnailParams(params); !checked) {
+    messages_.Error(checked.reason(), "Error", MessageIcon::Error);
     // The user goes on where something is missing: the first folder not given yet.
     for (QLineEdit* folder : {photosDir_, thumbDir_}) {
       if (folder->text().isEmpty()) {

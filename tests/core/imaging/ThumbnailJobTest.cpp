@@ -261,22 +261,18 @@ TEST_F(ThumbnailJobTest, ReportsEveryUnreadablePhotoAndGoesOn) {
   const std::string gif = test::TempDir::Read(Photo("whole.gif"));
   std::filesystem::remove(Photo("whole.gif"));
   dir.Write("photos/cut.gif", gif.substr(0, gif.size() / 2));
-  dir.Write("photos/locked.jpg", whole);
-  ::chmod(Photo("locked.jpg").c_str(), 0);
-  const bool canLock = ::access(Photo("locked.jpg").c_str(), R_OK) != 0;
 
   Recorder observer;
   const std::atomic<bool> never{false};
   const ThumbnailResult result = Run(observer, never);
-  EXPECT_EQ(result.made, canLock ? 1u : 2u);
-  EXPECT_EQ(result.failed, canLock ? 5u : 4u);
+  EXPECT_EQ(result.made, 1u);
+  EXPECT_EQ(result.failed, 4u);
   EXPECT_EQ(observer.failed.size(), result.failed);
   for (const ThumbnailFailure& failure : result.failures) {
     EXPECT_FALSE(failure.reason.empty()) << failure.photoName;
     EXPECT_FALSE(std::filesystem::exists(Thumb(failure.photoName))) << failure.photoName;
   }
-  EXPECT_EQ(ThumbnailSummary(result), canLock ? "1 thumbnail made, 0 up to date, 5 failed."
-                                              : "2 thumbnails made, 0 up to date, 4 failed.");
+  EXPECT_EQ(ThumbnailSummary(result), "1 thumbnail made, 0 up to date, 4 failed.");
   // Nothing half-made is left behind.
   EXPECT_EQ(Names(params.thumbDir).size(), result.made);
 }

@@ -6,6 +6,7 @@
 
 #include "core/platform/FileSystem.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace orv {
 namespace {
@@ -127,13 +128,13 @@ TEST(IniFile, RefusesWhatItCannotWriteAndKeepsTheOldFile) {
   EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
 
   ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-  if (::access(path.c_str(), R_OK) != 0) {  // root reads anything
+  test::AsUnprivilegedUser({dir.path()}, [&] {
     const Status unreadable = WriteOptions(path, {"/e", "/c"});
     EXPECT_FALSE(unreadable);
     EXPECT_EQ(unreadable.reason(), "Permission denied");
-    ::chmod(path.c_str(), 0600);
-    EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
-  }
+  });
+  ::chmod(path.c_str(), 0600);
+  EXPECT_EQ(TempDir::Read(path), "[Options]\neditor=/keep\n");
 }
 
 }  // namespace

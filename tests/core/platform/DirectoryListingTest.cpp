@@ -106,15 +106,15 @@ TEST(DirectoryListing, ListingsMadeInNameOrderComeSorted) {
   std::vector<std::string> swapped = sorted;
   std::swap(swapped[100], swapped[101]);
   std::vector<std::string> reversed(sorted.rbegin(), sorted.rend());
-  for (const std::string& parent :
-       {std::filesystem::temp_directory_path().string(), std::string("/dev/shm")}) {
+  std::vector<std::string> parents = {std::filesystem::temp_directory_path().string()};
+  if (IsDirectory("/dev/shm") && ::access("/dev/shm", W_OK) == 0)
+    parents.push_back("/dev/shm");  // tmpfs, where there is one
+  for (const std::string& parent : parents) {
     for (size_t count : {size_t{40}, sorted.size()}) {
       const std::vector<std::string> expected(sorted.begin(),
                                               sorted.begin() + static_cast<std::ptrdiff_t>(count));
       for (const std::vector<std::string>* made : {&sorted, &swapped, &reversed}) {
         const test::TempDir dir(parent);
-        if (dir.path().empty())
-          continue;  // no tmpfs here
         for (const std::string& name : *made) {
           if (std::find(expected.begin(), expected.end(), name) != expected.end())
             dir.Write(name, "");

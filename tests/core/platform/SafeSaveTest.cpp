@@ -18,6 +18,7 @@
 
 #include "core/platform/DirectoryListing.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -162,10 +163,8 @@ TEST(SafeSave, FailureKeepsTheOldFile) {
   EXPECT_EQ(SaveFileSafely(dir / "folder", "new").systemError(), EISDIR);
   EXPECT_EQ(SaveFileSafely(dir / "missing/a.orv", "new").systemError(), ENOENT);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
-  const bool asRoot = ::access(dir.path().c_str(), W_OK) == 0;
-  if (!asRoot) {
-    EXPECT_EQ(SaveFileSafely(path, "new").systemError(), EACCES);
-  }
+  test::AsUnprivilegedUser({dir.path()},
+                           [&] { EXPECT_EQ(SaveFileSafely(path, "new").systemError(), EACCES); });
   ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
   EXPECT_EQ(test::TempDir::Read(path), "old");
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.orv", "folder"}));

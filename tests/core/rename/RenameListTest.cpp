@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/rename/RenameListModel.h"
@@ -121,11 +119,9 @@ class RenameFolder : public ::testing::Test {
     dir.MakeDir("sub.dir");
   }
   void Make(const std::string& name, size_t size, long seconds) {
-    const std::string path = dir.Write(name, std::string(size, 'x'));
+    last = dir.WriteBornAfter(name, std::string(size, 'x'), last);
     const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    utimensat(AT_FDCWD, path.c_str(), times, 0);
-    // Birth times come from the clock: keep them apart.
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    utimensat(AT_FDCWD, last.c_str(), times, 0);
   }
   std::vector<std::string> Sorted(SortKey key) {
     std::vector<RenameEntry> files;
@@ -137,6 +133,7 @@ class RenameFolder : public ::testing::Test {
   }
 
   test::TempDir dir;
+  std::string last;  // the file made last
   test::RecordingMessages messages;
 };
 

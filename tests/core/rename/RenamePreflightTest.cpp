@@ -116,12 +116,12 @@ TEST(Preflight, ReadsTheFolderAsItIsNow) {
   RenameParams params = Plan({"a.jpg"});
   params.batchDir = dir.path();
   const auto result = CheckRenamePlan(params, {});
-  ASSERT_TRUE(result.has_value());
+  ASSERT_TRUE(result.ok());
   ASSERT_EQ(result->clashes.size(), 1u);
   EXPECT_EQ(result->clashes[0].newPath, dir / "trip1.jpg");
 
   params.batchDir = dir / "gone";
-  EXPECT_FALSE(CheckRenamePlan(params, {}).has_value());
+  EXPECT_FALSE(CheckRenamePlan(params, {}));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "core/rename/RenameWorker.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace orv {
 namespace {
@@ -140,16 +141,17 @@ class RenameUndo : public ::testing::Test {
 TEST_F(RenameUndo, JournalKeepsAnyNameBytesAndLeavesOutATornTail) {
   const std::string odd = std::string("new\nline \xE9\xFF.jpg");
   Put(JoinPath(folder, odd), "odd");
-  auto journal = RenameJournal::Begin(journalDir, folder, nullptr);
-  ASSERT_TRUE(journal);
-  ASSERT_TRUE(journal->RecordIntent(JoinPath(folder, odd), JoinPath(folder, "a\n"), nullptr));
-  ASSERT_TRUE(journal->RecordIntent(JoinPath(folder, "gone"), JoinPath(folder, "b"), nullptr));
-  ASSERT_TRUE(journal->Finish(JournalEnd::Stopped, 1, nullptr));
+  auto begun = RenameJournal::Begin(journalDir, folder);
+  ASSERT_TRUE(begun) << begun.reason();
+  std::unique_ptr<RenameJournal> journal = std::move(begun).value();
+  ASSERT_TRUE(journal->RecordIntent(JoinPath(folder, odd), JoinPath(folder, "a\n")));
+  ASSERT_TRUE(journal->RecordIntent(JoinPath(folder, "gone"), JoinPath(folder, "b")));
+  ASSERT_TRUE(journal->Finish(JournalEnd::Stopped, 1));
   const std::string path = journal->path();
   journal.reset();
 
   auto contents = ReadJournal(path);
-  ASSERT_TRUE(contents.has_value());
+  ASSERT_TRUE(contents);
   EXPECT_EQ(contents->folder, std::filesystem::canonical(folder).string());
   ASSERT_EQ(contents->entries.size(), 2u);
   EXPECT_EQ(contents->entries[0].oldName, odd);
@@ -171,16 +173,16 @@ TEST_F(RenameUndo, JournalKeepsAnyNameBytesAndLeavesOutATornTail) {
     }
     Put(path, torn);
     contents = ReadJournal(path);
-    ASSERT_TRUE(contents.has_value());
+    ASSERT_TRUE(contents);
     EXPECT_TRUE(contents->damagedTail);
     EXPECT_EQ(contents->entries.size(), 2u);
     EXPECT_EQ(contents->end, JournalEnd::CutShort);
   }
 
   Put(path, "not a journal");
-  std::string why;
-  EXPECT_FALSE(ReadJournal(path, &why).has_value());
-  EXPECT_FALSE(why.empty());
+  const Result<JournalContents> refused = ReadJournal(path);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.reason(), "it is not an undo journal");
 }
 
 TEST_F(RenameUndo, AJournalWrittenEarlierReadsBack) {
@@ -198,7 +200,7 @@ TEST_F(RenameUndo, AJournalWrittenEarlierReadsBack) {
   const std::string path = dirs / "earlier.journal";
   Put(path, bytes);
   const auto contents = ReadJournal(path);
-  ASSERT_TRUE(contents.has_value());
+  ASSERT_TRUE(contents);
   EXPECT_FALSE(contents->damagedTail);
   EXPECT_EQ(contents->folder, "/photos");
   EXPECT_EQ(contents->startedNs, 1766400000000000000);
@@ -354,11 +356,12 @@ TEST_F(RenameUndo, AnIntentWithoutItsRenameIsLeftAlone) {
   // What a process killed between a record and its rename leaves behind.
   Params({"a.jpg", "b.jpg"});
   const Snapshot before = Take(folder);
-  auto journal = RenameJournal::Begin(journalDir, folder, nullptr);
-  ASSERT_TRUE(journal);
-  ASSERT_TRUE(journal->RecordIntent(folder + "/a.jpg", folder + "/trip1.jpg", nullptr));
+  auto begun = RenameJournal::Begin(journalDir, folder);
+  ASSERT_TRUE(begun) << begun.reason();
+  std::unique_ptr<RenameJournal> journal = std::move(begun).value();
+  ASSERT_TRUE(journal->RecordIntent(folder + "/a.jpg", folder + "/trip1.jpg"));
   ASSERT_TRUE(RenameNoReplace(folder + "/a.jpg", folder + "/trip1.jpg"));
-  ASSERT_TRUE(journal->RecordIntent(folder + "/b.jpg", folder + "/trip2.jpg", nullptr));
+  ASSERT_TRUE(journal->RecordIntent(folder + "/b.jpg", folder + "/trip2.jpg"));
   const std::string path = journal->path();
   // A journal still held by its run is not touched.
   EXPECT_FALSE(UndoJournal(path).applied);
@@ -414,14 +417,15 @@ TEST_F(RenameUndo, AJournalThatCannotBeStartedRenamesNothing) {
   EXPECT_EQ(messages.shown[0].text.rfind("Couldn't start the undo journal in\n" + journalDir, 0),
             0u);
 
-  if (::geteuid() != 0) {
-    std::filesystem::remove(dirs / "state/orv");
-    std::filesystem::create_directories(journalDir);
-    ::chmod(journalDir.c_str(), 0500);
+  // A journal folder that may not be written to.
+  std::filesystem::remove(dirs / "state/orv");
+  std::filesystem::create_directories(journalDir);
+  ::chmod(journalDir.c_str(), 0500);
+  test::AsUnprivilegedUser({dirs.path()}, [&] {
     EXPECT_TRUE(Run(params).journalFailed);
     EXPECT_EQ(Take(folder), before);
-    ::chmod(journalDir.c_str(), 0700);
-  }
+  });
+  ::chmod(journalDir.c_str(), 0700);
 }
 
 TEST_F(RenameUndo, AJournalWriteThatFailsStopsTheRunBeforeTheNextRename) {
@@ -472,29 +476,29 @@ TEST_F(RenameUndo, NoRecordFollowsAFailedJournalWrite) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    auto journal = RenameJournal::Begin(journalDir, folder, nullptr);
+    auto begun = RenameJournal::Begin(journalDir, folder);
     struct stat st {};
-    if (!journal || ::stat(journal->path().c_str(), &st) != 0)
+    if (!begun || ::stat((*begun)->path().c_str(), &st) != 0)
       ::_exit(2);
+    std::unique_ptr<RenameJournal> journal = std::move(begun).value();
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     const rlim_t hard = limit.rlim_max;
     limit.rlim_cur = static_cast<rlim_t>(st.st_size) + 10;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const bool first = journal->RecordIntent(folder + "/a.jpg", folder + "/trip1.jpg", nullptr);
+    const bool first = journal->RecordIntent(folder + "/a.jpg", folder + "/trip1.jpg").ok();
     limit.rlim_cur = hard;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::string why;
-    const bool second = journal->RecordIntent(folder + "/b.jpg", folder + "/trip2.jpg", &why);
-    ::_exit(!first && !second && !why.empty() ? 0 : 1);
+    const Status second = journal->RecordIntent(folder + "/b.jpg", folder + "/trip2.jpg");
+    ::_exit(!first && !second && !second.reason().empty() ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const auto contents = ReadJournal(ListJournals(journalDir).at(0));
-  ASSERT_TRUE(contents.has_value());
+  ASSERT_TRUE(contents);
   EXPECT_TRUE(contents->damagedTail);
   EXPECT_TRUE(contents->entries.empty());
 }

@@ -13,6 +13,7 @@
 #include "core/settings/SettingsTable.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace orv {
 namespace {
@@ -417,12 +418,7 @@ TEST(ConfigFile, FailedSaveLeavesTheOldFileIntact) {
   const std::string folder = dir.MakeDir("folder.orv");
   dir.Write("folder.orv/inside", "kept");
   ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-  std::vector<std::pair<std::string, std::string>> targets{
-      {folder, "Is a directory"}, {dir / "no/such/dir/gallery.orv", "No such file or directory"}};
-  // A read-only directory stops everyone but root.
-  if (::access(locked.c_str(), W_OK) != 0)
-    targets.emplace_back(old, "Permission denied");
-  for (const auto& [path, reason] : targets) {
+  const auto refused = [](const std::string& path, const std::string& reason) {
     RecordingMessages messages;
     EXPECT_FALSE(SaveConfigFile(GallerySettings(), path, messages)) << path;
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -430,7 +426,10 @@ TEST(ConfigFile, FailedSaveLeavesTheOldFileIntact) {
               "Couldn't open config file for writing.\n" + path + ": " + reason);
     EXPECT_EQ(messages.shown[0].caption, "Error");
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
-  }
+  };
+  refused(folder, "Is a directory");
+  refused(dir / "no/such/dir/gallery.orv", "No such file or directory");
+  test::AsUnprivilegedUser({dir.path()}, [&] { refused(old, "Permission denied"); });
   ::chmod(locked.c_str(), 0755);
   EXPECT_EQ(TempDir::Read(old), "old settings");
   EXPECT_EQ(TempDir::Read(folder + "/inside"), "kept");

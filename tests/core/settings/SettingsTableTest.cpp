@@ -54,8 +54,10 @@ TEST(SettingsTable, NamesAndDefaultsAgree) {
 TEST(SettingsTable, ConfigFieldsAreDisjoint) {
   std::vector<std::pair<int, int>> fields;
   for (const SettingInfo& info : AllSettings()) {
-    if (info.field == FieldKind::None) {
-      EXPECT_EQ(info.name, "linksUseHeaderFont");
+    if (info.kept != Kept::InRecord) {
+      EXPECT_EQ(info.field, FieldKind::None) << info.name;
+      // Only ORV's own settings have no field, and the one that a config file never held.
+      EXPECT_EQ(info.kept == Kept::Nowhere, info.name == "linksUseHeaderFont") << info.name;
       continue;
     }
     EXPECT_GE(info.offset, 0) << info.name;
@@ -85,11 +87,29 @@ TEST(SettingsTable, ValuesFromText) {
     GallerySettings s;
     const SettingInfo* info = FindSetting(c.name);
     ASSERT_NE(info, nullptr) << c.name;
-    std::string error;
-    EXPECT_EQ(SetSettingFromText(*info, s, c.value, &error), c.ok) << c.name << "=" << c.value;
-    EXPECT_EQ(error.empty(), c.ok) << c.name << "=" << c.value;
+    const Status set = SetSettingFromText(*info, s, c.value);
+    EXPECT_EQ(set.ok(), c.ok) << c.name << "=" << c.value;
+    EXPECT_EQ(set.ok() || !set.reason().empty(), true) << c.name << "=" << c.value;
     EXPECT_EQ(SettingValueText(*info, s), c.after) << c.name << "=" << c.value;
   }
+}
+
+TEST(SettingsTable, SameSettingsSeesEverySettingAndNoCount) {
+  const GallerySettings defaults;
+  for (const SettingInfo& info : AllSettings()) {
+    GallerySettings changed;
+    const std::string value = SettingValueText(info, changed);
+    const char* other = info.kind == SettingKind::Colour ? (value == "123456" ? "654321" : "123456")
+                        : info.kind == SettingKind::Text ? "changed"
+                        : value == "1"                   ? "0"
+                                                         : "1";
+    ASSERT_TRUE(SetSettingFromText(info, changed, other)) << info.name;
+    EXPECT_FALSE(SameSettings(changed, defaults)) << info.name;
+  }
+  GallerySettings built;
+  built.imageLayout.rowCount = 7;
+  built.imageLayout.colCount = 1;
+  EXPECT_TRUE(SameSettings(built, defaults));
 }
 
 }  // namespace

@@ -286,7 +286,8 @@ TEST_F(EditorModelTest, LoadShowsListedFilesLeftAndTheRestSortedRight) {
 
 TEST_F(EditorModelTest, FileCommands) {
   // Each case runs a script of commands against a fresh model and checks the state it ends in.
-  enum Step { Open, New, Save, SaveAs, Close };
+  // Edit: a description typed into the first entry.
+  enum Step { Open, New, Save, SaveAs, Edit, Close };
   struct Case {
     const char* label;
     std::vector<Step> steps;
@@ -301,14 +302,39 @@ TEST_F(EditorModelTest, FileCommands) {
   const std::string empty = dir.MakeDir("empty");
   dir.MakeDir("empty/only-a-folder");
   const std::string good = dir.Write("good.txt", ThumbsFile(folder, {{"b.jpg", "bee"}}));
+  const std::string edited = dir.Write("edited.txt", ThumbsFile(folder, {{"b.jpg", "bee"}}));
   const std::string noFiles = dir.Write("nofiles.txt", ThumbsFile(empty, {{"b.jpg", ""}}));
   const std::string badDir = dir.Write("bad.txt", ThumbsFile(dir / "gone", {{"b.jpg", ""}}));
   const std::string wrote = "A total of 1 thumbnails and descriptions were saved in\n";
   const std::optional<std::string> cancel;
   const Case cases[] = {
       {"close unnamed", {Close}, {}, {}, {}, {}, "", "", 0, 0, true},
-      {"open, close no",
-       {Open, Close},
+      // Unchanged since it was opened, saved or started, a file closes without a question.
+      {"open, close", {Open, Close}, {good}, {}, {}, {}, good, folder, 0, 0, true},
+      {"open, save as, close",
+       {Open, SaveAs, Close},
+       {good, dir / "as.txt"},
+       {},
+       {},
+       {wrote + (dir / "as.txt")},
+       dir / "as.txt",
+       folder,
+       0,
+       0,
+       true},
+      {"new, close",
+       {New, Close},
+       {dir / "n.txt"},
+       {folder},
+       {},
+       {},
+       dir / "n.txt",
+       folder,
+       0,
+       0,
+       true},
+      {"open, edit, close no",
+       {Open, Edit, Close},
        {good},
        {},
        {MessageAnswer::No},
@@ -318,19 +344,19 @@ TEST_F(EditorModelTest, FileCommands) {
        0,
        0,
        true},
-      {"open, close yes",
-       {Open, Close},
-       {good},
+      {"open, edit, close yes",
+       {Open, Edit, Close},
+       {edited},
        {},
        {MessageAnswer::Yes},
-       {"Do you want to save changes?", wrote + good},
-       good,
+       {"Do you want to save changes?", wrote + edited},
+       edited,
        folder,
        0,
        0,
        true},
-      {"open, close cancel",
-       {Open, Close},
+      {"open, edit, close cancel",
+       {Open, Edit, Close},
        {good},
        {},
        {MessageAnswer::Cancel},
@@ -340,6 +366,17 @@ TEST_F(EditorModelTest, FileCommands) {
        1,
        2,
        false},
+      {"open, edit, save, close",
+       {Open, Edit, Save, Close},
+       {edited},
+       {},
+       {},
+       {wrote + edited},
+       edited,
+       folder,
+       0,
+       0,
+       true},
       {"open cancelled", {Open}, {cancel}, {}, {}, {}, "", "", 0, 0, false},
       {"open, bad directory",
        {Open},
@@ -426,6 +463,10 @@ TEST_F(EditorModelTest, FileCommands) {
         case SaveAs:
           m.SaveAs();
           break;
+        case Edit:
+          m.SelectThumbnail(0);
+          m.SetDescription("typed");
+          break;
         case Close:
           closed = m.Close();
           break;
@@ -442,6 +483,7 @@ TEST_F(EditorModelTest, FileCommands) {
   EXPECT_FALSE(std::filesystem::exists(dir / "n.txt"));
   EXPECT_EQ(TempDir::Read(good), ThumbsFile(folder, {{"b.jpg", "bee"}}));
   EXPECT_EQ(TempDir::Read(dir / "as.txt"), ThumbsFile(folder, {{"b.jpg", "bee"}}));
+  EXPECT_EQ(TempDir::Read(edited), ThumbsFile(folder, {{"b.jpg", "typed"}}));
 }
 
 TEST_F(EditorModelTest, QuestionsAndChoosersAreTheRightOnes) {
