@@ -133,8 +133,7 @@ TEST_F(ThumbsCommandTest, AFolderThatCannotBeWrittenIsReportedOnce) {
   test::AsUnprivilegedUser({dir.path()}, [&] {
     std::filesystem::permissions(
         thumbs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const test::CliRun run =
-        RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_"});
+    const test::CliRun run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_"});
     std::filesystem::permissions(thumbs, std::filesystem::perms::owner_all);
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out, "");
