@@ -113,8 +113,8 @@ TEST_F(ThumbsCommandTest, MaxPixelsRefusesLargerPhotosAndRaisesTheLimit) {
   test::CliRun run = RunCliCaptured(
       {"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "0.1M"});
   EXPECT_EQ(run.code, 2) << "a fraction is no number of pixels";
-  run = RunCliCaptured(
-      {"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "100k"});
+  run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels",
+                        "100k", "--jobs", "1"});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, "0 thumbnails made, 0 up to date, 2 failed.\n");
   EXPECT_EQ(
