@@ -44,13 +44,29 @@ size_t PhotoDecodeBytes(const std::string& path, ImageSize box) {
 }
 
 uint64_t PhotoDecodeMemory(const PhotoHeader& header, ImageSize box) {
-  // The orientation is not known here: the shrink is the smaller of the two ways.
+  const auto pixels = [](ImageSize size) {
+    return static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
+  };
+  const ImageSize stored = header.size;
+  // The orientation is not known from the header: the way that shrinks less counts.
+  const uint64_t outputBytes =
+      std::max(pixels(FitInside(stored, box)), pixels(FitInside(stored, {box.height, box.width}))) *
+      4;
+  const int eighths = std::max(EighthsOnLoad(stored, box, false), EighthsOnLoad(stored, box, true));
+  if (header.format == PhotoFormatId::Jpeg && eighths != 0) {
+    // Resized row by row while it is decoded: the photo is never held, only what libjpeg keeps
+    // of it (every coefficient, when they come in several scans), the outputs and, beside them
+    // while each is encoded, its copy; a window of rows is small beside that.
+    const uint64_t decodedWidth = (static_cast<uint64_t>(stored.width) * eighths + 7) / 8;
+    return JpegLibraryBytes(header, 1) + 2 * outputBytes + decodedWidth * 4 * 32;
+  }
   const int shrink =
-      std::min(ShrinkOnLoad(header.size, box, false), ShrinkOnLoad(header.size, box, true));
-  // The decode, the decoded image kept whole for every output, and beside them each output in
-  // turn holds about as much as the largest box.
+      FormatInfo(header.format).shrinksOnLoad
+          ? std::min(ShrinkOnLoad(stored, box, false), ShrinkOnLoad(stored, box, true))
+          : 1;
+  // The decode, the decoded image kept whole for every output, and beside it the outputs.
   const uint64_t kept = DecodedPixels(header) / (static_cast<uint64_t>(shrink) * shrink) * 4;
-  return DecodeMemory(header, shrink) + kept + static_cast<uint64_t>(box.width) * box.height * 8;
+  return DecodeMemory(header, shrink) + kept + 2 * outputBytes;
 }
 
 size_t MemoryBudget::Take(size_t bytes) {

@@ -33,8 +33,9 @@ size_t PhotoDecodeBytes(const std::string& path, ImageSize box);
 // The same for the photo whose header is `header`.
 uint64_t PhotoDecodeMemory(const PhotoHeader& header, ImageSize box);
 
-// What the decodes of one run may hold at once.
-inline constexpr size_t kDecodeBudget = size_t{512} << 20;
+// What the decodes of one run may hold at once: with the rest of a run, well under a
+// gigabyte, and room for a dozen 12-megapixel photos in work for 2560-pixel web copies.
+inline constexpr size_t kDecodeBudget = size_t{640} << 20;
 
 // Bounds the memory of the decodes in flight: a photo waits until its share fits, and one
 // larger than the whole budget waits until it can have it all, so it is made alone.

@@ -126,8 +126,10 @@ bool CoefficientsComplete(const jpeg_decompress_struct* info) {
 }
 
 // Only plain data crosses the setjmp: nothing here has a destructor for longjmp to skip.
-// `out->pixels` is sized before any row is read.
-bool Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJpeg* out) {
+// Scaled by `num` / `denom`; with `sink` the rows go to it as they are decoded and `out` keeps
+// only the size, else `out->pixels` is sized before any row is read and keeps them all.
+bool Decode(jpeg_decompress_struct* info, Errors* errors, int num, int denom, ScaledJpeg* out,
+            JpegRowSink* sink) {
   if (setjmp(errors->back) != 0)
     return false;
   jpeg_read_header(info, TRUE);
@@ -144,24 +146,28 @@ bool Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJpeg*
     default:
       FailWith(reinterpret_cast<j_common_ptr>(info), "a JPEG of an unusual number of components");
   }
-  info->scale_num = 1;
-  info->scale_denom = static_cast<unsigned>(scale);
+  info->scale_num = static_cast<unsigned>(num);
+  info->scale_denom = static_cast<unsigned>(denom);
   jpeg_calc_output_dimensions(info);
   const int bands = info->output_components;
-  out->width = std::max(1, static_cast<int>(info->image_width) / scale);
-  out->height = std::max(1, static_cast<int>(info->image_height) / scale);
+  out->width = std::max(1, static_cast<int>(uint64_t{info->image_width} * num / denom));
+  out->height = std::max(1, static_cast<int>(uint64_t{info->image_height} * num / denom));
   out->width = std::min(out->width, static_cast<int>(info->output_width));
   out->height = std::min(out->height, static_cast<int>(info->output_height));
   out->bands = bands;
   const size_t keptRow = static_cast<size_t>(out->width) * static_cast<size_t>(bands);
-  out->bytes = keptRow * static_cast<size_t>(out->height);
-  out->pixels.reset(new (std::nothrow) unsigned char[out->bytes]);
-  if (out->pixels == nullptr)
-    FailWith(reinterpret_cast<j_common_ptr>(info), std::strerror(ENOMEM));
+  if (sink == nullptr) {
+    out->bytes = keptRow * static_cast<size_t>(out->height);
+    out->pixels.reset(new (std::nothrow) unsigned char[out->bytes]);
+    if (out->pixels == nullptr)
+      FailWith(reinterpret_cast<j_common_ptr>(info), std::strerror(ENOMEM));
+  }
   // A progressive JPEG is read whole here, before the first row comes out.
   jpeg_start_decompress(info);
   if (!CoefficientsComplete(info))
     FailWith(reinterpret_cast<j_common_ptr>(info), kCutShort);
+  if (sink != nullptr)
+    sink->Begin(out->width, out->height, bands);
   // Photoshop, and libvips after it, store CMYK inverted.
   const bool invert = bands == 4 && info->saw_Adobe_marker;
   // One row, from libjpeg's own pool: freed with the decompressor, also after a failure.
@@ -171,22 +177,25 @@ bool Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJpeg*
     const JDIMENSION y = info->output_scanline;
     if (jpeg_read_scanlines(info, rows, 1) != 1)
       return false;
-    if (y < static_cast<JDIMENSION>(out->height)) {
-      unsigned char* row = out->pixels.get() + keptRow * y;
-      std::memcpy(row, rows[0], keptRow);
-      if (invert) {
-        for (size_t i = 0; i < keptRow; ++i)
-          row[i] = static_cast<unsigned char>(255 - row[i]);
-      }
+    if (y >= static_cast<JDIMENSION>(out->height))
+      continue;
+    unsigned char* row = rows[0];
+    if (invert) {
+      for (size_t i = 0; i < keptRow; ++i)
+        row[i] = static_cast<unsigned char>(255 - row[i]);
     }
+    if (sink != nullptr)
+      sink->Row(row);
+    else
+      std::memcpy(out->pixels.get() + keptRow * y, row, keptRow);
   }
   jpeg_finish_decompress(info);
   return true;
 }
 
-}  // namespace
-
-Result<ScaledJpeg> DecodeScaledJpeg(int fd, int scale, const JpegDecodeLimits& limits) {
+// Decodes the JPEG open on `fd` within `limits`, as Decode does.
+Result<ScaledJpeg> DecodeJpeg(int fd, int num, int denom, JpegRowSink* sink,
+                              const JpegDecodeLimits& limits) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
   Errors errors{};
@@ -212,11 +221,24 @@ Result<ScaledJpeg> DecodeScaledJpeg(int fd, int scale, const JpegDecodeLimits& l
   source.buffer = buffer.get();
   info.src = &source.manager;
   ScaledJpeg out;
-  const bool decoded = Decode(&info, &errors, scale, &out);
+  const bool decoded = Decode(&info, &errors, num, denom, &out, sink);
   jpeg_destroy_decompress(&info);
   if (!decoded)
     return Fail(errors.message[0] != '\0' ? errors.message : "the image could not be decoded");
   return out;
+}
+
+}  // namespace
+
+Result<ScaledJpeg> DecodeScaledJpeg(int fd, int scale, const JpegDecodeLimits& limits) {
+  return DecodeJpeg(fd, 1, scale, nullptr, limits);
+}
+
+Status DecodeJpegRows(int fd, int eighths, JpegRowSink& sink, const JpegDecodeLimits& limits) {
+  Result<ScaledJpeg> size = DecodeJpeg(fd, eighths, 8, &sink, limits);
+  if (!size)
+    return std::move(size).failure();
+  return Ok();
 }
 
 }  // namespace orv

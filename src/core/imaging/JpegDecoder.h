@@ -40,4 +40,20 @@ struct JpegDecodeLimits {
 // blocks is complete, or a progressive JPEG ends before every coefficient is whole.
 Result<ScaledJpeg> DecodeScaledJpeg(int fd, int scale, const JpegDecodeLimits& limits);
 
+// Receives a JPEG's rows as they are decoded.
+class JpegRowSink {
+ public:
+  virtual ~JpegRowSink() = default;
+  // Before the first row: the size kept and the bands of each pixel.
+  virtual void Begin(int width, int height, int bands) = 0;
+  // Each row top to bottom, width * bands bytes (valid until the call returns).
+  virtual void Row(const unsigned char* row) = 0;
+};
+
+// The same scaled by `eighths` / 8 (1 to 8), as libjpeg's scaled inverse transforms allow (the
+// size kept is the full size times that, rounded down), each row handed to `sink` as it is
+// decoded: no more than a row is held, whatever the size. The rows of a decode that fails may
+// have reached `sink` before it failed.
+Status DecodeJpegRows(int fd, int eighths, JpegRowSink& sink, const JpegDecodeLimits& limits);
+
 }  // namespace orv

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
@@ -55,19 +56,19 @@ bool IsHeic(ByteSource& b) {
 
 constexpr PhotoFormat kPhotoFormats[] = {
     {PhotoFormatId::Jpeg, "JPEG", kJpegSuffixes, JpegHeaderSize, ReadJpegHeader, IsJpeg,
-     "VipsForeignLoadJpegSource", OutputFormat::Jpeg, 4},
+     "VipsForeignLoadJpegSource", OutputFormat::Jpeg, 3, true},
     {PhotoFormatId::Gif, "GIF", kGifSuffixes, GifHeaderSize, ReadGifHeader, IsGif,
-     "VipsForeignLoadNsgifSource", OutputFormat::Gif, 6},
+     "VipsForeignLoadNsgifSource", OutputFormat::Gif, 6, false},
     {PhotoFormatId::Png, "PNG", kPngSuffixes, PngHeaderSize, ReadPngHeader, IsPng,
-     "VipsForeignLoadPngSource", OutputFormat::Png, 8},
+     "VipsForeignLoadPngSource", OutputFormat::Png, 8, false},
     {PhotoFormatId::Webp, "WebP", kWebpSuffixes, WebpHeaderSize, ReadWebpHeader, IsWebp,
-     "VipsForeignLoadWebpSource", OutputFormat::Webp, 4},
+     "VipsForeignLoadWebpSource", OutputFormat::Webp, 4, true},
     {PhotoFormatId::Tiff, "TIFF", kTiffSuffixes, TiffHeaderSize, ReadTiffHeader, IsTiff,
-     "VipsForeignLoadTiffSource", OutputFormat::Jpeg, 8},
+     "VipsForeignLoadTiffSource", OutputFormat::Jpeg, 8, false},
     {PhotoFormatId::Heic, "HEIC", kHeicSuffixes, HeifHeaderSize, ReadHeifHeader, IsHeic,
-     "VipsForeignLoadHeifSource", OutputFormat::Jpeg, 8},
+     "VipsForeignLoadHeifSource", OutputFormat::Jpeg, 8, false},
     {PhotoFormatId::Avif, "AVIF", kAvifSuffixes, HeifHeaderSize, ReadHeifHeader, IsAvif,
-     "VipsForeignLoadHeifSource", OutputFormat::Jpeg, 8},
+     "VipsForeignLoadHeifSource", OutputFormat::Jpeg, 8, false},
 };
 
 constexpr OutputFormatInfo kOutputFormats[] = {
@@ -77,6 +78,14 @@ constexpr OutputFormatInfo kOutputFormats[] = {
     {OutputFormat::Webp, "WebP", ".webp", "webpsave_buffer", PhotoFormatId::Webp, true, true},
     {OutputFormat::Avif, "AVIF", ".avif", "heifsave_buffer", PhotoFormatId::Avif, true, true},
 };
+
+// How many times the photo is larger than the box on its tighter side (1 for a smaller photo).
+double ShrinkFactor(ImageSize stored, ImageSize box, bool swapped) {
+  const int boxWidth = swapped ? box.height : box.width;
+  const int boxHeight = swapped ? box.width : box.height;
+  return std::max({1.0, static_cast<double>(stored.width) / std::max(1, boxWidth),
+                   static_cast<double>(stored.height) / std::max(1, boxHeight)});
+}
 
 }  // namespace
 
@@ -192,6 +201,25 @@ int ShrinkOnLoad(ImageSize stored, ImageSize box, bool swapped) {
   if (shrink >= 4)
     return 2;
   return 1;
+}
+
+int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped) {
+  const double shrink = ShrinkFactor(stored, box, swapped);
+  if (shrink >= 4)
+    return 0;
+  // Half or whole: libjpeg has vector code for those scales only (3/8, 5/8 and the like take
+  // longer than the whole), and below half its scales lose detail a resize cannot give back.
+  return shrink >= 2 ? 4 : 8;
+}
+
+ImageSize FitInside(ImageSize stored, ImageSize box) {
+  if (stored.width <= box.width && stored.height <= box.height)
+    return stored;
+  const int64_t w = stored.width;
+  const int64_t h = stored.height;
+  if (w * box.height >= h * box.width)
+    return {box.width, static_cast<int>(std::max<int64_t>(1, (h * box.width * 2 + w) / (2 * w)))};
+  return {static_cast<int>(std::max<int64_t>(1, (w * box.height * 2 + h) / (2 * h))), box.height};
 }
 
 }  // namespace orv

@@ -33,9 +33,11 @@ struct PhotoFormat {
   // What a thumbnail of such a photo is written as, with the photo's own name when that is its
   // own format, else with the output format's suffix.
   OutputFormat thumbnailFormat;
-  // Bytes a decode holds per stored pixel, for the formats whose headers tell no more
-  // (DecodeLimits.h reckons JPEG, GIF, PNG and WebP from their headers).
+  // Bytes a decode holds per pixel: of the photo when the format cannot shrink while it
+  // decodes, of the shrunk image when it can (JPEG, WebP); DecodeLimits.h reckons JPEG, GIF,
+  // PNG and WebP from their headers, more closely.
   size_t decodeBytesPerPixel;
+  bool shrinksOnLoad;
 };
 
 struct OutputFormatInfo {
@@ -84,5 +86,15 @@ std::string ThumbnailName(const PhotoFormat& format, std::string_view prefix,
 // inside `box` (turned a quarter when `swapped`): as far as leaves at least a halving to the
 // resize after it, which smooths what the block scaling left. 1, 2, 4 or 8.
 int ShrinkOnLoad(ImageSize stored, ImageSize box, bool swapped);
+
+// For the outputs of a JPEG whose largest fits inside `box` less than four times smaller than
+// the photo: the scale in eighths libjpeg decodes it at, 4 (half) or 8 (whole), the smaller
+// that still leaves the largest output its full size. 0 for smaller outputs, which
+// ShrinkOnLoad serves.
+int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped);
+
+// The size of a photo of `stored` size fitted inside `box` with the aspect kept and never
+// enlarged: one side fills the box, unless the photo is smaller.
+ImageSize FitInside(ImageSize stored, ImageSize box);
 
 }  // namespace orv

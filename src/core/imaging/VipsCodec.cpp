@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "core/imaging/ImagingFiles.h"
 #include "core/imaging/JpegDecoder.h"
 #include "core/imaging/PhotoCodec.h"
+#include "core/imaging/Resample.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/imaging/VipsPipeline.h"
 #include "core/imaging/VipsSteps.h"
@@ -117,18 +120,11 @@ void StripWebpMetadata(std::string& webp) {
   webp = std::move(out);
 }
 
-// One output from the decoded photo: resized, upright, in sRGB, flattened where the format
-// has no transparency, encoded without metadata.
-Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output, LibvipsTurn& turn) {
-  VipsRef<VipsImage> thumbnail;
-  {
-    const PipelineBuild build;
-    if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height",
-                             output.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0)
-      return turn.Failed();
-  }
+// The output, resized already and upright: in sRGB, flattened where the format has no
+// transparency, encoded without metadata.
+Result<EncodedOutput> Finish(VipsImage* resized, const CodecOutput& output, LibvipsTurn& turn) {
   VipsRef<VipsImage> converted;
-  Result<VipsImage*> inSrgb = InSrgb(thumbnail.get(), converted, turn);
+  Result<VipsImage*> inSrgb = InSrgb(resized, converted, turn);
   if (!inSrgb)
     return inSrgb.failure();
   VipsImage* image = *inSrgb;
@@ -171,6 +167,89 @@ Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output, Libv
   encoded.size = {vips_image_get_width(image), vips_image_get_height(image)};
   g_free(buffer);
   return encoded;
+}
+
+// One output from the photo decoded by libvips: resized by libvips (Lanczos after a box
+// shrink) and turned upright, then finished.
+Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output, LibvipsTurn& turn) {
+  VipsRef<VipsImage> thumbnail;
+  {
+    const PipelineBuild build;
+    if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height",
+                             output.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0)
+      return turn.Failed();
+  }
+  return Finish(thumbnail.get(), output, turn);
+}
+
+// Every output of a photo resized from the rows of one decode, as they come.
+class OutputsFromRows : public JpegRowSink {
+ public:
+  OutputsFromRows(ImageSize stored, bool swapped, std::span<const CodecOutput> outputs)
+      : stored_(stored), swapped_(swapped), outputs_(outputs) {}
+  void Begin(int width, int height, int bands) override {
+    for (const CodecOutput& output : outputs_) {
+      const ImageSize box = swapped_ ? ImageSize{output.box.height, output.box.width} : output.box;
+      const ImageSize fitted = FitInside(stored_, box);
+      resizers_.push_back(std::make_unique<RowResizer>(
+          width, height, bands, std::min(fitted.width, width), std::min(fitted.height, height)));
+    }
+  }
+  void Row(const unsigned char* row) override {
+    for (const std::unique_ptr<RowResizer>& resizer : resizers_)
+      resizer->Push(row);
+  }
+  bool begun() const { return resizers_.size() == outputs_.size(); }
+  PixelImage Take(size_t k) { return resizers_[k]->Take(); }
+
+ private:
+  ImageSize stored_;
+  bool swapped_;
+  std::span<const CodecOutput> outputs_;
+  std::vector<std::unique_ptr<RowResizer>> resizers_;
+};
+
+// The outputs of a large JPEG (the largest of them less than a quarter of the photo's side
+// away): libjpeg decodes it once at half or whole scale, and each row goes into the resize of
+// every output as it is decoded, so the photo is never held whole; each output is then turned
+// upright and finished. nullopt when libjpeg leaves the photo to libvips.
+Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
+    int fd, VipsImage* header, const PhotoHeader& facts, int eighths,
+    std::span<const CodecOutput> outputs, const DecodeLimits& limits, LibvipsTurn& turn) {
+  if (!LibjpegReads(header, facts))
+    return std::optional<std::vector<EncodedOutput>>();
+  const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
+  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, outputs);
+  if (Status decoded = DecodeJpegRows(
+          fd, eighths, rows, JpegDecodeLimits{limits.maxScans, JpegLibraryBytes(facts, 1)});
+      !decoded) {
+    return std::move(decoded).failure();
+  }
+  if (!rows.begun())
+    return Fail("the image could not be decoded");
+  std::vector<EncodedOutput> encoded;
+  for (size_t k = 0; k < outputs.size(); ++k) {
+    // Outlives every image made from it, let go at the end of this turn of the loop.
+    const PixelImage resized = rows.Take(k);
+    VipsRef<VipsImage> unturned;
+    if (Status made =
+            ImageOfPixels(resized.pixels.data(), resized.pixels.size(),
+                          {resized.width, resized.height}, resized.bands, header, unturned, turn);
+        !made) {
+      return std::move(made).failure();
+    }
+    VipsRef<VipsImage> upright;
+    {
+      const PipelineBuild build;
+      if (vips_autorot(unturned.get(), upright.out(), nullptr) != 0)
+        return turn.Failed();
+    }
+    Result<EncodedOutput> finished = Finish(upright.get(), outputs[k], turn);
+    if (!finished)
+      return std::move(finished).failure();
+    encoded.push_back(std::move(*finished));
+  }
+  return std::optional<std::vector<EncodedOutput>>(std::move(encoded));
 }
 
 bool HasOperation(std::string_view nickname) {
@@ -272,8 +351,19 @@ class VipsCodec : public PhotoCodec {
     if (outputs.empty())
       return photo;
 
-    Result<VipsImage*> decoded =
-        DecodeOnce(source.get(), fd, facts, h, LargestBox(outputs), limits, turn);
+    const ImageSize largest = LargestBox(outputs);
+    const int eighths = EighthsOnLoad(stored, largest, vips_image_get_orientation_swap(h) != 0);
+    if (facts.format == PhotoFormatId::Jpeg && eighths != 0) {
+      Result<std::optional<std::vector<EncodedOutput>>> fast =
+          EncodeFromEighths(fd, h, facts, eighths, outputs, limits, turn);
+      if (!fast)
+        return std::move(fast).failure();
+      if (*fast) {
+        photo.outputs = std::move(**fast);
+        return photo;
+      }
+    }
+    Result<VipsImage*> decoded = DecodeOnce(source.get(), fd, facts, h, largest, limits, turn);
     if (!decoded)
       return std::move(decoded).failure();
     VipsRef<VipsImage> pixels(*decoded);

@@ -18,36 +18,45 @@ void* CopyMetadata(VipsImage* /*from*/, const char* name, GValue* value, void* t
 
 }  // namespace
 
-Status ScaledJpegImage(int fd, VipsImage* meta, const PhotoHeader& facts, int scale, int maxScans,
-                       ScaledJpeg& decoded, VipsRef<VipsImage>& image, LibvipsTurn& turn) {
-  const VipsInterpretation interpretation = vips_image_get_interpretation(meta);
-  const int bands = vips_image_get_bands(meta);
+bool LibjpegReads(VipsImage* meta, const PhotoHeader& facts) {
   const VipsInterpretation expected = facts.components == 1   ? VIPS_INTERPRETATION_B_W
                                       : facts.components == 4 ? VIPS_INTERPRETATION_CMYK
                                                               : VIPS_INTERPRETATION_sRGB;
-  if (facts.components == 2 || vips_image_get_format(meta) != VIPS_FORMAT_UCHAR ||
-      vips_image_get_coding(meta) != VIPS_CODING_NONE || interpretation != expected ||
-      bands != facts.components || vips_image_get_width(meta) != facts.size.width ||
-      vips_image_get_height(meta) != facts.size.height) {
-    return Ok();
+  return facts.components != 2 && vips_image_get_format(meta) == VIPS_FORMAT_UCHAR &&
+         vips_image_get_coding(meta) == VIPS_CODING_NONE &&
+         vips_image_get_interpretation(meta) == expected &&
+         vips_image_get_bands(meta) == facts.components &&
+         vips_image_get_width(meta) == facts.size.width &&
+         vips_image_get_height(meta) == facts.size.height;
+}
+
+Status ImageOfPixels(const unsigned char* pixels, size_t size, ImageSize dims, int bands,
+                     VipsImage* meta, VipsRef<VipsImage>& image, LibvipsTurn& turn) {
+  VipsRef<VipsImage> memory(
+      vips_image_new_from_memory(pixels, size, dims.width, dims.height, bands, VIPS_FORMAT_UCHAR));
+  if (memory.get() == nullptr ||
+      vips_copy(memory.get(), image.out(), "interpretation", vips_image_get_interpretation(meta),
+                "xres", vips_image_get_xres(meta), "yres", vips_image_get_yres(meta),
+                nullptr) != 0) {
+    return turn.Failed();
   }
+  vips_image_map(meta, CopyMetadata, image.get());
+  return Ok();
+}
+
+Status ScaledJpegImage(int fd, VipsImage* meta, const PhotoHeader& facts, int scale, int maxScans,
+                       ScaledJpeg& decoded, VipsRef<VipsImage>& image, LibvipsTurn& turn) {
+  if (!LibjpegReads(meta, facts))
+    return Ok();
   Result<ScaledJpeg> pixels =
       DecodeScaledJpeg(fd, scale, JpegDecodeLimits{maxScans, JpegLibraryBytes(facts, scale)});
   if (!pixels)
     return pixels.failure();
   decoded = std::move(*pixels);
-  if (decoded.bands != bands)
+  if (decoded.bands != facts.components)
     return Ok();
-  VipsRef<VipsImage> memory(vips_image_new_from_memory(decoded.pixels.get(), decoded.bytes,
-                                                       decoded.width, decoded.height, bands,
-                                                       VIPS_FORMAT_UCHAR));
-  if (memory.get() == nullptr ||
-      vips_copy(memory.get(), image.out(), "interpretation", interpretation, "xres",
-                vips_image_get_xres(meta), "yres", vips_image_get_yres(meta), nullptr) != 0) {
-    return turn.Failed();
-  }
-  vips_image_map(meta, CopyMetadata, image.get());
-  return Ok();
+  return ImageOfPixels(decoded.pixels.get(), decoded.bytes, {decoded.width, decoded.height},
+                       decoded.bands, meta, image, turn);
 }
 
 Result<VipsImage*> InSrgb(VipsImage* image, VipsRef<VipsImage>& held, LibvipsTurn& turn) {

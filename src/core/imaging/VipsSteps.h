@@ -12,6 +12,17 @@
 
 namespace orv {
 
+// Whether libjpeg decodes the JPEG whose header is `facts`, and whose header as libvips reads it
+// is `meta`, as libvips would: grey, colour or CMYK, 8 bits, of the same size. Any other libvips
+// decodes itself.
+bool LibjpegReads(VipsImage* meta, const PhotoHeader& facts);
+
+// Pixels in memory as the image `image`, with the interpretation, resolution and metadata of
+// `meta` (the orientation and the colour profile above all). It reads the pixels where they
+// are, and must be let go, with everything made of it, before they are.
+Status ImageOfPixels(const unsigned char* pixels, size_t size, ImageSize dims, int bands,
+                     VipsImage* meta, VipsRef<VipsImage>& image, LibvipsTurn& turn);
+
 // The grey, colour or CMYK JPEG open on `fd`, whose header is `facts` and whose header as
 // libvips reads it (with the metadata) is `meta`, decoded scaled by 1 / `scale` within
 // `maxScans` and the memory its header allows, into `decoded`: the image returned reads its

@@ -1,5 +1,7 @@
 #include "core/imaging/Thumbnailer.h"
 
+#include "core/imaging/PhotoCodec.h"
+
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
@@ -107,6 +109,28 @@ TEST(ThumbnailerTest, DamageFoundWhileDecodingFailsThePhoto) {
   EXPECT_NE(made.reason(), "");
   // The one before it leaves nothing behind that spoils the next photo.
   EXPECT_TRUE(test::ThumbnailOf(good, {120, 120}));
+}
+
+// libjpeg decodes CMYK JPEGs too (stored inverted, as libvips and Photoshop write them), both
+// scaled whole and row by row into the resize of large outputs: the colours come out right.
+TEST(ThumbnailerTest, CmykKeepsItsColoursWhicheverWayItIsDecoded) {
+  test::TempDir dir;
+  test::PhotoRecipe cmyk{400, 300};
+  cmyk.cmyk = true;
+  const std::string photo = dir / "cmyk.jpg";
+  test::WritePhoto(photo, cmyk);
+  const Result<std::string> small = test::ThumbnailOf(photo, {100, 100});
+  ASSERT_TRUE(small) << small.reason();
+  const CodecOutput large{{300, 300}, 85, OutputFormat::Jpeg};
+  const Result<DecodedPhoto> rows = ImagingCodec().Make(photo, {&large, 1}, {});
+  ASSERT_TRUE(rows) << rows.reason();
+  for (const std::string* bytes : {&*small, &rows->outputs[0].bytes}) {
+    const std::string made = dir.Write("made.jpg", *bytes);
+    EXPECT_TRUE(test::Near(test::PixelAt(made, 5, 5), test::kRed));
+    // Cyan and magenta ink, by the CMYK profile: a deep blue, far from the red.
+    const test::Colour3 rest = test::PixelAt(made, test::Decode(made).width - 5, 5);
+    EXPECT_GT(rest[2], rest[0] + 60) << rest[0] << " " << rest[1] << " " << rest[2];
+  }
 }
 
 }  // namespace
