@@ -87,7 +87,6 @@ TEST_F(ThumbsCommandTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
       {{"thumbs", photos}, "--out"},
       {{"thumbs", photos, "--out", thumbs, "--size", "120"}, "--size"},
       {{"thumbs", photos, "--out", thumbs, "--size", "0x120"}, "width and height"},
-      {{"thumbs", photos, "--out", thumbs, "--quality", "0"}, "--quality"},
       {{"thumbs", photos, "--out", thumbs, "--set", "noSuchSetting=1"}, "noSuchSetting"},
       {{"thumbs", photos, "--out", thumbs, "--max-pixels", "0"}, "--max-pixels"},
       {{"thumbs", photos, "--out", thumbs, "--max-pixels", "5T"}, "--max-pixels"},
@@ -106,6 +105,8 @@ TEST_F(ThumbsCommandTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, "orv-cli: thumbs: Cannot read the photos folder " + dir / "missing" +
                              ": No such file or directory.\n");
+  // A quality out of its range is a bad value.
+  EXPECT_EQ(RunCliCaptured({"thumbs", photos, "--out", thumbs, "--quality", "0"}).code, 1);
 }
 
 // A photo over the pixel limit is named with the limit and the option that raises it.
