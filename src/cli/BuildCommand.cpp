@@ -4,6 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/AlbumRun.h"
+#include "cli/BuildDesktop.h"
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
@@ -29,23 +31,6 @@ class BuildMessages : public Messages {
  private:
   std::ostream& out_;
   StreamMessages errors_;
-};
-
-// The build's shell: a tool without a window starts nothing by itself. Where the desktop
-// program would open a thumbnails file in the text editor, it says what to correct instead.
-class BuildDesktop : public Desktop {
- public:
-  explicit BuildDesktop(std::ostream& err) : err_(err) {}
-  bool OpenDocument(const std::string&) override { return false; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenInTextEditor(const std::string& path) override {
-    // Only a thumbnails file whose directory line is wrong is ever opened for correction.
-    err_ << "orv-cli: correct the directory on line 2 of " << path << "\n";
-    return true;
-  }
-
- private:
-  std::ostream& err_;
 };
 
 // The desktop program leaves out a snippet or links file it cannot read, without a word;
@@ -76,7 +61,9 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
       "to stderr as \"CAPTION: TEXT\". Exit status: 0 pages written, 1 the build stopped,\n"
       "2 usage error. openFirstPage is ignored here: only --open opens a page, and no\n"
       "other program is started. A snippet or links file that cannot be read is left out of\n"
-      "the pages, as the desktop application leaves it out, with a warning on stderr.\n\n"
+      "the pages, as the desktop application leaves it out, with a warning on stderr.\n"
+      "With albumView on, build makes the Album View site from photosDir into outputDir,\n"
+      "exactly as orv-cli album does.\n\n"
       "Examples:\n"
       "  orv-cli build --set outputDir=site --set thumbDir=site/thumbs \\\n"
       "      --set startFileName=gallery --set thumbPrefix=tn_\n"
@@ -85,6 +72,10 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))
       return;
+    if (settings.added.albumView) {
+      context.exitCode = RunAlbum(settings, context, "build", 0, options->open);
+      return;
+    }
     BuildMessages messages(context.out, context.err);
     BuildDesktop desktop(context.err);
     RunState state;

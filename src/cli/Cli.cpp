@@ -33,6 +33,30 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+const char* ValueKindName(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::File:
+      return "file";
+    case ValueKind::Directory:
+      return "dir";
+    case ValueKind::FileOfDir:
+      return "fileindir";
+    case ValueKind::Setting:
+      return "setting";
+    case ValueKind::Command:
+      return "command";
+    case ValueKind::Text:
+      break;
+  }
+  return "text";
+}
+
+CLI::Validator Completes(ValueKind kind) {
+  // No description, so the help shows nothing of it.
+  return CLI::Validator([](std::string&) { return std::string(); }, "",
+                        std::string("completes:") + ValueKindName(kind));
+}
+
 bool IsCommand(const CLI::App& app, const std::string& name) {
   for (const CLI::App* sub : app.get_subcommands({})) {
     if (sub->get_name() == name)
@@ -101,6 +125,7 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
   AddSaveCommand(app, context);
   AddRenameCommand(app, context);
   AddThumbsCommand(app, context);
+  AddAlbumCommand(app, context);
   // Set last: a subcommand takes its parent's footer when it is created.
   app.footer(
       "Settings are named as \"orv-cli settings\" prints them; --set NAME=VALUE\n"
@@ -115,6 +140,7 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
       "  orv-cli save holiday.orv --set headerText=Holiday --set imageRows=3\n"
       "  orv-cli rename ~/photos/holiday --new-name holiday --sort date --dry-run\n"
       "  orv-cli thumbs ~/photos/holiday --out /srv/www/holiday/thumbs --prefix tn_\n"
+      "  orv-cli album ~/photos/holiday /srv/www/holiday --title Holiday\n"
       "  orv-cli help build");
 }
 

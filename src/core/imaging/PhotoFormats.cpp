@@ -222,11 +222,10 @@ size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, ImageSize box) {
   const size_t outputBytes = std::max(pixels(output), pixels(turned)) * 4;
   const int eighths = std::max(EighthsOnLoad(stored, box, false), EighthsOnLoad(stored, box, true));
   if (format.id == PhotoFormatId::Jpeg && eighths != 0) {
-    const ImageSize decoded{(stored.width * eighths + 7) / 8, (stored.height * eighths + 7) / 8};
-    // Resized one way, then the other: the first pass as wide as the decoded image.
-    return pixels(decoded) * format.decodeBytesPerPixel +
-           static_cast<size_t>(decoded.width) * std::max(output.height, turned.height) * 4 +
-           outputBytes;
+    // Resized row by row while it is decoded: the photo is never held, only the outputs and,
+    // beside them while each is encoded, its copy; a window of rows is small beside that.
+    const size_t decodedWidth = (static_cast<size_t>(stored.width) * eighths + 7) / 8;
+    return 2 * outputBytes + decodedWidth * 4 * 32;
   }
   const size_t by = format.shrinksOnLoad
                         ? static_cast<size_t>(std::min(ShrinkOnLoad(stored, box, false),

@@ -94,8 +94,9 @@ int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped);
 ImageSize FitInside(ImageSize stored, ImageSize box);
 
 // The most memory making the outputs of a photo of `stored` size holds at once, the largest
-// fitting inside `box`: the decoded image (shrunk on load where the format can), and beside it
-// the image being resized and the output made of it. Either orientation may be the photo's.
+// fitting inside `box`: the decoded image (shrunk on load where the format can; none for a JPEG
+// resized while it is decoded), and beside it the outputs made of it. Either orientation may be
+// the photo's.
 size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, ImageSize box);
 
 }  // namespace orv

@@ -235,11 +235,11 @@ void HorizontalBand(const int16_t* samples, const Taps& taps, int width, int ban
 // pixel their samples meet the pair of weights in one multiply-add, every band at once.
 template <int kBands>
 void HorizontalPixels(const uint8_t* row, const Taps& taps, const std::vector<int32_t>& pairs,
-                      int width, uint8_t* out) {
+                      int first, int width, uint8_t* out) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i round = _mm_set1_epi32(kOne / 2);
   const int pairCount = (taps.count + 1) / 2;
-  for (int x = 0; x < width; ++x) {
+  for (int x = first; x < width; ++x) {
     const uint8_t* p = row + static_cast<size_t>(taps.first[x]) * kBands;
     const int32_t* w = &pairs[static_cast<size_t>(x) * pairCount];
     __m128i sum = round;
@@ -256,6 +256,48 @@ void HorizontalPixels(const uint8_t* row, const Taps& taps, const std::vector<in
     for (int b = 0; b < kBands; ++b)
       out[static_cast<size_t>(x) * kBands + b] = static_cast<uint8_t>(values >> (8 * b));
   }
+}
+#endif
+
+#if defined(__x86_64__)
+// The same two outputs at a time, one in each half of an AVX2 register (chosen at run time).
+// Returns how many outputs it made.
+template <int kBands>
+__attribute__((target("avx2"))) int HorizontalPixelsAvx2(const uint8_t* row, const Taps& taps,
+                                                         const std::vector<int32_t>& pairs,
+                                                         int width, uint8_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i round = _mm256_set1_epi32(kOne / 2);
+  const int pairCount = (taps.count + 1) / 2;
+  int x = 0;
+  for (; x + 2 <= width; x += 2) {
+    const uint8_t* p0 = row + static_cast<size_t>(taps.first[x]) * kBands;
+    const uint8_t* p1 = row + static_cast<size_t>(taps.first[x + 1]) * kBands;
+    const int32_t* w0 = &pairs[static_cast<size_t>(x) * pairCount];
+    const int32_t* w1 = w0 + pairCount;
+    __m256i sum = round;
+    for (int k = 0; k < pairCount; ++k) {
+      const size_t at = static_cast<size_t>(2 * k) * kBands;
+      const __m256i two = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + at))),
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + at)), 1);
+      const __m256i next = _mm256_srli_si256(two, kBands);
+      const __m256i samples = _mm256_unpacklo_epi8(_mm256_unpacklo_epi8(two, next), zero);
+      const __m256i weights = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(w0[k])),
+                                                      _mm_set1_epi32(w1[k]), 1);
+      sum = _mm256_add_epi32(sum, _mm256_madd_epi16(samples, weights));
+    }
+    const __m256i narrow = _mm256_packs_epi32(_mm256_srai_epi32(sum, kShift), zero);
+    const __m256i bytes = _mm256_packus_epi16(narrow, zero);
+    const uint32_t first = static_cast<uint32_t>(_mm256_cvtsi256_si32(bytes));
+    const uint32_t second =
+        static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+    for (int b = 0; b < kBands; ++b) {
+      out[static_cast<size_t>(x) * kBands + b] = static_cast<uint8_t>(first >> (8 * b));
+      out[static_cast<size_t>(x + 1) * kBands + b] = static_cast<uint8_t>(second >> (8 * b));
+    }
+  }
+  return x;
 }
 #endif
 
@@ -302,11 +344,11 @@ class HorizontalStage {
     if (!pairs_.empty()) {
       std::copy_n(row, inStride, padded_.begin());
       if (bands_ == 3)
-        HorizontalPixels<3>(padded_.data(), taps_, pairs_, width_, out);
+        Pixels<3>(padded_.data(), out);
       else if (bands_ == 4)
-        HorizontalPixels<4>(padded_.data(), taps_, pairs_, width_, out);
+        Pixels<4>(padded_.data(), out);
       else
-        HorizontalPixels<2>(padded_.data(), taps_, pairs_, width_, out);
+        Pixels<2>(padded_.data(), out);
       return;
     }
 #endif
@@ -319,6 +361,18 @@ class HorizontalStage {
   }
 
  private:
+#if defined(__SSE2__)
+  template <int kBands>
+  void Pixels(const uint8_t* row, uint8_t* out) {
+    int done = 0;
+#if defined(__x86_64__)
+    if (HasAvx2())
+      done = HorizontalPixelsAvx2<kBands>(row, taps_, pairs_, width_, out);
+#endif
+    HorizontalPixels<kBands>(row, taps_, pairs_, done, width_, out);
+  }
+#endif
+
   int inWidth_;
   int width_;
   int bands_;
