@@ -10,6 +10,7 @@
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
 #include "core/generator/GalleryBuild.h"
+#include "core/platform/Strings.h"
 
 namespace orv::cli {
 
@@ -43,6 +44,16 @@ void WarnOfUnreadFiles(const std::vector<UnreadFile>& unreadFiles, std::ostream&
   }
 }
 
+// The pages are written whatever their addresses say; a kind of address that names no file is
+// told once, with the count, the first file missing and the setting to look at.
+void WarnOfMissingFiles(const std::vector<MissingAddresses>& missing, std::ostream& err) {
+  for (const MissingAddresses& kind : missing) {
+    err << "orv-cli: build: warning: "
+        << Counted(kind.count, kind.what + " address names", kind.what + " addresses name")
+        << " no file, e.g. " << kind.firstPath << "; set " << kind.setting << "\n";
+  }
+}
+
 }  // namespace
 
 void AddBuildCommand(CLI::App& app, CliContext& context) {
@@ -60,13 +71,17 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
       "Prints \"N pages were created using M images.\" on success; every other message goes\n"
       "to stderr as \"CAPTION: TEXT\". Exit status: 0 pages written, 1 the build stopped,\n"
       "2 usage error. openFirstPage is ignored here: only --open opens a page, and no\n"
-      "other program is started. A snippet or links file that cannot be read is left out of\n"
-      "the pages, as the desktop application leaves it out, with a warning on stderr.\n"
+      "other program is started; --open waits for the opener and exits 1 when it failed. A\n"
+      "snippet or links file that cannot be read is left out of the pages, as the desktop\n"
+      "application leaves it out, with a warning on stderr. Once the pages are written, every\n"
+      "relative address they hold (thumbnails, full-size images, background image) is looked\n"
+      "for beside them: each kind of address that names no file gets one warning, with the\n"
+      "count, the first file missing and the web path to set.\n\\n"
       "With albumView on, build makes the Album View site from photosDir into outputDir,\n"
       "exactly as orv-cli album does.\n\n"
       "Examples:\n"
-      "  orv-cli build --set outputDir=site --set thumbDir=site/thumbs \\\n"
-      "      --set startFileName=gallery --set thumbPrefix=tn_\n"
+      "  orv-cli build --set outputDir=site --set thumbDir=site/thumbs --set thumbPrefix=tn_ \\\n"
+      "      --set thumbWebPath=thumbs --set fullSizeWebPath=images --set startFileName=gallery\n"
       "  orv-cli build --config holiday.orv --set galleryView=0 --open");
   build->callback([options, &context] {
     GallerySettings settings;
@@ -79,8 +94,9 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
     BuildMessages messages(context.out, context.err);
     BuildDesktop desktop(context.err);
     RunState state;
-    const BuildResult result = CreatePages(settings, state, messages, desktop);
+    const BuildResult result = CreatePages(settings, state, messages, desktop, true);
     WarnOfUnreadFiles(result.unreadFiles, context.err);
+    WarnOfMissingFiles(result.missingAddresses, context.err);
     if (!result.ok()) {
       context.exitCode = kExitFailed;
       return;
