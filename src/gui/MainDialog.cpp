@@ -69,9 +69,7 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
   setWindowTitle(QString::fromLatin1(kMainTitle));
   UpdateAllPages(false);
   savedSettings_ = ShownSettings();
-  const ProgramPaths paths = ReadOptions(iniPath_);
-  imageEditorPath_ = paths.imageEditorPath;
-  thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
+  options_ = ReadOptions(iniPath_);
 }
 
 MainDialog::~MainDialog() {
@@ -166,8 +164,13 @@ void MainDialog::BuildControls() {
 
   createPages_ = MakeButton(kCreatePages, "Create Pages");
   createPages_->setDefault(true);
+  // The gallery just built, in the browser; the first page opens by itself after a build only
+  // with "Open First Page When Done.".
+  openInBrowser_ = MakeButton(kOpenInBrowser, "Open in Browser");
+  openInBrowser_->setEnabled(false);
   close_ = MakeButton(kClose, "Close");
   connect(createPages_, &QPushButton::clicked, this, &MainDialog::CreatePages);
+  connect(openInBrowser_, &QPushButton::clicked, this, &MainDialog::OpenInBrowser);
   connect(close_, &QPushButton::clicked, this, &MainDialog::reject);
 
   // The two buttons keep the places they have always had: a little left and right of the
@@ -175,6 +178,7 @@ void MainDialog::BuildControls() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(92);
   buttons->addWidget(createPages_);
+  buttons->addWidget(openInBrowser_);
   buttons->addStretch(77);
   buttons->addWidget(close_);
   buttons->addStretch(93);
@@ -250,8 +254,21 @@ void MainDialog::CreatePages() {
     }
     return;
   }
+  builtFirstPage_ = result.firstPagePath;
+  openInBrowser_->setEnabled(!builtFirstPage_.empty());
+  openInBrowser_->setToolTip(QStringLiteral("Open %1 in the browser").arg(ToQ(builtFirstPage_)));
   if (settings_.paths.openFirstPage && !result.firstPagePath.empty()) {
     desktop_.OpenDocument(result.firstPagePath);
+  }
+}
+
+void MainDialog::OpenInBrowser() {
+  if (builtFirstPage_.empty())
+    return;
+  if (!desktop_.OpenDocument(builtFirstPage_)) {
+    messages_.Error("Couldn't open " + builtFirstPage_ +
+                        "\nin the browser: no program to show web pages was found.",
+                    "Error", MessageIcon::Error);
   }
 }
 
@@ -350,18 +367,19 @@ void MainDialog::SaveConfig() {
 }
 
 void MainDialog::Options() {
-  OptionsDialog dialog(shell_, imageEditorPath_, thumbnailCreatorPath_, this);
+  OptionsDialog dialog(shell_, options_.imageEditorPath, options_.thumbnailCreatorPath, this);
   if (runDialog_(dialog) != QDialog::Accepted)
     return;
-  const ProgramPaths paths{dialog.editorPath(), dialog.creatorPath()};
+  IniOptions chosen = options_;
+  chosen.imageEditorPath = dialog.editorPath();
+  chosen.thumbnailCreatorPath = dialog.creatorPath();
   // The new paths hold for this run even when they could not be kept for the next.
-  if (const Status written = WriteOptions(iniPath_, paths); !written) {
+  if (const Status written = WriteOptions(iniPath_, chosen); !written) {
     messages_.Error(WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_,
                                      written.reason()),
                     "Error", MessageIcon::Error);
   }
-  imageEditorPath_ = paths.imageEditorPath;
-  thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
+  options_ = std::move(chosen);
 }
 
 void MainDialog::BatchRename() {
@@ -370,21 +388,21 @@ void MainDialog::BatchRename() {
 }
 
 void MainDialog::ThumbnailCreator() {
-  if (thumbnailCreatorPath_.empty()) {
+  if (options_.thumbnailCreatorPath.empty()) {
     messages_.Error("You must select a thumbnail creator in the options menu.");
     Options();
     return;
   }
-  desktop_.StartProgram(thumbnailCreatorPath_, {});
+  desktop_.StartProgram(options_.thumbnailCreatorPath, {});
 }
 
 void MainDialog::ImageEditor() {
-  if (imageEditorPath_.empty()) {
+  if (options_.imageEditorPath.empty()) {
     messages_.Error("You must select an image editor in the options menu.");
     Options();
     return;
   }
-  desktop_.StartProgram(imageEditorPath_, {});
+  desktop_.StartProgram(options_.imageEditorPath, {});
 }
 
 void MainDialog::ThumbnailsFileEditorCommand() {

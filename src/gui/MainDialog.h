@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/generator/GalleryBuild.h"
+#include "core/options/IniFile.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/Messages.h"
 #include "core/settings/Settings.h"
@@ -31,7 +32,7 @@ class MainDialog : public QDialog {
   Q_OBJECT
 
  public:
-  enum ControlId { kCreatePages = 1, kClose = 2, kTabs = 1023 };
+  enum ControlId { kCreatePages = 1, kClose = 2, kTabs = 1023, kOpenInBrowser = 1142 };
   enum CommandId {
     kOpenConfig = 32771,
     kSaveConfig = 32772,
@@ -60,6 +61,8 @@ class MainDialog : public QDialog {
 
   // The commands of the button and the menu.
   void CreatePages();
+  // Opens the first page (the frameset in Frame View) of the gallery built last.
+  void OpenInBrowser();
   void OpenConfig();
   // What "&Open Config" does once a file is chosen: `path` becomes the current config file, its
   // settings are loaded and shown, and the title names it. A file given on the command line
@@ -89,8 +92,8 @@ class MainDialog : public QDialog {
   const RunState& runState() const { return runState_; }
   const std::string& configPath() const { return configPath_; }
   const std::string& iniPath() const { return iniPath_; }
-  const std::string& imageEditorPath() const { return imageEditorPath_; }
-  const std::string& thumbnailCreatorPath() const { return thumbnailCreatorPath_; }
+  const std::string& imageEditorPath() const { return options_.imageEditorPath; }
+  const std::string& thumbnailCreatorPath() const { return options_.thumbnailCreatorPath; }
 
   PathsPage* pathsPage() const { return pathsPage_; }
   PageSetupPage* pageSetupPage() const { return pageSetupPage_; }
@@ -130,12 +133,14 @@ class MainDialog : public QDialog {
   std::string configPath_;
   std::string iniPath_;
   std::vector<std::string> installedHelpPages_;
-  std::string imageEditorPath_;
-  std::string thumbnailCreatorPath_;
+  // The first page of the gallery built last; empty before a build.
+  std::string builtFirstPage_;
+  IniOptions options_;  // what orv.ini keeps: the two program paths, among others
 
   QMenuBar* menuBar_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QPushButton* createPages_ = nullptr;
+  QPushButton* openInBrowser_ = nullptr;
   QPushButton* close_ = nullptr;
   PathsPage* pathsPage_ = nullptr;
   PageSetupPage* pageSetupPage_ = nullptr;

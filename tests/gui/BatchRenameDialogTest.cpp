@@ -255,6 +255,10 @@ TEST_F(BatchRenameDialogTest, ARunRenamesTheSelectedFilesInListOrderAndRefreshes
   Edit("1067")->setText(QStringLiteral("9"));
   RunToTheEnd();
 
+  // The question before the run showed what it would do.
+  const Message& question = messages.shown.front();
+  EXPECT_EQ(question.text.substr(0, 20), "Do you really want t");
+  EXPECT_EQ(question.details, "b.png \u2192 trip09.png\nc.jpg \u2192 trip10.jpg");
   EXPECT_EQ(Files(folder), (std::vector<std::string>{"a.jpg", "trip09.png", "trip10.jpg"}));
   EXPECT_EQ(TempDir::Read(folder + "/trip10.jpg"), "c.jpg");
   EXPECT_EQ(messages.Texts().back(), "Rename Complete!");
@@ -314,7 +318,7 @@ TEST_F(BatchRenameDialogTest, AFailedRenameKeepsTheListAndShowsTheFailedPair) {
   EXPECT_FALSE(Button("2")->isEnabled());
 }
 
-TEST_F(BatchRenameDialogTest, EscapeStopsARunAfterTheCurrentFileAndNeverCloses) {
+TEST_F(BatchRenameDialogTest, EscapeStopsARunAfterTheCurrentFileAndClosesOnlyOutsideARun) {
   Choose(folder);
   Button("1112")->click();
   Edit("1066")->setText(QStringLiteral("trip"));
@@ -337,10 +341,13 @@ TEST_F(BatchRenameDialogTest, EscapeStopsARunAfterTheCurrentFileAndNeverCloses) 
   EXPECT_EQ(Rows(List()), Strings({"b.png", "c.jpg", "trip1.jpg"}));
   EXPECT_EQ(messages.Texts().back(), "Rename Complete!");
 
-  // Outside a run neither closes the dialog.
+  // Outside a run Escape, the close box and "Close" close the dialog.
   QTest::keyClick(dialog.get(), Qt::Key_Escape);
-  EXPECT_FALSE(dialog->close());
-  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isVisible());
+  dialog->show();
+  EXPECT_TRUE(dialog->close());
+  EXPECT_FALSE(dialog->isVisible());
+  dialog->show();
   Button("1072")->click();
   EXPECT_FALSE(dialog->isVisible());
 }
@@ -474,6 +481,12 @@ TEST_F(BatchRenameDialogTest, UndoLastRunAsksAndRestoresTheLastRunOfThisFolder) 
   EXPECT_EQ(Rows(List()), Strings({"a.jpg", "b.png", "c.jpg", "trip3.jpg"}));
   // A run is undone once.
   EXPECT_FALSE(undo->isEnabled());
+  // The progress of the run taken back is gone.
+  const QProgressBar* progress = dialog->findChild<QProgressBar*>();
+  EXPECT_EQ(progress->value(), 0);
+  EXPECT_FALSE(progress->isTextVisible());
+  EXPECT_TRUE(Edit("1073")->text().isEmpty());
+  EXPECT_TRUE(Edit("1074")->text().isEmpty());
 }
 
 TEST_F(BatchRenameDialogTest, TheExplorerButtonOpensTheChosenDirectoryOnly) {

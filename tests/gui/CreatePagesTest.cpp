@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCursor>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <filesystem>
 #include <optional>
@@ -172,6 +173,34 @@ TEST_F(CreatePagesTest, ABuildReportsOpensTheFirstPageAndLeavesTheWindowOpen) {
   Box(PathsPage::kOpenFirstPage)->click();
   CreatePages();
   EXPECT_EQ(desktop.opened, (std::vector<std::string>{dir / "out/page1.htm"}));
+}
+
+TEST_F(CreatePagesTest, OpenInBrowserOpensTheFirstPageOfTheGalleryBuiltLast) {
+  auto* open = Control<QPushButton>(dialog.get(), gui::MainDialog::kOpenInBrowser);
+  EXPECT_EQ(open->text().toStdString(), "Open in Browser");
+  EXPECT_FALSE(open->isEnabled()) << "nothing built yet";
+  dir.Write("thumbs/tn_a.jpg", "a");
+  Type(page(), PathsPage::kOutputDir, dir.MakeDir("out"));
+  Type(page(), PathsPage::kThumbDirOrFile, dir / "thumbs");
+  Type(page(), PathsPage::kThumbPrefix, "tn_");
+  SetStartFileName("page");
+  CreatePages();
+  EXPECT_TRUE(desktop.opened.empty()) << "\"Open First Page When Done.\" is off";
+  ASSERT_TRUE(open->isEnabled());
+  open->click();
+  EXPECT_EQ(desktop.opened, (std::vector<std::string>{dir / "out/page1.htm"}));
+
+  // Frame View opens the frameset.
+  Control<QRadioButton>(dialog->imageLayoutPage(), 1090)->click();
+  CreatePages();
+  messages.shown.clear();
+  desktop.succeed = false;
+  open->click();
+  ASSERT_EQ(desktop.opened.size(), 2u);
+  EXPECT_NE(desktop.opened[1], dir / "out/page1.htm");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].caption, "Error");
+  EXPECT_NE(messages.shown[0].text.find(desktop.opened[1]), std::string::npos);
 }
 
 }  // namespace

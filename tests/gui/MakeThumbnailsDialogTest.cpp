@@ -14,6 +14,7 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "core/imaging/ImageHeader.h"
 #include "gui/pages/ImageLayoutPage.h"
@@ -89,6 +90,16 @@ TEST_F(MakeThumbnailsDialogTest, MakesTheThumbnailsListsFailuresAndHandsThePaths
   const QStringList failures = test::Rows(Find<QListWidget>(MakeThumbnailsDialog::kFailures));
   ASSERT_EQ(failures.size(), 1);
   EXPECT_TRUE(failures[0].startsWith(QStringLiteral("broken.jpg: "))) << failures[0].toStdString();
+  // The grid shows each thumbnail made, small, named by its file.
+  QListWidget* made = Find<QListWidget>(MakeThumbnailsDialog::kMade);
+  ASSERT_EQ(made->count(), 2);
+  std::set<std::string> shown;
+  for (int i = 0; i < made->count(); ++i) {
+    shown.insert(made->item(i)->toolTip().toStdString());
+    const QSize icon = made->item(i)->icon().actualSize(made->iconSize());
+    EXPECT_EQ(icon.width(), made->iconSize().width()) << "a 100x75 thumbnail fills the width";
+  }
+  EXPECT_EQ(shown, (std::set<std::string>{"tn_a.jpg", "tn_b.jpg"}));
   EXPECT_TRUE(Find<QLineEdit>(MakeThumbnailsDialog::kThumbDir)->isEnabled());
 
   Click(MakeThumbnailsDialog::kUseInPaths);
@@ -99,6 +110,7 @@ TEST_F(MakeThumbnailsDialogTest, MakesTheThumbnailsListsFailuresAndHandsThePaths
   WaitForEnd();
   EXPECT_EQ(Find<QLabel>(MakeThumbnailsDialog::kSummary)->text(),
             QStringLiteral("0 thumbnails made, 2 up to date, 1 failed."));
+  EXPECT_EQ(made->count(), 0) << "a new run starts an empty grid";
   Find<QCheckBox>(MakeThumbnailsDialog::kForce)->setChecked(true);
   Click(MakeThumbnailsDialog::kStart);
   WaitForEnd();

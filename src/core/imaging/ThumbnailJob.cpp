@@ -265,6 +265,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       batch.swap(finished);
     }
     for (Done& done : batch) {
+      progress.photo = &plan.photos[done.index];
       ++progress.done;
       if (done.reason.empty()) {
         ++progress.made;

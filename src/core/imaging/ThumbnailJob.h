@@ -58,6 +58,8 @@ struct ThumbnailFailure {
 };
 
 struct ThumbnailProgress {
+  // The photo just worked on, as the plan has it: what a front end shows of a made thumbnail.
+  const PlannedThumbnail* photo = nullptr;
   size_t done = 0;  // photos worked on so far (made or failed)
   size_t toMake = 0;
   size_t made = 0;

@@ -27,6 +27,8 @@ struct Message {
   MessageButtons buttons = MessageButtons::Ok;
   // A question whose cautious answer, No, is the default button.
   bool defaultNo = false;
+  // Shown below the text: what a question is about, line by line.
+  std::string details = {};
 };
 
 class Messages {

@@ -139,6 +139,21 @@ Result<RenamePreflight> CheckRenamePlan(const RenameParams& params, const Rename
   return CheckRenamePlan(params, options, *names);
 }
 
+std::string RenamePlanText(const RenameParams& params, const RenameOptions& options, size_t shown) {
+  std::string text;
+  PlannedRename paths;
+  const size_t count = params.workFiles.size();
+  for (size_t k = 0; k < count && k < shown; ++k) {
+    PlanFile(params, k, options, paths);
+    if (!text.empty())
+      text += '\n';
+    text += FileNamePart(paths.oldPath) + " \u2192 " + FileNamePart(paths.newPath);
+  }
+  if (count > shown)
+    text += fmt::format("\nand {} more.", count - shown);
+  return text;
+}
+
 std::string PreflightQuestionText(const RenamePreflight& preflight) {
   const RenameClash& first = preflight.clashes.front();
   const size_t clashes = preflight.clashes.size();

@@ -53,6 +53,10 @@ class RenamePlanWalk {
 // The same over the folder as it is now; fails when it cannot be listed.
 Result<RenamePreflight> CheckRenamePlan(const RenameParams& params, const RenameOptions& options);
 
+// What a run would do, one "OLD → NEW" line of file names per file in run order, the first
+// `shown` of them and then how many more.
+std::string RenamePlanText(const RenameParams& params, const RenameOptions& options, size_t shown);
+
 // The desktop's question when the check found clashes.
 std::string PreflightQuestionText(const RenamePreflight& preflight);
 

@@ -48,6 +48,9 @@ MessageAnswer QtMessages::Show(const Message& message) {
   QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.caption),
                   QString::fromStdString(message.text), BoxButtons(message.buttons),
                   OwnerWindow(owner_));
+  // File names are shown as they stand, never read as markup.
+  if (!message.details.empty())
+    box.setInformativeText(QString::fromStdString(message.details));
   box.setTextFormat(Qt::PlainText);
   if (message.defaultNo)
     box.setDefaultButton(QMessageBox::No);

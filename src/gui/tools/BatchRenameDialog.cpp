@@ -34,6 +34,9 @@ QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
+// The renames the question before a run lists; a box of more would not fit the screen.
+constexpr size_t kPlanLinesShown = 12;
+
 }  // namespace
 
 // What the run loop sees of the dialog. Every call is carried out on the user-interface thread
@@ -363,11 +366,6 @@ void BatchRenameDialog::StartRename() {
   }
   RemoveOneTrailing(batchDir_, '/');
   firstNumber_ = FirstNumber(startText_);
-  const MessageAnswer answer = messages_.Ask(
-      "Do you really want to continue with renaming the selected files in\n" + batchDir_ + "?",
-      "Question", MessageIcon::Question, MessageButtons::YesNo);
-  if (answer != MessageAnswer::Yes)
-    return;
   if (!BuildWorkList(list_, workFiles_, messages_))
     return;
 
@@ -379,9 +377,19 @@ void BatchRenameDialog::StartRename() {
   params.workFiles = workFiles_;
   params.pause = pause_;
   params.journalDir = RenameJournalDirectory();
+  const RenameOptions options{keepName_.load(), atBeginning_.load()};
+
+  // The question shows what the run will do: the old and the new name of each file.
+  Message question{
+      MessageKind::Question,
+      "Do you really want to continue with renaming the selected files in\n" + batchDir_ + "?",
+      "Question", MessageIcon::Question, MessageButtons::YesNo};
+  question.details = RenamePlanText(params, options, kPlanLinesShown);
+  if (messages_.Show(question) != MessageAnswer::Yes)
+    return;
 
   // Every clash the run would meet, before anything is renamed.
-  const auto preflight = CheckRenamePlan(params, {keepName_.load(), atBeginning_.load()});
+  const auto preflight = CheckRenamePlan(params, options);
   if (preflight && !preflight->clashes.empty()) {
     if (messages_.Ask(PreflightQuestionText(*preflight), "Question", MessageIcon::Question,
                       MessageButtons::YesNo, true) != MessageAnswer::Yes) {
@@ -405,12 +413,20 @@ void BatchRenameDialog::CancelRename() {
 }
 
 void BatchRenameDialog::reject() {
-  CancelRename();
+  if (running_) {
+    CancelRename();
+    return;
+  }
+  QDialog::reject();
 }
 
 void BatchRenameDialog::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  CancelRename();
+  if (running_) {
+    event->ignore();
+    CancelRename();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 void BatchRenameDialog::CloseDialog() {
@@ -510,6 +526,10 @@ void BatchRenameDialog::UndoFinished(const std::string& dir, const UndoResult& r
     messages_.Warn(UndoReportText(result), kAppName, MessageIcon::Warning);
   }
   RescanList(dir);
+  // The progress of the run that was taken back belongs to it no more.
+  ResetProgress();
+  oldPathEdit_->clear();
+  newPathEdit_->clear();
   WorkerFinished();
 }
 

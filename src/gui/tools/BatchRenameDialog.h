@@ -45,11 +45,12 @@ class BatchRenameDialog : public QDialog {
   bool IsRunning() const { return running_; }
   const RenameListModel& list() const { return list_; }
 
-  // Escape is the cancel command: it asks a run to stop and never closes the dialog.
+  // Escape during a run is the cancel command: it asks the run to stop. Outside a run it
+  // closes the dialog, as "Close" does.
   void reject() override;
 
  protected:
-  // So is the close box.
+  // So does the close box.
   void closeEvent(QCloseEvent* event) override;
 
  private:

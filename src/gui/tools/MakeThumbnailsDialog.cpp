@@ -4,9 +4,12 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -23,6 +26,10 @@ namespace {
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
+
+// The side of a thumbnail in the grid of those made, and how many of the newest it holds.
+constexpr int kPreviewSide = 56;
+constexpr int kPreviewsKept = 400;
 
 }  // namespace
 
@@ -125,8 +132,18 @@ void MakeThumbnailsDialog::BuildLayout() {
   progress_->setFormat(QStringLiteral("%v / %m"));
   progress_->setTextVisible(false);
   summary_ = Named(new QLabel(this), kSummary);
+  // The thumbnails as they are made, small, side by side.
+  made_ = Named(new QListWidget(this), kMade);
+  made_->setViewMode(QListView::IconMode);
+  made_->setIconSize(QSize(kPreviewSide, kPreviewSide));
+  made_->setGridSize(QSize(kPreviewSide + 8, kPreviewSide + 8));
+  made_->setResizeMode(QListView::Adjust);
+  made_->setMovement(QListView::Static);
+  made_->setUniformItemSizes(true);
+  made_->setSelectionMode(QAbstractItemView::NoSelection);
+  made_->setMinimumSize(kPreviewSide * 3, kPreviewSide + 16);
   failures_ = Named(new QListWidget(this), kFailures);
-  failures_->setMinimumSize(360, 100);
+  failures_->setMinimumSize(160, kPreviewSide + 16);
   useInPathsButton_ = button("Use in Paths Page", kUseInPaths);
   useInPathsButton_->setEnabled(false);
   useInPathsButton_->setToolTip(
@@ -144,12 +161,20 @@ void MakeThumbnailsDialog::BuildLayout() {
   commands->addWidget(stopButton_);
   commands->addWidget(closeButton_);
 
+  auto* results = new QGridLayout;
+  results->addWidget(new QLabel(QStringLiteral("Thumbnails made:"), this), 0, 0);
+  results->addWidget(new QLabel(QStringLiteral("Photos that failed:"), this), 0, 1);
+  results->addWidget(made_, 1, 0);
+  results->addWidget(failures_, 1, 1);
+  results->setColumnStretch(0, 2);
+  results->setColumnStretch(1, 1);
+  results->setRowStretch(1, 1);
+
   auto* top = new QVBoxLayout(this);
   top->addLayout(fields);
   top->addWidget(progress_);
   top->addWidget(summary_);
-  top->addWidget(new QLabel(QStringLiteral("Photos that failed:"), this));
-  top->addWidget(failures_, 1);
+  top->addLayout(results, 1);
   top->addLayout(commands);
 
   fields_ = {photosDir_, thumbDir_,  photosBrowse, thumbBrowse, prefix_,
@@ -205,6 +230,7 @@ void MakeThumbnailsDialog::Start() {
   runParams_ = params;
   lastResult_ = {};
   failures_->clear();
+  made_->clear();
   summary_->setText(QStringLiteral("Looking at the photos..."));
   progress_->setRange(0, 1);
   progress_->setValue(0);
@@ -262,8 +288,25 @@ void MakeThumbnailsDialog::RunStarted(const ThumbnailPlan& plan) {
 void MakeThumbnailsDialog::PhotoDone(const ThumbnailProgress& progress,
                                      const ThumbnailFailure* failure) {
   progress_->setValue(static_cast<int>(progress.done));
+  if (failure == nullptr && progress.photo != nullptr)
+    ShowMade(*progress.photo);
   if (failure != nullptr)
     failures_->addItem(Q(failure->photoName + ": " + failure->reason));
+}
+
+void MakeThumbnailsDialog::ShowMade(const PlannedThumbnail& photo) {
+  // Read at the size shown: a JPEG decodes at a fraction of its size, quickly.
+  QImageReader reader(Q(photo.thumbPath));
+  const QSize size = reader.size();
+  if (size.isValid())
+    reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio));
+  auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(reader.read())), QString());
+  item->setToolTip(Q(photo.thumbName));
+  made_->addItem(item);
+  // The newest ones stay; a run of thousands would otherwise hold them all.
+  while (made_->count() > kPreviewsKept)
+    delete made_->takeItem(0);
+  made_->scrollToBottom();
 }
 
 void MakeThumbnailsDialog::RunEnded(const ThumbnailResult& result) {

@@ -1,5 +1,6 @@
 // The Make Thumbnails dialog, 140: makes the thumbnails of a folder of photos on a worker
-// thread, with a progress bar, a Stop button and the failures listed with their reasons. The
+// thread, with a progress bar, a Stop button, a grid of the thumbnails made and the failures
+// listed with their reasons. The
 // run is the core's; the worker reaches this dialog only through blocking calls queued onto
 // the user-interface thread.
 #pragma once
@@ -44,6 +45,7 @@ class MakeThumbnailsDialog : public QDialog {
     kUseInPaths = 1139,
     kStop = 1140,
     kSummary = 1141,
+    kMade = 1142,
     kStart = 1,
     kClose = 2,
   };
@@ -86,6 +88,8 @@ class MakeThumbnailsDialog : public QDialog {
   void RunStarted(const ThumbnailPlan& plan);
   void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure);
   void RunEnded(const ThumbnailResult& result);
+  // Adds a thumbnail just made to the grid.
+  void ShowMade(const PlannedThumbnail& photo);
   void WorkerFinished();
 
   Messages& messages_;
@@ -106,6 +110,7 @@ class MakeThumbnailsDialog : public QDialog {
   QCheckBox* force_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* summary_ = nullptr;
+  QListWidget* made_ = nullptr;
   QListWidget* failures_ = nullptr;
   QPushButton* useInPathsButton_ = nullptr;
   QPushButton* startButton_ = nullptr;

@@ -26,8 +26,11 @@ class Recorder : public ThumbnailObserver {
   void RunStarted(const ThumbnailPlan& plan) override { started = plan.toMake; }
   void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure) override {
     last = progress;
+    EXPECT_NE(progress.photo, nullptr);
     if (failure != nullptr)
       failed.push_back(failure->photoName);
+    else if (progress.photo != nullptr)
+      made.push_back(progress.photo->thumbPath);
     if (stop_ != nullptr)
       *stop_ = true;
   }
@@ -36,6 +39,7 @@ class Recorder : public ThumbnailObserver {
   size_t started = 0;
   ThumbnailProgress last;
   std::vector<std::string> failed;
+  std::vector<std::string> made;  // the thumbnails, as each was reported done
   bool ended = false;
 
  private:
@@ -272,6 +276,10 @@ TEST_F(ThumbnailJobTest, ReportsEveryUnreadablePhotoAndGoesOn) {
     EXPECT_FALSE(std::filesystem::exists(Thumb(failure.photoName))) << failure.photoName;
   }
   EXPECT_EQ(ThumbnailSummary(result), "1 thumbnail made, 0 up to date, 4 failed.");
+  // Each thumbnail made was reported with its place, and is there.
+  EXPECT_EQ(observer.made.size(), result.made);
+  for (const std::string& made : observer.made)
+    EXPECT_TRUE(std::filesystem::exists(made)) << made;
   // Nothing half-made is left behind.
   EXPECT_EQ(Names(params.thumbDir).size(), result.made);
 }

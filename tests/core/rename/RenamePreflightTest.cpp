@@ -109,6 +109,14 @@ TEST(Preflight, QuestionAndClashLineNameTheFirstClashInTheFormsOfTheirCounts) {
   EXPECT_EQ(PreflightClashLine(fifth), "/d/trip5.jpg already exists: the run would stop here");
 }
 
+TEST(Preflight, ThePlanListsOldAndNewNamesInRunOrderUpToItsLength) {
+  RenameParams params = Plan({"b.jpg", "a.png", "c.jpg"});
+  EXPECT_EQ(RenamePlanText(params, {}, 10),
+            "b.jpg \u2192 trip1.jpg\na.png \u2192 trip2.png\nc.jpg \u2192 trip3.jpg");
+  EXPECT_EQ(RenamePlanText(params, {.keepName = true, .atBeginning = true}, 2),
+            "b.jpg \u2192 1b.jpg\na.png \u2192 2a.png\nand 1 more.");
+}
+
 TEST(Preflight, ReadsTheFolderAsItIsNow) {
   test::TempDir dir;
   dir.Write("a.jpg", "a");
