@@ -223,10 +223,11 @@ std::vector<std::string> ListAndSort(const std::string& dir) {
   return names;
 }
 
-int RunCli(const std::vector<std::string>& args) {
+// The undo journals of an in-process rename go to journalDir; other commands keep none.
+int RunCli(const std::vector<std::string>& args, const std::string& journalDir = {}) {
   std::ofstream null("/dev/null");
   NoDesktop desktop;
-  return orv::cli::RunCli(args, null, null, desktop);
+  return orv::cli::RunCli(args, null, null, desktop, journalDir);
 }
 
 double Seconds(const std::function<void()>& job) {
@@ -507,8 +508,7 @@ void RenameRows(const Tree& tree, const Programs& programs, int rounds) {
     MakeEmptyFile(dir + name);
   }
   // The run's undo journal goes into the tree, on the same file system as the files.
-  const std::string stateHome = tree.Dir("state");
-  ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+  const std::string journalDir = tree.Dir("journals");
   const std::vector<std::string> original = ListAndSort(dir);
   // The ORV run numbers the files in name order, so the k-th name after it is the k-th before.
   std::vector<std::string> from;
@@ -532,11 +532,11 @@ void RenameRows(const Tree& tree, const Programs& programs, int rounds) {
   const std::vector<std::string> renameArgs = {"rename", dir, "--new-name", "trip"};
   // The floor renames the files back, so each side leaves the folder as the other needs it.
   const auto renameRun = [&] {
-    if (RunCli(renameArgs) != 0)
+    if (RunCli(renameArgs, journalDir) != 0)
       Fail("rename failed");
   };
   // The names the floor program renames back, as ORV's run leaves them.
-  if (RunCli(renameArgs) != 0)
+  if (RunCli(renameArgs, journalDir) != 0)
     Fail("rename failed");
   planBack();
   bareBack();
@@ -572,7 +572,7 @@ void RenameRows(const Tree& tree, const Programs& programs, int rounds) {
     std::vector<std::string> dryArgs = renameArgs;
     dryArgs.push_back("--dry-run");
     Contest(dryGoal, {{"in-process", InProcess([&] {
-                         if (RunCli(dryArgs) != 0)
+                         if (RunCli(dryArgs, journalDir) != 0)
                            Fail("dry run failed");
                        })}},
             InProcess([&] { ListAndSort(dir); }), rounds * 3);

@@ -14,12 +14,12 @@ class LibraryThumbnailCodec final : public ThumbnailCodec {
  public:
   void Start(int threadsPerImage) const override { StartImaging(threadsPerImage); }
   void EndThread() const override { EndImagingThread(); }
-  ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int quality,
-                               ThumbnailFormat format) const override {
+  Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header,
+                                    const ThumbnailSpec& spec) const override {
     try {
-      return orv::MakeThumbnail(photoPath, box, quality, format);
+      return orv::MakeThumbnail(fd, header, spec);
     } catch (const std::exception& e) {
-      return {{}, e.what()};
+      return Fail(e.what());
     }
   }
   std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath) const override {

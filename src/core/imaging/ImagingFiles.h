@@ -12,10 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoHeader.h"
 #include "core/platform/Result.h"
 
 namespace orv {
+
+// Opens the photo at `path` for reading: a descriptor for a regular file that is not empty
+// (a FIFO does not hold the open), to be closed by the caller.
+Result<int> OpenPhoto(const std::string& path);
 
 // The folder `folder` (relative, may be empty) inside `dir`.
 std::string FolderIn(const std::string& dir, const std::string& folder);
@@ -30,6 +34,8 @@ Status WriteImageFile(const std::string& dir, const std::string& name, std::stri
 // What decoding the photo at `path` for outputs inside `box` holds, from its header (0 when
 // the header does not read: the decoder then refuses it).
 size_t PhotoDecodeBytes(const std::string& path, ImageSize box);
+// The same for the photo whose header is `header`.
+uint64_t PhotoDecodeMemory(const PhotoHeader& header, ImageSize box);
 
 // What the decodes of one run may hold at once: with the rest of a run, well under a
 // gigabyte, and room for a dozen 12-megapixel photos in work for 2560-pixel web copies.

@@ -72,11 +72,12 @@ bool ModulePhotoCodec::CanSave(OutputFormat output) {
 }
 
 Result<DecodedPhoto> ModulePhotoCodec::Make(const std::string& path,
-                                            std::span<const CodecOutput> outputs) {
+                                            std::span<const CodecOutput> outputs,
+                                            const DecodeLimits& limits) {
   Result<const ImagingCodecs*> codecs = module_.Codecs();
   if (!codecs)
     return std::move(codecs).failure();
-  return (*codecs)->photos->Make(path, outputs);
+  return (*codecs)->photos->Make(path, outputs, limits);
 }
 
 const ImagingCodecs* ImagingModule::LoadedCodecs() {

@@ -43,7 +43,8 @@ class ModulePhotoCodec final : public PhotoCodec {
   void EndThread() override;
   bool CanLoad(PhotoFormatId format) override;
   bool CanSave(OutputFormat output) override;
-  Result<DecodedPhoto> Make(const std::string& path, std::span<const CodecOutput> outputs) override;
+  Result<DecodedPhoto> Make(const std::string& path, std::span<const CodecOutput> outputs,
+                            const DecodeLimits& limits) override;
 
  private:
   ImagingModule& module_;

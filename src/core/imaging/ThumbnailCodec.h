@@ -6,15 +6,18 @@
 #include <optional>
 #include <string>
 
-#include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoHeader.h"
+#include "core/platform/Result.h"
 
 namespace orv {
 
 enum class ThumbnailFormat { Jpeg, Gif };
 
-struct ThumbnailBytes {
-  std::string bytes;   // the encoded thumbnail, when made
-  std::string reason;  // why not, when not
+struct ThumbnailSpec {
+  ImageSize box{120, 120};                         // fitted inside, never enlarged
+  int quality = 85;                                // JPEG quality, 1 to 100
+  ThumbnailFormat format = ThumbnailFormat::Jpeg;  // GIF: the first frame
+  int maxScans = 100;                              // of a JPEG
 };
 
 // Callable from many threads at once; it throws nothing.
@@ -25,10 +28,10 @@ class ThumbnailCodec {
   virtual void Start(int threadsPerImage) const = 0;
   // Each thread that used the codec calls this before it ends.
   virtual void EndThread() const = 0;
-  // The thumbnail of the photo at `photoPath`, fitted inside `box` (never enlarged), encoded
-  // as `format` (JPEG at `quality`, 1 to 100; GIF the first frame).
-  virtual ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int quality,
-                                       ThumbnailFormat format) const = 0;
+  // The thumbnail of the photo open on `fd`, whose header (read from the same descriptor) is
+  // `header` and was found within the run's limits. The encoded bytes, or the reason in words.
+  virtual Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header,
+                                            const ThumbnailSpec& spec) const = 0;
   // The size of the photo as shown upright, from its header; nullopt when it cannot be read.
   virtual std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath) const = 0;
 

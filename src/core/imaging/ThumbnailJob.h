@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImageHeader.h"
 #include "core/imaging/ImagingModule.h"
 #include "core/platform/Result.h"
@@ -23,13 +24,14 @@ struct ThumbnailParams {
   int quality = 85;  // JPEG quality, 1 to 100
   int jobs = 0;      // photos in work at once; 0: one per core
   bool force = false;
+  DecodeLimits limits;  // a photo over them is refused before it is decoded
 };
 
 inline constexpr int kMaxThumbnailSide = 10000;
 inline constexpr int kMaxThumbnailJobs = 256;
 
-// Ok when a run may start; else the message that refuses the parameters. Refused above all: a
-// run that would write over the photos themselves.
+// Fails, with the message that refuses the parameters, unless a run may start. Refused above
+// all: a run that would write over the photos themselves.
 Status CheckThumbnailParams(const ThumbnailParams& params);
 
 struct PlannedThumbnail {
@@ -57,6 +59,8 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, ImagingModul
 struct ThumbnailFailure {
   std::string photoName;
   std::string reason;
+  // Refused for its size alone: a front end names the way to raise the limit.
+  bool overPixelLimit = false;
 };
 
 struct ThumbnailProgress {

@@ -1,14 +1,16 @@
-// The one place ORV decodes and encodes images, on libvips: a thumbnail of one photo, made with
-// shrink-on-load, turned upright by its EXIF orientation, converted to sRGB and stripped of its
-// metadata. Callable from many threads at once. It is built into the imaging module, whose
-// codecs (ImagingModule.h) are the rest of the program's only way in.
+// The one place ORV decodes and encodes images, on libvips and libjpeg: a thumbnail of one
+// photo, made with shrink-on-load, turned upright by its EXIF orientation, converted to sRGB
+// and stripped of its metadata. Callable from many threads at once; each failure gives its
+// own photo's reason. It is built into the imaging module, whose codecs (ImagingModule.h) are
+// the rest of the program's only way in.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoHeader.h"
 #include "core/imaging/ThumbnailCodec.h"
+#include "core/platform/Result.h"
 
 namespace orv {
 
@@ -21,10 +23,9 @@ void StartImaging(int threadsPerImage);
 // kept for the thread.
 void EndImagingThread();
 
-// The thumbnail of the photo at `photoPath`, fitted inside `box` (never enlarged), encoded
-// as `format` (JPEG at `quality`, 1 to 100; GIF the first frame).
-ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int quality,
-                             ThumbnailFormat format);
+// The thumbnail of the photo open on `fd`, whose header (read from the same descriptor) is
+// `header` and was found within the run's limits. The encoded bytes, or the reason in words.
+Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailSpec& spec);
 
 // The size of the photo as shown upright, from its header; nullopt when it cannot be read.
 std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath);

@@ -24,7 +24,7 @@ struct RenameParams {
   std::chrono::milliseconds pause{0};
   // Whether the normal end shows "Rename Complete!".
   bool announceEnd = true;
-  // Where the run keeps its undo journal (RenameJournalDirectory() for a user's run); empty:
+  // Where the run keeps its undo journal (AppLocations::journalDir for a user's run); empty:
   // no journal is kept.
   std::string journalDir;
 };
@@ -70,9 +70,9 @@ class RenameObserver {
   virtual void Refresh() {}
 };
 
-// The message for a rename the system refused, `reason` being its strerror text.
-std::string RenameFailedText(const std::string& oldPath, const std::string& newPath,
-                             const std::string& reason = std::string());
+// Shows the message for a rename the system refused, `reason` being its strerror text.
+void ShowRenameFailed(Messages& messages, const std::string& oldPath, const std::string& newPath,
+                      const std::string& reason);
 std::string JournalStartFailedText(const std::string& journalDir, const std::string& reason);
 std::string JournalWriteFailedText(const std::string& journalPath, const std::string& reason,
                                    const std::string& oldPath);
