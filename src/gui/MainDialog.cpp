@@ -394,7 +394,7 @@ void MainDialog::ThumbnailCreator() {
     Options();
     return;
   }
-  desktop_.StartProgram(thumbnailCreatorPath_, {});
+  StartTool("thumbnail creator", thumbnailCreatorPath_);
 }
 
 void MainDialog::ImageEditor() {
@@ -403,7 +403,15 @@ void MainDialog::ImageEditor() {
     Options();
     return;
   }
-  desktop_.StartProgram(imageEditorPath_, {});
+  StartTool("image editor", imageEditorPath_);
+}
+
+void MainDialog::StartTool(const char* tool, const std::string& program) {
+  if (const Status started = desktop_.StartProgram(program, {}); !started) {
+    messages_.Error(WithSystemReason("Couldn't start the " + std::string(tool) + ".", program,
+                                     started.reason()),
+                    "Error", MessageIcon::Error);
+  }
 }
 
 void MainDialog::ThumbnailsFileEditorCommand() {

@@ -111,6 +111,8 @@ class MainDialog : public QDialog {
   void BuildMenu();
   void BuildControls();
   void ShowPageOf(int index);
+  // Starts the thumbnail creator or the image editor; a failed start says why.
+  void StartTool(const char* tool, const std::string& program);
   void FocusFailedControl(int tab, int control, bool selectText);
   // The settings as the pages show them now, the shared field included.
   const GallerySettings& ShownSettings();

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "core/platform/FileSystem.h"
 #include "core/platform/ShellChecks.h"
 #include "gui/shell/QtDesktop.h"
 
@@ -66,13 +67,14 @@ bool ShellTools::EditInNotepad(QLineEdit* source, std::string& result) {
   if (text.empty()) {
     // Nothing to open, so nothing failed as far as the caller goes; but a click that does
     // nothing visible leaves the user guessing.
-    if (!desktop_.OpenInTextEditor({}))
-      messages_.Error(NoTextEditorText(), "Error", MessageIcon::Error);
+    if (const Status started = desktop_.OpenInTextEditor({}); !started)
+      messages_.Error(started.reason(), "Error", MessageIcon::Error);
     return true;
   }
   result = text;
-  if (!desktop_.OpenInTextEditor(text)) {
-    messages_.Error("Error opening file!", "Error", MessageIcon::Error);
+  if (const Status opened = desktop_.OpenInTextEditor(text); !opened) {
+    messages_.Error(WithSystemReason("Error opening file!", text, opened.reason()), "Error",
+                    MessageIcon::Error);
     return false;
   }
   return true;
