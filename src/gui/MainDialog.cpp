@@ -323,7 +323,8 @@ void MainDialog::SetTitleFromConfig() {
 }
 
 void MainDialog::OpenConfig() {
-  std::string chosen;
+  // The chooser opens at the current config file.
+  std::string chosen = configPath_;
   if (shell_.ChooseConfigFile(chosen, true)) {
     OpenConfigFile(chosen);
     return;

@@ -242,5 +242,25 @@ TEST(QtDesktopTest, AProgramThatDoesNotStartGivesTheReason) {
   }
 }
 
+TEST(ChooserStartTest, ChoosersOpenWhereThePathPointsOrAsCloseToItAsExists) {
+  TempDir dir;
+  const std::string folder = dir.MakeDir("site/images");
+  const std::string file = dir.Write("site/links.txt", "a\r\nb\r\n");
+  const struct {
+    std::string path, base, start;
+  } cases[] = {
+      {folder, "", folder},
+      {folder + "/", "", folder + "/"},
+      {file, "", file},
+      {dir / "site/new links.txt", "", dir / "site"},
+      {dir / "site/not/there/yet", "", dir / "site"},
+      {"images", dir / "site", folder},
+      {"../images/x.gif", folder, folder},
+      {"", dir / "site", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gui::ChooserStart(c.path, c.base), c.start) << c.path << " from " << c.base;
+}
+
 }  // namespace
 }  // namespace orv::test

@@ -110,12 +110,21 @@ void PathsPage::BuildControls() {
 
   connect(output.browse, &QPushButton::clicked, this, &PathsPage::ChooseOutputDir);
   connect(thumbs.browse, &QPushButton::clicked, this, &PathsPage::ChooseThumbDirOrFile);
-  connect(thumbWeb.browse, &QPushButton::clicked, this,
-          [this] { shell_.BrowseForFolder("Select Thumbnails Web Path", thumbWebPath_, true); });
-  connect(fullSize.browse, &QPushButton::clicked, this,
-          [this] { shell_.BrowseForFolder("Select Image Web Path", fullSizeWebPath_, true); });
+  // A web path names a place as the pages see it: its chooser opens there, from the output
+  // directory.
+  const auto webStart = [this](const QLineEdit* field) {
+    return ChooserStart(S(field), S(outputDir_));
+  };
+  connect(thumbWeb.browse, &QPushButton::clicked, this, [this, webStart] {
+    shell_.BrowseForFolder("Select Thumbnails Web Path", thumbWebPath_, true,
+                           webStart(thumbWebPath_));
+  });
+  connect(fullSize.browse, &QPushButton::clicked, this, [this, webStart] {
+    shell_.BrowseForFolder("Select Image Web Path", fullSizeWebPath_, true,
+                           webStart(fullSizeWebPath_));
+  });
   connect(bgImage.browse, &QPushButton::clicked, this,
-          [this] { shell_.ChooseAnyFile(bgImageWebPath_); });
+          [this, webStart] { shell_.ChooseAnyFile(bgImageWebPath_, webStart(bgImageWebPath_)); });
   connect(edit_, &QPushButton::clicked, this, &PathsPage::OnEdit);
 }
 

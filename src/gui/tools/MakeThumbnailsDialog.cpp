@@ -18,6 +18,7 @@
 #include "core/platform/Strings.h"
 #include "gui/DialogLayout.h"
 #include "gui/ScreenFit.h"
+#include "gui/shell/ShellTools.h"
 
 namespace orv::gui {
 
@@ -199,7 +200,8 @@ void MakeThumbnailsDialog::BuildLayout() {
 }
 
 void MakeThumbnailsDialog::ChooseFolder(QLineEdit* target, const char* title) {
-  if (std::optional<std::string> folder = choosers_.ChooseFolder(title))
+  if (std::optional<std::string> folder =
+          choosers_.ChooseFolder(title, ChooserStart(target->text().toStdString())))
     target->setText(Q(*folder));
 }
 

@@ -76,7 +76,9 @@ void Fill(QListWidget* box, const ImageEntries& entries) {
 }  // namespace
 
 std::optional<std::string> ThumbnailsFileEditor::ShellChoosers::ChooseTextFile(bool open) {
-  std::string path;
+  // The chooser opens at the file being edited, else in its thumbnails folder.
+  std::string path = model_->thumbnailsFileName().empty() ? model_->thumbnailsDirectory()
+                                                          : model_->thumbnailsFileName();
   if (!tools_.ChooseTextFile(open, nullptr, path))
     return std::nullopt;
   return path;
@@ -84,7 +86,7 @@ std::optional<std::string> ThumbnailsFileEditor::ShellChoosers::ChooseTextFile(b
 
 std::optional<std::string> ThumbnailsFileEditor::ShellChoosers::BrowseForFolder(
     const std::string& title) {
-  QLineEdit target;
+  QLineEdit target(QString::fromStdString(model_->thumbnailsDirectory()));
   if (!tools_.BrowseForFolder(title, &target, false))
     return std::nullopt;
   return target.text().toStdString();
@@ -96,6 +98,7 @@ ThumbnailsFileEditor::ThumbnailsFileEditor(Messages& messages, Desktop& desktop,
       shell_(messages, desktop, choosers),
       shellChoosers_(shell_),
       model_(messages, desktop, shellChoosers_) {
+  shellChoosers_.SetModel(model_);
   setObjectName(IdName(kDialog));
   setWindowTitle(QStringLiteral("Create Thumbnails File"));
   model_.SetThumbnailsFileName(std::move(thumbnailsFileName));
