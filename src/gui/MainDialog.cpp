@@ -166,6 +166,7 @@ void MainDialog::BuildControls() {
 
   createPages_ = MakeButton(kCreatePages, "Create Pages");
   createPages_->setDefault(true);
+  createPages_->setToolTip(QStringLiteral("Write the gallery's pages into the output directory"));
   // The gallery just built, in the browser; the first page opens by itself after a build only
   // with "Open First Page When Done.".
   openInBrowser_ = MakeButton(kOpenInBrowser, "Open in Browser");

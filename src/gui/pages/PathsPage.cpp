@@ -102,6 +102,31 @@ void PathsPage::BuildControls() {
   page->addWidget(openFirstPage_);
   page->addStretch(1);
 
+  SetToolTips(this,
+              {{kOutputDir, "The folder the HTML pages are written into"},
+               {kOutputDirBrowse, "Choose the folder for the pages"},
+               {kThumbDirOrFile,
+                "The folder of the thumbnails or, with \u201cUse Thumbnails File\u201d checked, "
+                "a thumbnails file made with the Thumbnails File Editor"},
+               {kThumbDirOrFileBrowse, "Choose the thumbnails folder, or the thumbnails file"},
+               {kEdit, "Open the thumbnails file in the Thumbnails File Editor"},
+               {kThumbWebPath,
+                "Where the pages find the thumbnails: the folder as a link from a page reads "
+                "it, such as ../thumbs"},
+               {kThumbWebPathBrowse, "Choose the thumbnails folder as the pages will see it"},
+               {kFullSizeWebPath,
+                "Where the pages find the full-size images that the thumbnails link to, such "
+                "as ../images; each image is the thumbnail's name without the prefix"},
+               {kFullSizeWebPathBrowse, "Choose the folder of the full-size images"},
+               {kBgImageWebPath,
+                "The background image of every page, as a link from a page reads it, such as "
+                "../images/bg.gif; empty for none"},
+               {kBgImageBrowse, "Choose the background image"},
+               {kThumbPrefix,
+                "The start that thumbnail names have and full-size names lack: tn_ for "
+                "tn_beach.jpg and beach.jpg"},
+               {kOpenFirstPage, "Open the first page in the browser after Create Pages"}});
+
   BindFlag(typeJpg_, settings_.typeJpg);
   BindFlag(typeJpeg_, settings_.typeJpeg);
   BindFlag(typeGif_, settings_.typeGif);

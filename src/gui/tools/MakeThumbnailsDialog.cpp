@@ -183,6 +183,14 @@ void MakeThumbnailsDialog::BuildLayout() {
   // Each folder's "..." right after its field, as they stand.
   SetTabOrder({photosDir_, photosBrowse, thumbDir_, thumbBrowse, prefix_});
 
+  SetToolTips(
+      this, {{kPhotosBrowse, "Choose the folder of the photos"},
+             {kThumbBrowse, "Choose the folder for the thumbnails"},
+             {kPrefix, "The start of every thumbnail's name: tn_ makes tn_beach.jpg of beach.jpg"},
+             {kMaxWidth, "No thumbnail is wider, in pixels; the photo's shape is kept"},
+             {kMaxHeight, "No thumbnail is higher, in pixels; the photo's shape is kept"},
+             {kQuality, "The JPEG quality of the thumbnails, from 1 to 100"}});
+
   connect(photosBrowse, &QPushButton::clicked, this,
           [this] { ChooseFolder(photosDir_, "Select the Folder of the Photos"); });
   connect(thumbBrowse, &QPushButton::clicked, this,

@@ -249,6 +249,21 @@ void ThumbnailsFileEditor::BuildLayout() {
   resize(760, 600);
   FitToScreen(this);
 
+  SetToolTips(
+      this,
+      {{kDirectoryField, "The folder whose files the thumbnails file lists"},
+       {kFileNameField, "The thumbnails file being edited"},
+       {kExplorer, "Open the thumbnails folder in the file manager"},
+       {kTop, "Move the selected file to the top of the thumbnails file"},
+       {kUp, "Move the selected file up one row"},
+       {kDown, "Move the selected file down one row"},
+       {kBottom, "Move the selected file to the bottom of the thumbnails file"},
+       {kMoveIn, "Add the selected files of the folder at the end of the thumbnails file"},
+       {kMoveOut, "Take the selected file out of the thumbnails file"},
+       {kCopyToBlank, "Give every file without a description the description below"},
+       {kCopyToAll, "Give every file the description below"},
+       {kDescriptionBox, "The selected file's description, or HTML, shown under its thumbnail"}});
+
   // Tab follows the window row by row: the paths and their button, then the lists from left
   // to right with the buttons between them.
   const auto control = [this](Id id) { return findChild<QWidget*>(IdName(id)); };
