@@ -18,6 +18,7 @@
 #include "core/platform/Strings.h"
 #include "core/settings/SettingsFile.h"
 #include "gui/DialogLayout.h"
+#include "gui/FileDrops.h"
 #include "gui/ScreenFit.h"
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/LinksScriptsPage.h"
@@ -38,6 +39,16 @@ QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence
   action->setObjectName(IdName(id));
   action->setShortcut(keys);
   return action;
+}
+
+// The settings files a drop opens: config files and settings texts, by their extensions.
+bool IsSettingsFileName(const std::string& path) {
+  constexpr std::string_view kSettingsText = ".conf";
+  const std::string name = FileNamePart(path);
+  return IsConfigRecordPath(name) ||
+         (name.size() > kSettingsText.size() &&
+          EqualsNoCase(std::string_view(name).substr(name.size() - kSettingsText.size()),
+                       kSettingsText));
 }
 
 // The wait cursor for as long as it lives; message boxes show the normal one meanwhile.
@@ -69,6 +80,9 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
   setWindowTitle(QString::fromLatin1(kMainTitle));
   UpdateAllPages(false);
   savedSettings_ = ShownSettings();
+  // A config file dragged onto the window opens as Open Config opens a chosen one.
+  AcceptFileDrops(this, IsSettingsFileName,
+                  [this](const std::string& path) { OpenConfigFile(path); });
   const ProgramPaths paths = ReadOptions(iniPath_);
   imageEditorPath_ = paths.imageEditorPath;
   thumbnailCreatorPath_ = paths.thumbnailCreatorPath;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "gui/DialogLayout.h"
+#include "gui/FileDrops.h"
 #include "gui/LimitedEdits.h"
 #include "gui/pages/PageWidgets.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
@@ -102,6 +103,10 @@ void PathsPage::BuildControls() {
   page->addWidget(openFirstPage_);
   page->addStretch(1);
 
+  // A folder dragged from the file manager fills a folder field as its chooser would.
+  AcceptFolderDrops(outputDir_);
+  AcceptFolderDrops(thumbWebPath_, true);
+  AcceptFolderDrops(fullSizeWebPath_, true);
   SetToolTips(this,
               {{kOutputDir, "The folder the HTML pages are written into"},
                {kOutputDirBrowse, "Choose the folder for the pages"},

@@ -17,6 +17,7 @@
 
 #include "core/platform/Strings.h"
 #include "gui/DialogLayout.h"
+#include "gui/FileDrops.h"
 #include "gui/ScreenFit.h"
 #include "gui/shell/ShellTools.h"
 
@@ -183,6 +184,8 @@ void MakeThumbnailsDialog::BuildLayout() {
   // Each folder's "..." right after its field, as they stand.
   SetTabOrder({photosDir_, photosBrowse, thumbDir_, thumbBrowse, prefix_});
 
+  AcceptFolderDrops(photosDir_);
+  AcceptFolderDrops(thumbDir_);
   SetToolTips(
       this, {{kPhotosBrowse, "Choose the folder of the photos"},
              {kThumbBrowse, "Choose the folder for the thumbnails"},
