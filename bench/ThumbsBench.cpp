@@ -1,13 +1,23 @@
-// Thumbnails from photos, side by side in one run: `orv-cli thumbs` against vipsthumbnail,
-// GraphicsMagick with its size hint and the decoding floor (djpeg -scale 1/8), each of those
-// one process per photo through `xargs -P <cores>`; then an up-to-date rerun over 10,000
-// photos against a bare stat of the same files.
-//   orv_bench --thumbs [--count N] [--rerun-count N] [--cli PATH/orv-cli] [--keep]
+// Web images from photos, side by side in one run, every contender a whole process started as
+// a user starts it and given the same cores (the CPU mask's first two, then all of it):
+//  - at 120, 400, 1600 and 2560 px, `orv-cli thumbs` against the decode + encode floor, one
+//    `djpeg -scale M/8 | cjpeg -quality 85` per photo at the factor the size allows (and, at
+//    120 px, GraphicsMagick with its size hint), each of those through `xargs -P <cores>`;
+//  - the album set (thumbnails at 1x and 2x, web copies 1280 and 2560 px long, the facts):
+//    ORV's one decode per photo against ORV making each output with a decode of its own, and
+//    against the floor of its largest output;
+//  - a rerun over 10,000 unchanged photos with the manifest against a bare stat of every photo
+//    (`find -printf`), and the peak memory of the runs.
+//   orv_bench --thumbs [--count N] [--rerun-count N] [--rounds N] [--only TEXT]
+//                      [--cli PATH/orv-cli] [--keep]
 // The photos are made at run time: 4000 x 3000 JPEGs at quality 92, every tenth with EXIF
-// orientation 6, each with its own colours.
+// orientation 6, each with its own colours. Each figure is the median of the rounds, the
+// contenders taken in turn within each round. The album set runs in a child of this program
+// (orv_bench --thumbs --album-child PHOTOS OUT [--separate]), the photo job as the album runs it.
 #include "ThumbsBench.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,9 +36,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/imaging/ThumbnailJob.h"
+#include "core/imaging/PhotoJob.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileContent.h"
+#include "core/platform/HelperThread.h"
 
 extern char** environ;
 
@@ -138,8 +149,8 @@ bool WritePhotos(const std::string& dir, int count, int width, int height) {
     vips_thread_shutdown();
   };
   std::vector<std::thread> threads;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (unsigned t = 0; t < cores; ++t)
+  const int cores = orv::UsableCores();
+  for (int t = 0; t < cores; ++t)
     threads.emplace_back(work);
   for (std::thread& t : threads)
     t.join();
@@ -157,97 +168,162 @@ std::string FindCli(const char* argv0, const std::string& given) {
   return (self.parent_path().parent_path() / "src/cli/orv-cli").string();
 }
 
-struct Pair {
-  const char* name;
+// The cores of this process's CPU mask, in order.
+std::vector<int> MaskCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+      if (CPU_ISSET(c, &set))
+        cores.push_back(c);
+    }
+  }
+  if (cores.empty())
+    cores.push_back(0);
+  return cores;
+}
+
+std::string CoreList(const std::vector<int>& cores) {
+  std::string list;
+  for (const int c : cores)
+    list += (list.empty() ? "" : ",") + std::to_string(c);
+  return list;
+}
+
+// Runs `sh -c script` on `cores` only (as taskset does: everything it starts inherits the
+// mask), and returns its wall time, its peak resident size and its status.
+ChildRun RunOnCores(const std::string& script, const std::vector<int>& cores) {
+  return RunShell("exec taskset -c " + CoreList(cores) + " sh -c " + Quoted(script));
+}
+
+struct Contender {
+  std::string name;
   std::string script;
+  bool orv = false;  // its peak memory is reported
 };
 
-// The up-to-date rerun: `count` small photos whose thumbnails are all up to date.
-int RerunBench(const std::string& root, int count) {
+// Each contender run `rounds` times, all of them in turn within each round, so that a change
+// in the machine's load falls on all alike; the median of each.
+std::vector<double> Measure(const std::vector<Contender>& contenders, const std::vector<int>& cores,
+                            int rounds, long& orvPeakKb) {
+  std::vector<std::vector<double>> times(contenders.size());
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t k = 0; k < contenders.size(); ++k) {
+      const ChildRun run = RunOnCores(contenders[k].script + " >/dev/null 2>&1", cores);
+      if (run.status != 0)
+        std::printf("  %s exited with %d\n", contenders[k].name.c_str(), run.status);
+      times[k].push_back(run.seconds);
+      if (contenders[k].orv)
+        orvPeakKb = std::max(orvPeakKb, run.peakKb);
+    }
+  }
+  std::vector<double> medians;
+  for (std::vector<double>& t : times) {
+    std::sort(t.begin(), t.end());
+    medians.push_back(t[t.size() / 2]);
+  }
+  return medians;
+}
+
+// The numerator M of libjpeg's M/8 scale that a `side`-pixel output of a `stored`-pixel photo
+// allows: the smallest that still gives at least the output's size.
+int EighthsFor(int side, int stored) {
+  return std::clamp((8 * side + stored - 1) / stored, 1, 8);
+}
+
+constexpr int kPhotoWidth = 4000;
+constexpr int kPhotoHeight = 3000;
+
+// The album set of one photo: thumbnails 1x and 2x, web copies 1280 and 2560 px long.
+std::vector<orv::OutputRequest> AlbumOutputs(const std::string& name) {
+  return {{"thumbs/" + name, {120, 120}, 85, orv::OutputFormat::Jpeg},
+          {"thumbs2x/" + name, {240, 240}, 85, orv::OutputFormat::Jpeg},
+          {"web1280/" + name, {1280, 1280}, 85, orv::OutputFormat::Jpeg},
+          {"web2560/" + name, {2560, 2560}, 85, orv::OutputFormat::Jpeg}};
+}
+
+// orv_bench --thumbs --album-child PHOTOS OUT [--separate] [--rerun]: the album set of every
+// JPEG in PHOTOS, made in OUT by the photo job; with --separate each output by a job (and so
+// a decode) of its own; with --rerun what the manifest says is up to date is kept.
+int AlbumChild(const std::string& photos, const std::string& out, bool separate, bool rerun) {
+  orv::Result<orv::DirectoryNames> names = orv::ListDirectoryNameViews(
+      photos, [](std::string_view n) { return n.size() > 4 && n.substr(n.size() - 4) == ".jpg"; });
+  if (!names)
+    return 1;
+  std::vector<orv::PhotoJobParams> jobs(separate ? 4 : 1);
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    orv::PhotoJobParams& params = jobs[j];
+    params.photosDir = photos;
+    params.outputDir = out;
+    params.force = !rerun;
+    params.useManifest = !separate;
+    for (const std::string_view name : names->names) {
+      std::vector<orv::OutputRequest> outputs = AlbumOutputs(std::string(name));
+      if (separate)
+        outputs = {outputs[j]};
+      params.photos.push_back({std::string(name), std::move(outputs)});
+    }
+  }
+  for (const orv::PhotoJobParams& params : jobs) {
+    orv::Result<orv::PhotoJobPlan> plan = orv::PlanPhotoJob(params);
+    if (!plan)
+      return 1;
+    orv::PhotoJobObserver quiet;
+    const std::atomic<bool> never{false};
+    orv::Result<orv::PhotoJobResult> result = orv::RunPhotoJob(params, *plan, quiet, never);
+    if (!result || result->failed != 0)
+      return 1;
+  }
+  return 0;
+}
+
+std::string Self() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("orv_bench") : self.string();
+}
+
+void PrintRatio(const char* what, double value, const char* goal) {
+  std::printf("    %-44s %5.2f   (goal %s)\n", what, value, goal);
+}
+
+// The up-to-date rerun over `count` unchanged photos, with the manifest, against a bare stat
+// of every photo; both whole processes on every core of the mask.
+void RerunBench(const std::string& root, int count, int rounds, const std::string& cli) {
   const std::string photos = root + "/rerun-photos";
-  const std::string thumbs = root + "/rerun-thumbs";
   fs::create_directories(photos);
-  fs::create_directories(thumbs);
-  // One photo and its thumbnail, copied under every name: what is measured is the check.
+  // One small photo under every name: what is measured is the check, not the decode.
   VipsImage* one = MakeBase(400, 300);
   vips_jpegsave(one, (photos + "/photo00000.jpg").c_str(), "Q", 85, nullptr);
   g_object_unref(one);
-  orv::ThumbnailParams params;
-  params.photosDir = photos;
-  params.thumbDir = thumbs;
-  params.prefix = "tn_";
-  {
-    const orv::Result<orv::ThumbnailPlan> plan = orv::PlanThumbnails(params);
-    orv::ThumbnailObserver quiet;
-    const std::atomic<bool> never{false};
-    orv::RunThumbnails(params, *plan, quiet, never);
-  }
-  const std::string photoBytes = *orv::ReadWholeFile(photos + "/photo00000.jpg");
-  const std::string thumbBytes = *orv::ReadWholeFile(thumbs + "/tn_photo00000.jpg");
-  std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) {
+  const std::string bytes = *orv::ReadWholeFile(photos + "/photo00000.jpg");
+  for (int i = 1; i < count; ++i) {
     char name[32];
-    std::snprintf(name, sizeof name, "photo%05d.jpg", i);
-    names.emplace_back(name);
-    if (!orv::WriteWholeFile(photos + "/" + name, photoBytes))
-      return 1;
+    std::snprintf(name, sizeof name, "/photo%05d.jpg", i);
+    (void)orv::WriteWholeFile(photos + name, bytes);
   }
-  // The thumbnails a moment later, so that each is newer than its photo.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  for (const std::string& name : names) {
-    if (!orv::WriteWholeFile(thumbs + "/tn_" + name, thumbBytes))
-      return 1;
-  }
-
-  const auto orvRerun = [&](int jobs) {
-    orv::ThumbnailParams p = params;
-    p.jobs = jobs;
-    const Clock::time_point start = Clock::now();
-    const orv::Result<orv::ThumbnailPlan> plan = orv::PlanThumbnails(p);
-    orv::ThumbnailObserver quiet;
-    const std::atomic<bool> never{false};
-    const orv::ThumbnailResult result = orv::RunThumbnails(p, *plan, quiet, never);
-    const double seconds = Seconds(start);
-    if (result.upToDate != static_cast<size_t>(count) || result.made != 0)
-      std::printf("  rerun: %zu up to date, %zu made (expected %d up to date)\n", result.upToDate,
-                  result.made, count);
-    return seconds;
+  const std::vector<int> all = MaskCores();
+  const std::string album = Quoted(Self()) + " --thumbs --album-child " + Quoted(photos) + " " +
+                            Quoted(root + "/rerun-album");
+  const std::string thumbs = Quoted(cli) + " thumbs " + Quoted(photos) + " --out " +
+                             Quoted(root + "/rerun-thumbs") + " --prefix tn_";
+  if (RunOnCores(album, all).status != 0 || RunOnCores(thumbs + " >/dev/null", all).status != 0)
+    std::printf("  the rerun's first run failed\n");
+  const std::vector<Contender> contenders = {
+      {"bare stat of every photo (find -printf)",
+       "find " + Quoted(photos) + " -maxdepth 1 -type f -printf '%s %T@\\n'"},
+      {"ORV album set, rerun with the manifest", album + " --rerun", true},
+      {"orv-cli thumbs, rerun (headers read)", thumbs, true},
   };
-  // The floor: the listing and a stat of each photo and of its thumbnail, nothing more.
-  const auto bareStat = [&] {
-    const Clock::time_point start = Clock::now();
-    const orv::Result<std::vector<std::string>> listed = orv::ListDirectoryNames(photos);
-    size_t newer = 0;
-    struct stat photo {};
-    struct stat thumb {};
-    for (const std::string& name : *listed) {
-      if (::stat((photos + "/" + name).c_str(), &photo) == 0 &&
-          ::stat((thumbs + "/tn_" + name).c_str(), &thumb) == 0 &&
-          thumb.st_mtim.tv_sec >= photo.st_mtim.tv_sec)
-        ++newer;
-    }
-    const double seconds = Seconds(start);
-    if (newer != static_cast<size_t>(count))
-      std::printf("  stat floor saw %zu of %d\n", newer, count);
-    return seconds;
-  };
-  constexpr int kRounds = 7;
-  auto best = [&](auto&& f) {
-    double b = 1e9;
-    for (int r = 0; r < kRounds; ++r)
-      b = std::min(b, f());
-    return b;
-  };
-  const double floor = best(bareStat);
-  const double orvAll = best([&] { return orvRerun(0); });
-  const double orvOne = best([&] { return orvRerun(1); });
-  std::printf("\nUp-to-date rerun over %d photos (best of %d, in-process):\n", count, kRounds);
-  std::printf("  bare stat of photo + thumbnail %8.1f ms\n", floor * 1000);
-  std::printf("  ORV, one job per core          %8.1f ms   %.2f x the stat\n", orvAll * 1000,
-              orvAll / floor);
-  std::printf("  ORV, one job                   %8.1f ms   %.2f x the stat\n", orvOne * 1000,
-              orvOne / floor);
-  return 0;
+  long peak = 0;
+  const std::vector<double> t = Measure(contenders, all, rounds, peak);
+  std::printf("\nUp-to-date rerun over %d unchanged photos, %zu cores, median of %d rounds:\n",
+              count, all.size(), rounds);
+  for (size_t k = 0; k < contenders.size(); ++k)
+    std::printf("  %-44s %8.1f ms\n", contenders[k].name.c_str(), t[k] * 1000);
+  PrintRatio("ORV album rerun / bare stat", t[1] / t[0], "<= 1.2");
+  PrintRatio("orv-cli thumbs rerun / bare stat", t[2] / t[0], "none, for comparison");
 }
 
 }  // namespace
@@ -255,14 +331,31 @@ int RerunBench(const std::string& root, int count) {
 int RunThumbsBench(int argc, char** argv) {
   int count = 200;
   int rerunCount = 10000;
+  int rounds = 5;
   std::string cliGiven;
+  std::string only;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--album-child" && i + 2 < argc) {
+      const std::string photos = argv[i + 1];
+      const std::string out = argv[i + 2];
+      bool separate = false;
+      bool rerun = false;
+      for (int k = i + 3; k < argc; ++k) {
+        separate = separate || std::strcmp(argv[k], "--separate") == 0;
+        rerun = rerun || std::strcmp(argv[k], "--rerun") == 0;
+      }
+      return AlbumChild(photos, out, separate, rerun);
+    }
     if (arg == "--count" && i + 1 < argc)
       count = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--rerun-count" && i + 1 < argc)
       rerunCount = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--rounds" && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--only" && i + 1 < argc)
+      only = argv[++i];
     else if (arg == "--cli" && i + 1 < argc)
       cliGiven = argv[++i];
     else if (arg == "--keep")
@@ -274,19 +367,26 @@ int RunThumbsBench(int argc, char** argv) {
                  cli.c_str());
     return 1;
   }
+  for (const char* tool : {"djpeg", "cjpeg", "taskset"}) {
+    if (!HasTool(tool)) {
+      std::fprintf(stderr, "orv_bench --thumbs: %s is needed\n", tool);
+      return 1;
+    }
+  }
   std::string pattern = (fs::temp_directory_path() / "orv-thumbs-bench-XXXXXX").string();
   const std::string root = mkdtemp(pattern.data());
   const std::string photos = root + "/photos";
   fs::create_directories(photos);
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::printf("Making %d photos of 4000 x 3000 in %s ...\n", count, photos.c_str());
+  std::printf("Making %d photos of %d x %d in %s ...\n", count, kPhotoWidth, kPhotoHeight,
+              photos.c_str());
   std::fflush(stdout);
   const Clock::time_point made = Clock::now();
   // Made by a child process: this one stays small, so that what the contenders' processes
   // report as their peak size is their own (a forked child starts with its parent's pages).
   const pid_t maker = fork();
   if (maker == 0) {
-    const bool ok = vips_init(argv[0]) == 0 && WritePhotos(photos, count, 4000, 3000);
+    const bool ok =
+        vips_init(argv[0]) == 0 && WritePhotos(photos, count, kPhotoWidth, kPhotoHeight);
     _exit(ok ? 0 : 1);
   }
   int makerStatus = 1;
@@ -294,95 +394,106 @@ int RunThumbsBench(int argc, char** argv) {
     std::fprintf(stderr, "orv_bench --thumbs: could not write the photos\n");
     return 1;
   }
-  uintmax_t bytes = 0;
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(photos)) {
-    bytes += entry.file_size();
+  for (const auto& entry : fs::directory_iterator(photos))
     names.push_back(entry.path().filename().string());
-  }
   std::sort(names.begin(), names.end());
-  std::printf("  made in %.1f s, %.1f MB on disk\n", Seconds(made),
-              static_cast<double>(bytes) / 1e6);
+  std::printf("  made in %.1f s\n", Seconds(made));
   {
     std::ofstream list(root + "/list.txt");
     for (const std::string& name : names)
       list << name << "\n";
   }
-
-  const std::string p = std::to_string(cores);
-  const std::string xargs = "cd " + Quoted(photos) + " && xargs -a ../list.txt -P " + p + " -I{} ";
-  std::vector<Pair> pairs;
-  pairs.push_back({"orv-cli thumbs", Quoted(cli) + " thumbs " + Quoted(photos) + " --out " +
-                                         Quoted(root + "/orv") +
-                                         " --prefix tn_ --size 120x120 --quality 85 --force"});
-  if (HasTool("vipsthumbnail")) {
-    fs::create_directories(root + "/vips");
-    pairs.push_back({"vipsthumbnail", xargs + "vipsthumbnail {} -s 120x120 -o " +
-                                          Quoted(root + "/vips/tn_%s.jpg[Q=85,strip]")});
-  }
-  if (HasTool("gm")) {
-    fs::create_directories(root + "/gm");
-    pairs.push_back(
-        {"gm convert -size 240x240", "export OMP_NUM_THREADS=1; " + xargs +
-                                         "gm convert -size 240x240 {} -auto-orient -thumbnail "
-                                         "120x120 -quality 85 -strip " +
-                                         Quoted(root + "/gm") + "/tn_{}"});
-  }
-  if (HasTool("djpeg"))
-    pairs.push_back({"djpeg -scale 1/8 (floor)", xargs + "djpeg -scale 1/8 -outfile /dev/null {}"});
-
-  constexpr int kRounds = 5;
   // A warm page cache for every contender alike.
   RunShell("cat " + Quoted(photos) + "/* > /dev/null");
-  std::printf(
-      "\n%d photos into 120 x 120, quality 85, %u cores (one process per photo for "
-      "the others), median of %d rounds:\n",
-      count, cores, kRounds);
-  // Rounds of every contender in turn, so that a change in the machine's load falls on all of
-  // them alike; each is judged by its median round.
-  std::vector<std::vector<double>> times(pairs.size());
-  std::vector<ChildRun> best(pairs.size());
-  for (int r = 0; r < kRounds; ++r) {
-    for (size_t k = 0; k < pairs.size(); ++k) {
-      const ChildRun run = RunShell(pairs[k].script + " >/dev/null 2>&1");
-      if (run.status != 0)
-        std::printf("  %s exited with %d\n", pairs[k].name, run.status);
-      times[k].push_back(run.seconds);
-      best[k].peakKb = std::max(best[k].peakKb, run.peakKb);
-    }
-  }
-  for (size_t k = 0; k < pairs.size(); ++k) {
-    std::sort(times[k].begin(), times[k].end());
-    best[k].seconds = times[k][times[k].size() / 2];
-  }
-  double fastestTool = 1e9;
-  double floor = 0;
-  for (size_t k = 1; k < pairs.size(); ++k) {
-    if (std::strncmp(pairs[k].name, "djpeg", 5) == 0)
-      floor = best[k].seconds;
-    else
-      fastestTool = std::min(fastestTool, best[k].seconds);
-  }
-  for (size_t k = 0; k < pairs.size(); ++k) {
-    std::printf("  %-26s %7.3f s  %7.1f images/s  %.2f x ORV\n", pairs[k].name, best[k].seconds,
-                count / best[k].seconds, best[k].seconds / best[0].seconds);
-  }
-  std::printf("  ORV peak resident size: %.1f MB\n", static_cast<double>(best[0].peakKb) / 1024);
-  if (fastestTool < 1e9)
-    std::printf("  ORV / fastest tool: %.2f (goal <= 1.0)\n", best[0].seconds / fastestTool);
-  if (floor > 0)
-    std::printf("  ORV / decode floor: %.2f (goal <= 1.3)\n", best[0].seconds / floor);
-  std::fflush(stdout);
 
-  if (vips_init(argv[0]) != 0)
-    return 1;
-  vips_cache_set_max(0);
-  const int rerun = RerunBench(root, rerunCount);
+  const std::vector<int> mask = MaskCores();
+  std::vector<std::vector<int>> coreSets;
+  if (mask.size() > 2)
+    coreSets.push_back({mask[0], mask[1]});
+  coreSets.push_back(mask);
+  const auto wanted = [&only](const std::string& title) {
+    return only.empty() || title.find(only) != std::string::npos;
+  };
+  for (const std::vector<int>& cores : coreSets) {
+    const std::string p = std::to_string(cores.size());
+    const std::string xargs =
+        "cd " + Quoted(photos) + " && xargs -a ../list.txt -P " + p + " -I{} ";
+    long orvPeak = 0;
+    for (const int side : {120, 400, 1600, 2560}) {
+      const std::string title = std::to_string(side) + " px";
+      if (!wanted(title))
+        continue;
+      const std::string out = root + "/out" + std::to_string(side);
+      fs::create_directories(out + "/floor");
+      const std::string size = std::to_string(side) + "x" + std::to_string(side);
+      const int m = EighthsFor(side, kPhotoWidth);
+      std::vector<Contender> contenders = {
+          {"orv-cli thumbs",
+           Quoted(cli) + " thumbs " + Quoted(photos) + " --out " + Quoted(out + "/orv") +
+               " --prefix tn_ --size " + size + " --quality 85 --force",
+           true},
+          {"djpeg -scale " + std::to_string(m) + "/8 | cjpeg",
+           xargs + "sh -c 'djpeg -scale " + std::to_string(m) + "/8 \"$1\" | cjpeg -quality 85 > " +
+               Quoted(out + "/floor") + "/\"$1\"' sh {}"},
+      };
+      const bool gm = side == 120 && HasTool("gm");
+      if (gm) {
+        fs::create_directories(out + "/gm");
+        const std::string hint = std::to_string(2 * side) + "x" + std::to_string(2 * side);
+        contenders.push_back({"gm convert -size " + hint,
+                              "export OMP_NUM_THREADS=1; " + xargs + "gm convert -size " + hint +
+                                  " {} -auto-orient -thumbnail " + size + " -quality 85 -strip " +
+                                  Quoted(out + "/gm") + "/tn_{}"});
+      }
+      const std::vector<double> t = Measure(contenders, cores, rounds, orvPeak);
+      std::printf("\n%d photos into %s, quality 85, %s cores (%s), median of %d rounds:\n", count,
+                  size.c_str(), p.c_str(), CoreList(cores).c_str(), rounds);
+      for (size_t k = 0; k < contenders.size(); ++k)
+        std::printf("  %-44s %7.3f s  %6.1f photos/s\n", contenders[k].name.c_str(), t[k],
+                    count / t[k]);
+      PrintRatio("ORV / decode + encode floor", t[0] / t[1], "<= 1.2");
+      if (gm)
+        PrintRatio("ORV / gm with its size hint", t[0] / t[2], "<= 0.85");
+    }
+    if (wanted("album")) {
+      const std::string out = root + "/album";
+      fs::create_directories(out + "/floor");
+      const std::string child = Quoted(Self()) + " --thumbs --album-child " + Quoted(photos) + " ";
+      const int m = EighthsFor(2560, kPhotoWidth);
+      const std::vector<Contender> contenders = {
+          {"ORV album set, one decode per photo", child + Quoted(out + "/one"), true},
+          {"ORV album set, one decode per output", child + Quoted(out + "/each") + " --separate",
+           true},
+          {"floor of its largest: djpeg -scale " + std::to_string(m) + "/8 | cjpeg",
+           xargs + "sh -c 'djpeg -scale " + std::to_string(m) + "/8 \"$1\" | cjpeg -quality 85 > " +
+               Quoted(out + "/floor") + "/\"$1\"' sh {}"},
+      };
+      const std::vector<double> t = Measure(contenders, cores, rounds, orvPeak);
+      std::printf(
+          "\n%d photos into the album set (120, 240, 1280, 2560 px and the facts), %s cores "
+          "(%s), median of %d rounds:\n",
+          count, p.c_str(), CoreList(cores).c_str(), rounds);
+      for (size_t k = 0; k < contenders.size(); ++k)
+        std::printf("  %-44s %7.3f s  %6.1f photos/s\n", contenders[k].name.c_str(), t[k],
+                    count / t[k]);
+      PrintRatio("one decode / one decode per output", t[0] / t[1], "<= 0.6");
+      PrintRatio("one decode / floor of the largest output", t[0] / t[2], "<= 1.3");
+    }
+    std::printf("  ORV's peak resident size on %s cores: %.1f MB\n", p.c_str(),
+                static_cast<double>(orvPeak) / 1024);
+    std::fflush(stdout);
+  }
+
+  if (wanted("rerun")) {
+    if (vips_init(argv[0]) != 0)
+      return 1;
+    RerunBench(root, rerunCount, std::max(rounds, 7), cli);
+  }
   std::error_code ec;
   if (keep)
-    std::printf("\nThe photos and thumbnails stay in %s\n", root.c_str());
+    std::printf("\nThe photos and images stay in %s\n", root.c_str());
   else
     fs::remove_all(root, ec);
-  vips_shutdown();
-  return rerun;
+  return 0;
 }

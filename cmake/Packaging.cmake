@@ -7,6 +7,13 @@ set(ORV_PACKAGE_MAINTAINER "The ORV developers <orv@example.org>"
 # gzip without a name or time stamp keeps the package the same from build to build.
 execute_process(COMMAND date -u -R -d "${ORV_RELEASE_DATE}"
                 OUTPUT_VARIABLE ORV_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE)
+# Every time stamp in the package is the release day's, so that two runs of cpack on one build
+# give the same bytes (a SOURCE_DATE_EPOCH of the packager's own wins).
+execute_process(COMMAND date -u +%s -d "${ORV_RELEASE_DATE}"
+                OUTPUT_VARIABLE ORV_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackOptions.cmake.in ${CMAKE_BINARY_DIR}/CPackOptions.cmake
+               @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackOptions.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog
                @ONLY)
 add_custom_command(
@@ -15,8 +22,13 @@ add_custom_command(
   DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog
   VERBATIM)
 add_custom_target(orv_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+# The licence is in copyright, where Debian looks for it, and nowhere else in the package.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The one text lintian takes for a misspelling is the Thumbnails File Editor's question, which
+# keeps the words it was designed with.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME orv)
 
 set(CPACK_PACKAGE_NAME "orv")
 set(CPACK_PACKAGE_VENDOR "The ORV developers")
@@ -43,8 +55,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORV_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Help, the first page and the folders open through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Help, the first page and the folders open through xdg-open; bash-completion loads the
+# completion of orv-cli.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 

@@ -25,20 +25,27 @@ std::string AsRead(std::string_view value) {
   return std::string(value.substr(0, 259));
 }
 
-void Check(std::string_view content, const orv::ProgramPaths& paths) {
-  const std::optional<std::string> written = orv::UpdateOptions(content, paths);
+orv::IniOptions Paths(std::string editor, std::string creator) {
+  orv::IniOptions options;
+  options.imageEditorPath = std::move(editor);
+  options.thumbnailCreatorPath = std::move(creator);
+  return options;
+}
+
+void Check(std::string_view content, const orv::IniOptions& paths) {
+  const orv::Result<std::string> written = orv::UpdateOptions(content, paths);
   if (!written)
     std::abort();
-  const orv::ProgramPaths expected{AsRead(paths.imageEditorPath),
-                                   AsRead(paths.thumbnailCreatorPath)};
+  const orv::IniOptions expected =
+      Paths(AsRead(paths.imageEditorPath), AsRead(paths.thumbnailCreatorPath));
   if (!(orv::ParseOptions(*written) == expected))
     std::abort();
   // Writing the same values again reads the same and, from the second write on, changes nothing.
   // (Only the second can differ: a value ending in a carriage return turns its line's LF end
   // into a CR LF end, which the next write keeps as it is.)
-  const std::optional<std::string> second = orv::UpdateOptions(*written, paths);
+  const orv::Result<std::string> second = orv::UpdateOptions(*written, paths);
   if (!second || !(orv::ParseOptions(*second) == expected) ||
-      orv::UpdateOptions(*second, paths) != second) {
+      orv::UpdateOptions(*second, paths).value_or("") != *second) {
     std::abort();
   }
 }
@@ -47,20 +54,20 @@ void Check(std::string_view content, const orv::ProgramPaths& paths) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  const orv::ProgramPaths read = orv::ParseOptions(content);
+  const orv::IniOptions read = orv::ParseOptions(content);
   if (read.imageEditorPath.size() > 259 || read.thumbnailCreatorPath.size() > 259)
     std::abort();
   Check(content, read);
 
   // New values as the Options dialog would hand them over: any bytes but a line feed.
-  orv::ProgramPaths fresh{"/usr/bin/" + std::string(content.substr(0, 40)), "/opt/x y"};
+  orv::IniOptions fresh = Paths("/usr/bin/" + std::string(content.substr(0, 40)), "/opt/x y");
   for (char& c : fresh.imageEditorPath) {
     if (c == '\n')
       c = '_';
   }
   Check(content, fresh);
   // A line feed would start a line of its own: such a value is refused.
-  if (orv::UpdateOptions(content, {"/a\n[Options]", ""}))
+  if (orv::UpdateOptions(content, Paths("/a\n[Options]", "")))
     std::abort();
   return 0;
 }

@@ -1,31 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing ORV need.
-#   scripts/install-deps.sh [--fuzz]
-# --fuzz adds the clang toolchain for the libFuzzer targets.
+# Installs the Debian packages that building, running and testing ORV need, without the
+# packages they only recommend.
+#   scripts/install-deps.sh [--run] [--fuzz]
+# --run installs only what building and running ORV need (scripts/run.sh); --fuzz adds the
+# clang toolchain for the libFuzzer targets.
 set -euo pipefail
 # Building and running: compiler, CMake, the libraries ORV links, the man-page and
-# completion tooling the build uses.
+# completion tooling the build uses, and xdg-open, through which ORV opens pages and help.
 packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev libjpeg-dev zlib1g-dev help2man
-  bash-completion)
+  bash-completion xdg-utils)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
 # metadata validators and packaging tools, the thumbnail tools the benchmark compares (the
 # browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), the URW fonts (families
 # the toolkit lists with their foundry, for the font chooser's tests), and ccache for
 # developers who build several trees.
-packages+=(clang-format libgtest-dev libgmock-dev googletest xvfb xauth
+tests=(clang-format libgtest-dev libgmock-dev googletest xvfb xauth
   chromium python3 python3-websocket desktop-file-utils appstream lintian mandoc
   shared-mime-info dpkg-dev file fakeroot libvips-tools graphicsmagick libjpeg-turbo-progs
   fonts-urw-base35 ccache)
+with_tests=1
 for arg in "$@"; do
   case "$arg" in
+  --run) with_tests=0 ;;
   --fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
   *)
-    echo "install-deps.sh: unknown option '$arg' (known: --fuzz)" >&2
+    echo "install-deps.sh: unknown option '$arg' (known: --run, --fuzz)" >&2
     exit 2
     ;;
   esac
 done
+[ "$with_tests" -eq 0 ] || packages+=("${tests[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -41,5 +46,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo_cmd=(sudo)
   fi
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

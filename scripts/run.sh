@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds ORV, builds the example gallery, then starts the desktop
-# application from the repository root (where help/ is found) on the example's settings.
+# Installs what building and running need, builds the two programs (no tests, no benchmark),
+# builds the example gallery, then starts the desktop application from the repository root
+# (where help/ is found) on the example's settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON
-cmake --build build -j "$(nproc)"
+scripts/install-deps.sh --run
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON \
+  -DBUILD_TESTING=OFF -DORV_BUILD_BENCH=OFF "${launcher[@]}"
+# The window needs only the two programs; the man pages and the rest come with a full build.
+cmake --build build -j "$(nproc)" --target orv orv-cli
 
 if [ -f examples/build-example.sh ]; then
   # The script makes the thumbnails of the example's photos with orv-cli thumbs, builds the

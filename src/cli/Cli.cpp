@@ -33,6 +33,30 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+const char* ValueKindName(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::File:
+      return "file";
+    case ValueKind::Directory:
+      return "dir";
+    case ValueKind::FileOfDir:
+      return "fileindir";
+    case ValueKind::Setting:
+      return "setting";
+    case ValueKind::Command:
+      return "command";
+    case ValueKind::Text:
+      break;
+  }
+  return "text";
+}
+
+CLI::Validator Completes(ValueKind kind) {
+  // No description, so the help shows nothing of it.
+  return CLI::Validator([](std::string&) { return std::string(); }, "",
+                        std::string("completes:") + ValueKindName(kind));
+}
+
 bool IsCommand(const CLI::App& app, const std::string& name) {
   for (const CLI::App* sub : app.get_subcommands({})) {
     if (sub->get_name() == name)

@@ -10,7 +10,8 @@
 
 namespace CLI {
 class App;
-}
+class Validator;
+}  // namespace CLI
 
 namespace orv::cli {
 
@@ -46,6 +47,20 @@ bool IsCommand(const CLI::App& app, const std::string& name);
 // "orv-cli: unknown command 'NAME'" with the closest command when one is close; the usage
 // exit status.
 int UnknownCommand(const CLI::App& app, const std::string& name, std::ostream& err);
+
+// What the value of an option or operand is, for the shell completion made from this
+// description: a file or folder, a file of the command's DIR, a setting's NAME=, a command, or
+// text of the user's own (nothing is offered). An option or operand that says nothing is
+// completed by its name or type name (...DIR a folder, ...FILE and OUT a file, NAME=VALUE a
+// setting, {a,b} one of those words), else as the shell completes any word.
+enum class ValueKind { File, Directory, FileOfDir, Setting, Command, Text };
+inline constexpr ValueKind kValueKinds[] = {ValueKind::File,      ValueKind::Directory,
+                                            ValueKind::FileOfDir, ValueKind::Setting,
+                                            ValueKind::Command,   ValueKind::Text};
+// "file", "dir", "fileindir", "setting", "command", "text": the completion's own words.
+const char* ValueKindName(ValueKind kind);
+// A check that passes every value and says `kind` to the completion: option->check(Completes(...)).
+CLI::Validator Completes(ValueKind kind);
 
 // Each subcommand registers itself; its callback sets context.exitCode.
 void AddBuildCommand(CLI::App& app, CliContext& context);

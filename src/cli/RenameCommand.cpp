@@ -298,15 +298,19 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
       "rename",
       "Rename files of DIR into a numbered series (the named FILEs in the order given, else "
       "every file in --sort order); an existing file is never replaced");
-  rename->add_option("DIR", given->dir, "Directory holding the files");
-  rename->add_option("FILE", given->files, "Bare names of files of DIR, in the order to number");
+  rename->add_option("DIR", given->dir, "Directory holding the files")
+      ->check(Completes(ValueKind::Directory));
+  rename->add_option("FILE", given->files, "Bare names of files of DIR, in the order to number")
+      ->check(Completes(ValueKind::FileOfDir));
   CLI::Option* newName =
       rename->add_option("--new-name", given->newName, "New file name before or after the number")
-          ->type_name("NAME");
+          ->type_name("NAME")
+          ->check(Completes(ValueKind::Text));
   CLI::Option* keep = rename->add_flag("--keep-name", given->keepName, "Keep each file's own name");
   newName->excludes(keep);
   rename->add_option("--start", given->start, "Number of the first file (empty: 1)")
-      ->type_name("NUMBER");
+      ->type_name("NUMBER")
+      ->check(Completes(ValueKind::Text));
   rename->add_option("--at", given->at, "Where the number goes (default end)")
       ->type_name("WHERE")
       ->check(CLI::IsMember({"end", "beginning"}));

@@ -21,7 +21,8 @@ void AddSaveCommand(CLI::App& app, CliContext& context) {
   save->add_option("OUT", options->outFile,
                    "File to write: a config file for a name ending in .orv, otherwise a settings "
                    "text; - writes a config file to standard output")
-      ->required();
+      ->required()
+      ->check(Completes(ValueKind::File));
   AddSettingsOptions(*save, options->source);
   save->footer(
       "A config file is written exactly as the desktop application's Save Config writes\n"

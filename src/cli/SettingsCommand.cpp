@@ -14,7 +14,8 @@ namespace {
 void AddHelpCommand(CLI::App& app, CliContext& context) {
   auto name = std::make_shared<std::string>();
   CLI::App* help = app.add_subcommand("help", "Show the help of a subcommand");
-  help->add_option("SUBCOMMAND", *name, "A subcommand; without one, the overview");
+  help->add_option("SUBCOMMAND", *name, "A subcommand; without one, the overview")
+      ->check(Completes(ValueKind::Command));
   help->callback([name, &app, &context] {
     if (name->empty()) {
       context.out << Overview(app);

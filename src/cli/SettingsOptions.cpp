@@ -18,11 +18,13 @@ void AddSettingsOptions(CLI::App& command, SettingsSource& source) {
                   "Settings to load after the defaults, before any --set: a config file (.orv) "
                   "or a settings text (any other name, as orv-cli settings prints it); - reads "
                   "either from standard input")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(Completes(ValueKind::File));
   command
       .add_option("--set", source.sets,
                   "NAME=VALUE: set one setting (repeatable, applied in order)")
       ->type_name("NAME=VALUE")
+      ->check(Completes(ValueKind::Setting))
       ->expected(1)
       ->allow_extra_args(false)
       ->take_all();

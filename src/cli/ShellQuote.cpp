@@ -200,6 +200,24 @@ void AppendShellQuoted(std::string& out, std::string_view name, size_t plainPref
   out += ShellQuote(name);
 }
 
+void AppendPathPair(std::string& out, std::string_view from, std::string_view to, PairStyle style,
+                    size_t plainPrefix) {
+  switch (style) {
+    case PairStyle::Quoted:
+      AppendShellQuoted(out, from, plainPrefix);
+      out += " -> ";
+      AppendShellQuoted(out, to, plainPrefix);
+      out += '\n';
+      break;
+    case PairStyle::NulEnded:
+      out.append(from).push_back('\0');
+      out.append(to).push_back('\0');
+      break;
+    case PairStyle::None:
+      break;
+  }
+}
+
 std::string ShellQuote(std::string_view name) {
   if (name.empty())
     return "''";

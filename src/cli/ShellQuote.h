@@ -19,4 +19,11 @@ bool IsPlainName(std::string_view name);
 // plain name (the folder of many paths, checked once), so only the rest is looked at.
 void AppendShellQuoted(std::string& out, std::string_view name, size_t plainPrefix = 0);
 
+// How a command prints each path it works on with the path it becomes: "FROM -> TO" with each
+// quoted for the shell where it needs it, "FROM\0TO\0" for scripts (-0), or nothing (-q).
+enum class PairStyle { Quoted, NulEnded, None };
+// The pair's line, appended to `out`; `plainPrefix` as for AppendShellQuoted.
+void AppendPathPair(std::string& out, std::string_view from, std::string_view to, PairStyle style,
+                    size_t plainPrefix = 0);
+
 }  // namespace orv::cli

@@ -5,12 +5,15 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <ostream>
 
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
+#include "cli/ShellQuote.h"
 #include "core/imaging/ThumbnailJob.h"
 #include "core/platform/Strings.h"
 
@@ -27,6 +30,8 @@ struct ThumbsOptionsGiven {
   int jobs = 0;
   bool force = false;
   bool dryRun = false;
+  bool null = false;
+  bool quiet = false;
   SettingsSource source;
 };
 
@@ -49,20 +54,46 @@ std::optional<ImageSize> ParseSize(const std::string& text) {
   return ImageSize{Atoi(w), Atoi(h)};
 }
 
-// Failures go to the error stream as they happen. On a terminal a one-line display of the
-// count, the share done, the failures and the rate is redrawn a few times a second, and
-// cleared before anything else is written there.
+// How the progress is shown on the error stream: not at all (it is no terminal, or -q), as one
+// line redrawn in place, or, on a terminal that cannot move its cursor (TERM unset or dumb), as
+// a plain line at every tenth of the run.
+enum class ProgressStyle { None, Redrawn, Lines };
+
+ProgressStyle ProgressStyleFor(const CliContext& context, bool quiet) {
+  if (quiet || &context.err != &std::cerr || ::isatty(STDERR_FILENO) != 1)
+    return ProgressStyle::None;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0)
+    return ProgressStyle::Lines;
+  return ProgressStyle::Redrawn;
+}
+
+// Failures go to the error stream as they happen, the photo's name quoted as rename quotes
+// names. The redrawn display of the count, the share done, the failures and the rate changes a
+// few times a second and is cleared before anything else is written there.
 class ProgressPrinter : public ThumbnailObserver {
  public:
-  ProgressPrinter(std::ostream& err, bool terminal) : err_(err), terminal_(terminal) {}
+  ProgressPrinter(std::ostream& err, ProgressStyle style) : err_(err), style_(style) {}
 
   void RunStarted(const ThumbnailPlan&) override { start_ = Clock::now(); }
   void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure) override {
     if (failure != nullptr) {
       Clear();
-      err_ << "orv-cli: thumbs: " << failure->photoName << ": " << failure->reason << "\n";
+      err_ << "orv-cli: thumbs: " << ShellQuote(failure->photoName) << ": " << failure->reason
+           << "\n";
     }
-    if (!terminal_)
+    if (style_ == ProgressStyle::Lines) {
+      const size_t tenths = progress.toMake == 0 ? 10 : progress.done * 10 / progress.toMake;
+      if (tenths > tenthsShown_) {
+        tenthsShown_ = tenths;
+        err_ << progress.done << "/" << progress.toMake << " "
+             << (progress.toMake == 0 ? 100 : progress.done * 100 / progress.toMake) << "%  "
+             << progress.failed << " failed\n"
+             << std::flush;
+      }
+      return;
+    }
+    if (style_ != ProgressStyle::Redrawn)
       return;
     const Clock::time_point now = Clock::now();
     if (progress.done != progress.toMake && now - shown_ < std::chrono::milliseconds(250) &&
@@ -90,7 +121,8 @@ class ProgressPrinter : public ThumbnailObserver {
   }
 
   std::ostream& err_;
-  bool terminal_;
+  ProgressStyle style_;
+  size_t tenthsShown_ = 0;
   bool drawn_ = false;
   Clock::time_point start_;
   Clock::time_point shown_;
@@ -128,24 +160,33 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
     context.err << "orv-cli: thumbs: " << plan.reason() << "\n";
     return kExitFailed;
   }
+  const PairStyle style = given.quiet  ? PairStyle::None
+                          : given.null ? PairStyle::NulEnded
+                                       : PairStyle::Quoted;
   if (given.dryRun) {
+    std::string text;
     for (const PlannedThumbnail& photo : plan->photos) {
       if (!photo.upToDate)
-        context.out << photo.photoPath << " -> " << photo.thumbPath << "\n";
+        AppendPathPair(text, photo.photoPath, photo.thumbPath, style);
     }
-    context.out << plan->toMake << " thumbnails to make, " << plan->upToDate << " up to date.\n";
+    // A script that reads NUL-ended names wants nothing else on the stream.
+    if (style == PairStyle::Quoted) {
+      text += Counted(plan->toMake, "thumbnail", "thumbnails") + " to make, " +
+              std::to_string(plan->upToDate) + " up to date.\n";
+    }
+    context.out << text;
     return kExitOk;
   }
 
-  const bool terminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-  ProgressPrinter printer(context.err, terminal);
+  ProgressPrinter printer(context.err, ProgressStyleFor(context, given.quiet));
   const std::atomic<bool> neverStop{false};
   const ThumbnailResult result = RunThumbnails(params, *plan, printer, neverStop);
   if (!result.error.empty()) {
     context.err << "orv-cli: thumbs: " << result.error << "\n";
     return kExitFailed;
   }
-  context.out << ThumbnailSummary(result) << "\n";
+  if (!given.quiet)
+    context.out << ThumbnailSummary(result) << "\n";
   return result.failed > 0 ? kExitFailed : kExitOk;
 }
 
@@ -157,14 +198,23 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
       "thumbs",
       "Make the thumbnails of the photos in PHOTOS_DIR (.jpg, .jpeg and .gif files), each named "
       "prefix + the photo's name, fitted inside a box with the aspect kept");
-  thumbs->add_option("PHOTOS_DIR", given->photosDir, "Folder holding the photos")->required();
+  thumbs->add_option("PHOTOS_DIR", given->photosDir, "Folder holding the photos")
+      ->required()
+      ->check(Completes(ValueKind::Directory));
   CLI::Option* out =
-      thumbs->add_option("--out", given->out, "Thumbnails folder, made when missing (thumbDir)");
+      thumbs->add_option("--out", given->out, "Thumbnails folder, made when missing (thumbDir)")
+          ->type_name("DIR")
+          ->check(Completes(ValueKind::Directory));
   CLI::Option* prefix =
-      thumbs->add_option("--prefix", given->prefix, "Put before each photo's name (thumbPrefix)");
+      thumbs->add_option("--prefix", given->prefix, "Put before each photo's name (thumbPrefix)")
+          ->type_name("PREFIX")
+          ->check(Completes(ValueKind::Text));
   CLI::Option* size =
-      thumbs->add_option("--size", given->size,
-                         "Largest WIDTHxHEIGHT of a thumbnail (cellWidth x cellHeight, 120x120)");
+      thumbs
+          ->add_option("--size", given->size,
+                       "Largest WIDTHxHEIGHT of a thumbnail (cellWidth x cellHeight, 120x120)")
+          ->type_name("WxH")
+          ->check(Completes(ValueKind::Text));
   thumbs->add_option("--quality", given->quality, "JPEG quality (default 85)")
       ->check(CLI::Range(1, 100));
   thumbs->add_option("--jobs", given->jobs, "Photos made at once (default: one per core)")
@@ -172,6 +222,10 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
   thumbs->add_flag("--force", given->force, "Make every thumbnail again, also when up to date");
   thumbs->add_flag("--dry-run", given->dryRun,
                    "Print PHOTO -> THUMBNAIL for each to make; make none");
+  thumbs->add_flag("-0,--null", given->null,
+                   "With --dry-run, print PHOTO and THUMBNAIL each followed by a NUL byte, "
+                   "unquoted, and no count");
+  thumbs->add_flag("-q,--quiet", given->quiet, "Print nothing but errors");
   AddSettingsOptions(*thumbs, given->source);
   thumbs->footer(
       "--out, --prefix and --size default to the settings' thumbDir, thumbPrefix and cell width\n"
@@ -182,7 +236,9 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
       "refused. JPEG thumbnails are JPEG, GIF thumbnails GIF (the first frame), upright, in\n"
       "sRGB and without metadata.\n\n"
       "A photo that cannot be read is named on stderr with the reason and the run goes on; on\n"
-      "a terminal stderr shows the progress. The last line reads:\n"
+      "a terminal stderr shows the progress, redrawn on one line, or a plain line at every\n"
+      "tenth of the run where the terminal cannot move its cursor (TERM unset or dumb). Names\n"
+      "print quoted as rename quotes them; -q prints nothing but errors. The last line reads:\n"
       "  N thumbnails made, M up to date, K failed.\n"
       "Exit status 0, 1 when any photo failed, 2 for a usage error.\n\n"
       "Examples:\n"

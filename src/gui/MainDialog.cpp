@@ -83,9 +83,7 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
   // A config file dragged onto the window opens as Open Config opens a chosen one.
   AcceptFileDrops(this, IsSettingsFileName,
                   [this](const std::string& path) { OpenConfigFile(path); });
-  const ProgramPaths paths = ReadOptions(iniPath_);
-  imageEditorPath_ = paths.imageEditorPath;
-  thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
+  options_ = ReadOptions(iniPath_);
 }
 
 MainDialog::~MainDialog() {
@@ -385,18 +383,19 @@ void MainDialog::SaveConfig() {
 }
 
 void MainDialog::Options() {
-  OptionsDialog dialog(shell_, imageEditorPath_, thumbnailCreatorPath_, this);
+  OptionsDialog dialog(shell_, options_.imageEditorPath, options_.thumbnailCreatorPath, this);
   if (runDialog_(dialog) != QDialog::Accepted)
     return;
-  const ProgramPaths paths{dialog.editorPath(), dialog.creatorPath()};
+  IniOptions chosen = options_;
+  chosen.imageEditorPath = dialog.editorPath();
+  chosen.thumbnailCreatorPath = dialog.creatorPath();
   // The new paths hold for this run even when they could not be kept for the next.
-  if (const Status written = WriteOptions(iniPath_, paths); !written) {
+  if (const Status written = WriteOptions(iniPath_, chosen); !written) {
     messages_.Error(WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_,
                                      written.reason()),
                     "Error", MessageIcon::Error);
   }
-  imageEditorPath_ = paths.imageEditorPath;
-  thumbnailCreatorPath_ = paths.thumbnailCreatorPath;
+  options_ = std::move(chosen);
 }
 
 void MainDialog::BatchRename() {
@@ -405,21 +404,21 @@ void MainDialog::BatchRename() {
 }
 
 void MainDialog::ThumbnailCreator() {
-  if (thumbnailCreatorPath_.empty()) {
+  if (options_.thumbnailCreatorPath.empty()) {
     messages_.Error("You must select a thumbnail creator in the options menu.");
     Options();
     return;
   }
-  StartTool("thumbnail creator", thumbnailCreatorPath_);
+  StartTool("thumbnail creator", options_.thumbnailCreatorPath);
 }
 
 void MainDialog::ImageEditor() {
-  if (imageEditorPath_.empty()) {
+  if (options_.imageEditorPath.empty()) {
     messages_.Error("You must select an image editor in the options menu.");
     Options();
     return;
   }
-  StartTool("image editor", imageEditorPath_);
+  StartTool("image editor", options_.imageEditorPath);
 }
 
 void MainDialog::StartTool(const char* tool, const std::string& program) {

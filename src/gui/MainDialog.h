@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/generator/GalleryBuild.h"
+#include "core/options/IniFile.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/Messages.h"
 #include "core/settings/Settings.h"
@@ -91,8 +92,8 @@ class MainDialog : public QDialog {
   const RunState& runState() const { return runState_; }
   const std::string& configPath() const { return configPath_; }
   const std::string& iniPath() const { return iniPath_; }
-  const std::string& imageEditorPath() const { return imageEditorPath_; }
-  const std::string& thumbnailCreatorPath() const { return thumbnailCreatorPath_; }
+  const std::string& imageEditorPath() const { return options_.imageEditorPath; }
+  const std::string& thumbnailCreatorPath() const { return options_.thumbnailCreatorPath; }
 
   PathsPage* pathsPage() const { return pathsPage_; }
   PageSetupPage* pageSetupPage() const { return pageSetupPage_; }
@@ -136,8 +137,7 @@ class MainDialog : public QDialog {
   std::vector<std::string> installedHelpPages_;
   // The first page of the gallery built last; empty before a build.
   std::string builtFirstPage_;
-  std::string imageEditorPath_;
-  std::string thumbnailCreatorPath_;
+  IniOptions options_;  // what orv.ini keeps: the two program paths, among others
 
   QMenuBar* menuBar_ = nullptr;
   QTabWidget* tabs_ = nullptr;

@@ -43,50 +43,87 @@ TEST(Docs, ManPagesLintClean) {
       Capture(std::string("mandoc -T utf8 '") + ORV_CLI_MAN_PAGE + "' | sed 's/.\\x08//g'");
   EXPECT_EQ(status, 0);
   for (const char* word : {"orv-cli build", "orv-cli rename", "--null", "--quiet", "--config FILE",
-                           "EXIT STATUS", "EXAMPLES", "orv-cli save - --config -"})
+                           "EXIT STATUS", "EXAMPLES", "orv-cli save - --config -", "ENVIRONMENT",
+                           "XDG_STATE_HOME", "XDG_CONFIG_HOME", "TERM", "NO_COLOR"})
     EXPECT_NE(text.find(word), std::string::npos) << word;
+  if (!std::string(ORV_MAN_PAGE).empty()) {
+    const auto [shown, desktop] =
+        Capture(std::string("mandoc -T utf8 '") + ORV_MAN_PAGE + "' | sed 's/.\\x08//g'");
+    EXPECT_EQ(shown, 0);
+    for (const char* word : {"ENVIRONMENT", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+      EXPECT_NE(desktop.find(word), std::string::npos) << word;
+  }
 }
 
-TEST(Docs, BashCompletesCommandsOptionsAndSettings) {
+// Each case runs twice: with bash-completion's helpers loaded, as an interactive shell has
+// them, and without.
+TEST(Docs, BashCompletesCommandsOptionsSettingsFilesAndFolders) {
   test::TempDir dir;
   dir.Write("holiday.orv", "");
   dir.Write("photos/a.jpg", "");
+  dir.Write("my photos/b.jpg", "");
+  dir.Write("rn/x.jpg", "");
+  dir.Write("rn/xy.png", "");
+  dir.MakeDir("rn/xdir");
+  dir.Write("x-here.txt", "");
   struct Case {
-    std::string words;  // the command line so far; the last word is being completed
-    std::string replies;
+    std::string words;       // the command line so far; the last word is being completed
+    std::string replies;     // sorted
+    bool onlyThese = false;  // bash's own completion must not follow an empty reply
   };
   const Case cases[] = {
-      {"orv-cli ''", "build settings help save rename thumbs"},
-      {"orv-cli re", "rename"},
+      {"orv-cli ''", "build help rename save settings thumbs", true},
+      {"orv-cli re", "rename", true},
       {"orv-cli --v", "--version"},
-      {"orv-cli build --", "--help --config --set --open"},
-      {"orv-cli build --set imageR", "imageRows="},
+      {"orv-cli build --", "--config --help --open --set", true},
+      {"orv-cli build --set imageR", "imageRows=", true},
       {"orv-cli settings --set imageRows = 3 --set page",
-       "pageTitle= pageBgColour= pageLinksAbove= "
-       "pageLinksBelow="},
-      {"orv-cli build --set imageRows = ''", ""},
-      {"orv-cli rename photos --at b", "beginning"},
-      {"orv-cli rename photos --sort ''", "name date size"},
+       "pageBgColour= pageLinksAbove= pageLinksBelow= pageTitle=", true},
+      {"orv-cli build --set imageRows = ''", "", true},
+      {"orv-cli rename photos --at b", "beginning", true},
+      {"orv-cli rename photos --sort ''", "date name size", true},
       {"orv-cli rename ph", "photos"},
-      {"orv-cli thumbs photos --p", "--prefix"},
+      {"orv-cli thumbs pho", "photos"},
+      {"orv-cli thumbs photos --out ''", "my photos photos rn"},
+      {"orv-cli thumbs photos --p", "--prefix", true},
+      {"orv-cli thumbs photos --size ''", "", true},
+      {"orv-cli thumbs photos --quality ''", "", true},
+      // The files of DIR, as rename takes them, not those of the working folder.
+      {"orv-cli rename rn x", "x.jpg xy.png", true},
+      {"orv-cli rename \"'my photos'\" --new-name a ''", "b.jpg", true},
+      {"orv-cli rename rn --new-name ''", "", true},
       {"orv-cli save --set imageRows = 3 hol", "holiday.orv"},
       {"orv-cli build --config hol", "holiday.orv"},
-      {"orv-cli help s", "settings save"},
+      {"orv-cli help s", "save settings", true},
+      // No word ORV knows: the shell completes it as any other.
+      {"orv-cli rename rn --undo ''", ""},
       {"orv-cli bogus ''", ""},
   };
-  std::string script = "cd '" + dir.path() + "' && source '" ORV_CLI_COMPLETION "'\n";
-  script +=
-      "c() { COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=(); "
-      "_orv_cli; echo \"${COMPREPLY[*]}\"; }\n";
-  std::string expected;
+  std::string script =
+      "cd '" + dir.path() +
+      "'\n"
+      "compopt() { OPTS+=\" $*\"; }\n"
+      "c() {\n"
+      "  COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=(); OPTS=''\n"
+      "  _orv_cli\n"
+      "  printf '%s' \"$(printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort | paste -sd' ')\"\n"
+      "  [[ $OPTS == *'+o default'* ]] && printf ' (only these)'\n"
+      "  echo\n"
+      "}\n";
+  std::string calls, expected;
   for (const Case& c : cases) {
-    script += "c " + c.words + "\n";
-    expected += c.replies + "\n";
+    calls += "c " + c.words + "\n";
+    expected += c.replies + (c.onlyThese ? " (only these)" : "") + "\n";
   }
+  const std::string helpers = "/usr/share/bash-completion/bash_completion";
+  ASSERT_TRUE(PathExists(helpers)) << "bash-completion is not installed";
+  script += "source '" ORV_CLI_COMPLETION "'\n" + calls + "complete -p orv-cli\n";
+  script += "source '" + helpers + "'\ndeclare -F _filedir >/dev/null || echo 'no _filedir'\n";
+  script += "source '" ORV_CLI_COMPLETION "'\n" + calls;
   dir.Write("complete.sh", script);
   const auto [status, output] = Capture("bash --norc '" + dir / "complete.sh" + "'");
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(output, expected);
+  EXPECT_EQ(output, expected + "complete -o default -F _orv_cli orv-cli\n" + expected);
 }
 
 }  // namespace

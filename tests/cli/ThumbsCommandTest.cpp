@@ -115,6 +115,54 @@ TEST_F(ThumbsCommandTest, TheProgramKeepsFailuresOnStderrAndTheSummaryOnStdout) 
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// Names print as rename prints them: quoted for the shell where they need it, NUL-ended and
+// raw with -0, not at all with -q; a failure's name is quoted too.
+TEST_F(ThumbsCommandTest, PrintsOddNamesSoThatAScriptCanReadThem) {
+  std::filesystem::remove(photos + "/b.jpg");
+  std::filesystem::rename(photos + "/a.jpg", photos + "/line\nbreak.jpg");
+  const std::vector<std::string> args = {"thumbs", photos, "--out", thumbs, "--prefix", "tn_"};
+  const auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), extra.begin(), extra.end());
+    return RunCliCaptured(all);
+  };
+  test::CliRun run = with({"--dry-run"});
+  EXPECT_EQ(run.out, "'" + photos + "/line'$'\\n''break.jpg' -> '" + thumbs +
+                         "/tn_line'$'\\n''break.jpg'\n1 thumbnail to make, 0 up to date.\n");
+  run = with({"--dry-run", "-0"});
+  EXPECT_EQ(run.out, photos + "/line\nbreak.jpg" + std::string(1, '\0') + thumbs +
+                         "/tn_line\nbreak.jpg" + std::string(1, '\0'));
+  EXPECT_EQ(with({"--dry-run", "-q"}).out, "");
+
+  dir.Write("photos/it's broken.jpg", "not a photo at all");
+  run = with({"-q"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("orv-cli: thumbs: \"it's broken.jpg\": ", 0), 0u) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(thumbs + "/tn_line\nbreak.jpg"));
+}
+
+// On a terminal the progress is redrawn in place; one that cannot move its cursor gets a plain
+// line at every tenth of the run. The real program on a pseudo-terminal, its stdout elsewhere.
+TEST_F(ThumbsCommandTest, ProgressSuitsTheTerminal) {
+  const auto progress = [&](const std::string& term) {
+    const std::string command = "TERM=" + term + " script -qec \"" + ORV_CLI_PATH + " thumbs '" +
+                                photos + "' --out '" + thumbs + "' --prefix tn_ --force > '" +
+                                dir / "out.txt" + "'\" /dev/null > '" + dir / "tty.txt" + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(test::TempDir::Read(dir / "out.txt"), "2 thumbnails made, 0 up to date, 0 failed.\n");
+    std::string shown = test::TempDir::Read(dir / "tty.txt");
+    std::erase(shown, '\r');  // the terminal's own line ends
+    return shown;
+  };
+  EXPECT_EQ(progress("dumb"), "1/2 50%  0 failed\n2/2 100%  0 failed\n");
+  EXPECT_EQ(progress(""), "1/2 50%  0 failed\n2/2 100%  0 failed\n");
+  const std::string redrawn = progress("xterm");
+  EXPECT_NE(redrawn.find("2/2 100%  0 failed"), std::string::npos) << redrawn;
+  EXPECT_TRUE(redrawn.ends_with("\x1b[K")) << redrawn;
+  EXPECT_EQ(redrawn.find('\n'), std::string::npos) << redrawn;
+}
+
 // A photo this user may not read is one more failure, with the system's reason.
 TEST_F(ThumbsCommandTest, APhotoThatMayNotBeReadIsReported) {
   test::WritePhoto(photos + "/locked.jpg", {400, 300});

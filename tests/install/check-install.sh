@@ -1,18 +1,19 @@
 #!/bin/sh
-# Installs the build into a fresh prefix and checks what the desktop finds there: every file in
-# its place, the .orv type known to the MIME database, and programs that run from the prefix.
+# Installs the build, stripped as the README says, into a fresh prefix and checks what the
+# desktop finds there: every file in its place, programs without symbols or the compilers'
+# notes, the .orv type known to the MIME database, and programs that run from the prefix.
 #   check-install.sh BUILD_DIR APP_ID MIME_TYPE VERSION
 set -eu
 build=$1 id=$2 mime=$3 version=$4
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
 status=0
 for f in bin/orv bin/orv-cli \
   "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
   "share/mime/packages/$id.xml" "share/icons/hicolor/scalable/apps/$id.svg" \
-  share/doc/orv/LICENSE share/doc/orv/copyright share/doc/orv/changelog.gz \
+  share/doc/orv/copyright share/doc/orv/changelog.gz \
   share/doc/orv/help/contents.htm share/man/man1/orv.1.gz share/man/man1/orv-cli.1.gz \
   share/bash-completion/completions/orv-cli; do
   [ -f "$prefix/$f" ] || { echo "missing: $f"; status=1; }
@@ -23,6 +24,16 @@ for size in 16 32 48 64 128 256; do
     echo "not a ${size}x$size PNG: $icon"
     status=1
   fi
+done
+
+for program in orv orv-cli; do
+  sections=$(readelf -S -W "$prefix/bin/$program")
+  for section in .symtab .debug_info .comment; do
+    if printf '%s\n' "$sections" | grep -q " $section "; then
+      echo "bin/$program keeps its $section section"
+      status=1
+    fi
+  done
 done
 
 # A file manager asks the MIME database what a file is.

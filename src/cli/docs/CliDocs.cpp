@@ -205,30 +205,41 @@ int WriteManPage(const std::string& path, const std::string& date, const std::st
   return 0;
 }
 
-// What the word after an option or in a positional place can be: from a positional's name, or
-// an option's type name.
-std::string ValueKind(const CLI::Option& option) {
-  if (option.get_positional()) {
-    const std::string name = option.get_name(true);
-    if (name == "DIR")
-      return "dir";
-    if (name == "SUBCOMMAND")
-      return "command";
-    return name == "FILE" || name == "OUT" ? "file" : "none";
+// How the word after an option, or in an operand's place, is completed: the kind the option
+// says (Completes), else one read from its name or type name, else "default", the shell's own
+// completion of any word.
+std::string CompletionOf(CLI::Option& option) {
+  for (const ValueKind kind : kValueKinds) {
+    try {
+      option.get_validator(std::string("completes:") + ValueKindName(kind));
+      return ValueKindName(kind);
+    } catch (const CLI::OptionNotFound&) {
+    }
   }
   const std::string type = option.get_type_name();
-  if (type.starts_with("FILE"))
-    return "file";
-  if (type.starts_with("DIR"))
-    return "dir";
-  if (type.starts_with("NAME=VALUE"))
-    return "setting";
   const size_t open = type.find('{');
-  const size_t close = type.find('}');
-  if (open != std::string::npos && close != std::string::npos && close > open) {
+  const size_t close = type.find('}', open);
+  if (open != std::string::npos && close != std::string::npos)
     return "words:" + type.substr(open + 1, close - open - 1);
+  const std::string name = option.get_positional() ? option.get_name(true) : type;
+  if (name.ends_with("DIR"))
+    return "dir";
+  if (name.ends_with("FILE") || name == "OUT")
+    return "file";
+  if (name.starts_with("NAME=VALUE"))
+    return "setting";
+  for (const char* number : {"INT", "UINT", "FLOAT", "NUMBER", "N"}) {
+    if (type == number || type.starts_with(std::string(number) + ":"))
+      return "text";
   }
-  return "none";
+  return "default";
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words)
+    text += (text.empty() ? "" : " ") + word;
+  return text;
 }
 
 int WriteCompletion(const std::string& path) {
@@ -238,42 +249,86 @@ int WriteCompletion(const std::string& path) {
   CLI::App app;
   DescribeCommands(app, context);
 
-  std::string commands, settings;
+  std::vector<std::string> commands, settings, topOptions;
   for (const CLI::App* command : app.get_subcommands({}))
-    commands += (commands.empty() ? "" : " ") + command->get_name();
+    commands.push_back(command->get_name());
   for (const SettingInfo& info : AllSettings())
-    settings += (settings.empty() ? "" : " ") + std::string(info.name) + "=";
-  std::string topOptions;
+    settings.push_back(std::string(info.name) + "=");
   for (const CLI::Option* option : app.get_options({})) {
     for (const std::string& name : Split(option->get_name(false, true), ","))
-      topOptions += " " + name;
+      topOptions.push_back(name);
   }
 
   std::ostringstream sh;
   sh << "# bash completion for orv-cli, made from its own description of its command line.\n"
+        "# Where a word is none of the kinds below, bash's own completion (-o default) runs.\n\n"
+        "# REPLY: $1 as the shell reads it, its quotes and backslashes taken off and a leading ~\n"
+        "# made the home folder; nothing in it is run.\n"
+        "_orv_cli_dequote() {\n"
+        "  local word=$1 c quote='' i\n"
+        "  REPLY=''\n"
+        "  for ((i = 0; i < ${#word}; i++)); do\n"
+        "    c=${word:i:1}\n"
+        "    if [[ $quote == \"'\" ]]; then\n"
+        "      [[ $c == \"'\" ]] && quote='' || REPLY+=$c\n"
+        "    elif [[ $c == '\\' ]]; then\n"
+        "      ((i++))\n"
+        "      REPLY+=${word:i:1}\n"
+        "    elif [[ $c == \"'\" || $c == '\"' ]]; then\n"
+        "      [[ $quote == \"$c\" ]] && quote='' || { [[ -z $quote ]] && quote=$c || REPLY+=$c; "
+        "}\n"
+        "    else\n"
+        "      REPLY+=$c\n"
+        "    fi\n"
+        "  done\n"
+        "  [[ $REPLY == '~' || $REPLY == '~/'* ]] && REPLY=$HOME${REPLY:1}\n"
+        "}\n\n"
         "_orv_cli_value() {\n"
-        "  # $1: what the word is, $2: the word so far\n"
+        "  # $1: what the word is, $2: the word so far, $3: the command's DIR (for fileindir)\n"
         "  case $1 in\n"
-        "  file)\n"
-        "    compopt -o filenames 2>/dev/null\n"
-        "    mapfile -t COMPREPLY < <(compgen -f -- \"$2\")\n"
+        "  file | dir)\n"
+        "    if declare -F _filedir >/dev/null; then\n"
+        "      # bash-completion's, which reads quotes, ~ and variables as the shell does\n"
+        "      local cur=$2\n"
+        "      if [[ $1 == dir ]]; then _filedir -d; else _filedir; fi\n"
+        "    else\n"
+        "      compopt -o filenames 2>/dev/null\n"
+        "      _orv_cli_dequote \"$2\"\n"
+        "      mapfile -t COMPREPLY < <(compgen \"-${1:0:1}\" -- \"$REPLY\")\n"
+        "    fi\n"
         "    ;;\n"
-        "  dir)\n"
-        "    compopt -o filenames 2>/dev/null\n"
-        "    mapfile -t COMPREPLY < <(compgen -d -- \"$2\")\n"
+        "  fileindir)\n"
+        "    # The names of the files of DIR, as the command takes them\n"
+        "    _orv_cli_dequote \"${3:-.}\"\n"
+        "    local folder=${REPLY%/} name\n"
+        "    _orv_cli_dequote \"$2\"\n"
+        "    COMPREPLY=()\n"
+        "    compopt -o filenames +o default 2>/dev/null\n"
+        "    while IFS= read -r name; do\n"
+        "      [[ -f $name ]] && COMPREPLY+=(\"${name#\"$folder\"/}\")\n"
+        "    done < <(compgen -f -- \"$folder/$REPLY\")\n"
         "    ;;\n"
         "  setting)\n"
-        "    compopt -o nospace 2>/dev/null\n"
+        "    compopt -o nospace +o default 2>/dev/null\n"
         "    mapfile -t COMPREPLY < <(compgen -W \""
-     << settings
+     << Joined(settings)
      << "\" -- \"$2\")\n"
         "    ;;\n"
-        "  command) mapfile -t COMPREPLY < <(compgen -W \""
-     << commands
-     << "\" -- \"$2\") ;;\n"
+        "  command)\n"
+        "    compopt +o default 2>/dev/null\n"
+        "    mapfile -t COMPREPLY < <(compgen -W \""
+     << Joined(commands)
+     << "\" -- \"$2\")\n"
+        "    ;;\n"
         "  words:*)\n"
+        "    compopt +o default 2>/dev/null\n"
         "    local words=${1#words:}\n"
         "    mapfile -t COMPREPLY < <(compgen -W \"${words//,/ }\" -- \"$2\")\n"
+        "    ;;\n"
+        "  text)\n"
+        "    # The user's own words: nothing to offer, not even file names\n"
+        "    compopt +o default 2>/dev/null\n"
+        "    COMPREPLY=()\n"
         "    ;;\n"
         "  *) COMPREPLY=() ;;\n"
         "  esac\n"
@@ -292,7 +347,7 @@ int WriteCompletion(const std::string& path) {
         "  if [[ -z $command ]]; then\n"
         "    if [[ $cur == -* ]]; then\n"
         "      mapfile -t COMPREPLY < <(compgen -W \""
-     << topOptions.substr(1)
+     << Joined(topOptions)
      << "\" -- \"$cur\")\n"
         "    else\n"
         "      _orv_cli_value command \"$cur\"\n"
@@ -301,35 +356,37 @@ int WriteCompletion(const std::string& path) {
         "  fi\n"
         "  local options='' valued=' ' positionals=()\n"
         "  case $command in\n";
-  for (const CLI::App* command : app.get_subcommands({})) {
-    std::string options, valued, positionals;
-    for (const CLI::Option* option : command->get_options({})) {
-      const std::string kind = ValueKind(*option);
+  for (CLI::App* command : app.get_subcommands({})) {
+    std::vector<std::string> options, positionals;
+    std::string valued;
+    for (CLI::Option* option : command->get_options({})) {
+      const std::string kind = CompletionOf(*option);
       if (option->get_positional()) {
-        positionals += " " + kind;
-        if (option->get_items_expected_max() > 1)
-          positionals += "...";
+        positionals.push_back(kind + (option->get_items_expected_max() > 1 ? "..." : ""));
         continue;
       }
       for (const std::string& name : Split(option->get_name(false, true), ",")) {
-        options += (options.empty() ? "" : " ") + name;
+        options.push_back(name);
         if (TakesValue(*option))
           valued += name + "=" + kind + " ";
       }
     }
     sh << "  " << command->get_name() << ")\n"
-       << "    options='" << options << "'\n"
+       << "    options='" << Joined(options) << "'\n"
        << "    valued=' " << valued << "'\n"
-       << "    positionals=(" << positionals.substr(positionals.empty() ? 0 : 1) << ")\n"
+       << "    positionals=(" << Joined(positionals) << ")\n"
        << "    ;;\n";
   }
   sh << "  *) return ;;\n"
         "  esac\n"
         "  # A value after NAME= is the user's own.\n"
-        "  [[ ${COMP_WORDS[COMP_CWORD - 1]} == = ]] && return\n"
+        "  if [[ ${COMP_WORDS[COMP_CWORD - 1]} == = ]]; then\n"
+        "    compopt +o default 2>/dev/null\n"
+        "    return\n"
+        "  fi\n"
         "  # Walk the words after the command: an option that takes a value takes the next word;\n"
-        "  # bash splits NAME=VALUE into three words.\n"
-        "  local place=0 expect=''\n"
+        "  # bash splits NAME=VALUE into three words. The operands are kept by place.\n"
+        "  local place=0 expect='' given=()\n"
         "  for ((i = i + 1; i < COMP_CWORD; i++)); do\n"
         "    word=${COMP_WORDS[i]}\n"
         "    if [[ $word == = ]]; then\n"
@@ -340,12 +397,21 @@ int WriteCompletion(const std::string& path) {
         "      kind=${valued#* \"$word\"=}\n"
         "      [[ $kind != \"$valued\" ]] && expect=${kind%% *}\n"
         "    else\n"
-        "      ((place++))\n"
+        "      given[place++]=$word\n"
+        "    fi\n"
+        "  done\n"
+        "  # The command's DIR, for the names of its files.\n"
+        "  local folder=''\n"
+        "  for ((i = 0; i < ${#positionals[@]}; i++)); do\n"
+        "    if [[ ${positionals[i]%...} == dir ]]; then\n"
+        "      folder=${given[i]:-}\n"
+        "      break\n"
         "    fi\n"
         "  done\n"
         "  if [[ -n $expect ]]; then\n"
-        "    _orv_cli_value \"$expect\" \"$cur\"\n"
+        "    _orv_cli_value \"$expect\" \"$cur\" \"$folder\"\n"
         "  elif [[ $cur == -* ]]; then\n"
+        "    compopt +o default 2>/dev/null\n"
         "    mapfile -t COMPREPLY < <(compgen -W \"$options\" -- \"$cur\")\n"
         "  else\n"
         "    kind=''\n"
@@ -354,10 +420,10 @@ int WriteCompletion(const std::string& path) {
         "    elif ((${#positionals[@]} > 0)) && [[ ${positionals[-1]} == *... ]]; then\n"
         "      kind=${positionals[-1]}\n"
         "    fi\n"
-        "    _orv_cli_value \"${kind%...}\" \"$cur\"\n"
+        "    _orv_cli_value \"${kind%...}\" \"$cur\" \"$folder\"\n"
         "  fi\n"
         "}\n"
-        "complete -F _orv_cli orv-cli\n";
+        "complete -o default -F _orv_cli orv-cli\n";
 
   std::ofstream out(path, std::ios::binary);
   out << sh.str();

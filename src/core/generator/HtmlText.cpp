@@ -27,8 +27,13 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 }  // namespace
 
-void AppendAddressPart(std::string& out, std::string_view name) {
+void AppendPercentEncoded(std::string& out, unsigned char c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  const char encoded[3] = {'%', kHex[c >> 4], kHex[c & 0x0F]};
+  out.append(encoded, 3);
+}
+
+void AppendAddressPart(std::string& out, std::string_view name) {
   size_t start = 0;
   size_t i = 0;
   while (i < name.size()) {
@@ -44,8 +49,7 @@ void AppendAddressPart(std::string& out, std::string_view name) {
       continue;
     }
     out.append(name.data() + start, i - start);
-    const char encoded[3] = {'%', kHex[c >> 4], kHex[c & 0x0F]};
-    out.append(encoded, 3);
+    AppendPercentEncoded(out, c);
     start = ++i;
   }
   out.append(name.data() + start, name.size() - start);

@@ -7,6 +7,8 @@
 
 namespace orv {
 
+// Appends the byte `c` as "%XX", in capital hexadecimal digits.
+void AppendPercentEncoded(std::string& out, unsigned char c);
 // Appends `name` with % # & " < > : \ | ? *, the bytes 0x01-0x1F and 0x7F, and every byte that is
 // not part of a valid UTF-8 sequence percent-encoded.
 void AppendAddressPart(std::string& out, std::string_view name);

@@ -1,5 +1,7 @@
 #include "core/generator/LinksTable.h"
 
+#include <algorithm>
+
 #include "core/generator/HtmlText.h"
 
 namespace orv {
@@ -24,6 +26,32 @@ class LineReader {
   std::string_view text_;
   size_t pos_ = 0;
 };
+
+// The address is written unquoted, as designed, so a blank, a tab, '"', '<', '>' or '`' inside
+// it would end the attribute or the tag, and the browser would cut the link: those bytes are
+// percent-encoded. Blanks and tabs before or after it end nothing, and an address the user put
+// in double quotes is a quoted value already: both stay as they stand, as does every other byte
+// and the line break that ends the address.
+void AppendLinkAddress(std::string& page, std::string_view address) {
+  const size_t end =
+      !address.empty() && address.back() == '\n' ? address.size() - 1 : address.size();
+  const std::string_view blanks = " \t";
+  const size_t first = std::min(address.substr(0, end).find_first_not_of(blanks), end);
+  const size_t last = address.substr(0, end).find_last_not_of(blanks) + 1;  // 0 when all blank
+  const std::string_view inside = address.substr(first, last > first ? last - first : 0);
+  page += address.substr(0, first);
+  if (inside.size() >= 2 && inside.front() == '"' && inside.back() == '"') {
+    page += inside;
+  } else {
+    for (const char c : inside) {
+      if (c == ' ' || c == '\t' || c == '"' || c == '<' || c == '>' || c == '`')
+        AppendPercentEncoded(page, static_cast<unsigned char>(c));
+      else
+        page += c;
+    }
+  }
+  page += address.substr(first + inside.size());
+}
 
 }  // namespace
 
@@ -75,7 +103,7 @@ void AppendLinksTable(std::string& page, std::string_view fileBytes,
     }
     // The address keeps its line break, which thus stands before the ">".
     page += ">\n<a href= ";
-    page += address;
+    AppendLinkAddress(page, address);
     page += '>';
     if (links.linksUseHeaderFont) {
       page += "<font face = \"";

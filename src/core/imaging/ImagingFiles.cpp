@@ -44,11 +44,7 @@ size_t PhotoDecodeBytes(const std::string& path, ImageSize box) {
   const std::optional<ImageSize> stored = format->headerSize(bytes);
   if (!stored)
     return 0;
-  // The orientation is not known here: the shrink is the smaller of the two ways.
-  const int shrink = std::min(ShrinkOnLoad(*stored, box, false), ShrinkOnLoad(*stored, box, true));
-  // Beside the decoded pixels, each output in turn holds about as much as the largest box.
-  return DecodeBytes(*format, *stored, shrink) +
-         static_cast<size_t>(box.width) * static_cast<size_t>(box.height) * 8;
+  return DecodeBytes(*format, *stored, box);
 }
 
 size_t MemoryBudget::Take(size_t bytes) {

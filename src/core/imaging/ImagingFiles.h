@@ -31,8 +31,9 @@ Status WriteImageFile(const std::string& dir, const std::string& name, std::stri
 // the header does not read: the decoder then refuses it).
 size_t PhotoDecodeBytes(const std::string& path, ImageSize box);
 
-// What the decodes of one run may hold at once.
-inline constexpr size_t kDecodeBudget = size_t{512} << 20;
+// What the decodes of one run may hold at once: with the rest of a run, well under a
+// gigabyte, and room for a dozen 12-megapixel photos in work for 2560-pixel web copies.
+inline constexpr size_t kDecodeBudget = size_t{640} << 20;
 
 // Bounds the memory of the decodes in flight: a photo waits until its share fits, and one
 // larger than the whole budget waits until it can have it all, so it is made alone.

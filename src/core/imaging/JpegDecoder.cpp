@@ -20,7 +20,8 @@ namespace {
 // for all but the end of each block.
 constexpr size_t kReadBlock = size_t{64} << 10;
 
-// The most the scaled pixels may take; a larger decode is left to a reader that streams.
+// The most the scaled pixels may take when they are kept whole; a larger decode is left to a
+// reader that streams.
 constexpr size_t kMostPixelBytes = size_t{16} << 20;
 
 struct Source {
@@ -86,7 +87,10 @@ enum class Outcome { Decoded, Unsupported, Failed };
 
 // Only plain data crosses the setjmp: nothing here has a destructor for longjmp to skip.
 // `out->pixels` is sized before any row is read.
-Outcome Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJpeg* out) {
+// Scaled by `num` / `denom`; with `sink` the rows go to it as they are decoded, and `out`
+// keeps only the size.
+Outcome Decode(jpeg_decompress_struct* info, Errors* errors, int num, int denom, ScaledJpeg* out,
+               JpegRowSink* sink) {
   if (setjmp(errors->back) != 0)
     return Outcome::Failed;
   jpeg_read_header(info, TRUE);
@@ -98,19 +102,23 @@ Outcome Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJp
   } else {
     return Outcome::Unsupported;
   }
-  info->scale_num = 1;
-  info->scale_denom = static_cast<unsigned>(scale);
+  info->scale_num = static_cast<unsigned>(num);
+  info->scale_denom = static_cast<unsigned>(denom);
   jpeg_calc_output_dimensions(info);
   const int bands = info->output_components;
-  out->width = std::max(1, static_cast<int>(info->image_width) / scale);
-  out->height = std::max(1, static_cast<int>(info->image_height) / scale);
+  out->width = std::max(1, static_cast<int>(uint64_t{info->image_width} * num / denom));
+  out->height = std::max(1, static_cast<int>(uint64_t{info->image_height} * num / denom));
   out->width = std::min(out->width, static_cast<int>(info->output_width));
   out->height = std::min(out->height, static_cast<int>(info->output_height));
   out->bands = bands;
   const size_t keptRow = static_cast<size_t>(out->width) * static_cast<size_t>(bands);
-  if (keptRow * static_cast<size_t>(out->height) > kMostPixelBytes)
-    return Outcome::Unsupported;
-  out->pixels.resize(keptRow * static_cast<size_t>(out->height));
+  if (sink == nullptr) {
+    if (keptRow * static_cast<size_t>(out->height) > kMostPixelBytes)
+      return Outcome::Unsupported;
+    out->pixels.resize(keptRow * static_cast<size_t>(out->height));
+  } else {
+    sink->Begin(out->width, out->height, bands);
+  }
   jpeg_start_decompress(info);
   // One row, from libjpeg's own pool: freed with the decompressor, also after a failure.
   JSAMPARRAY rows = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
@@ -119,16 +127,19 @@ Outcome Decode(jpeg_decompress_struct* info, Errors* errors, int scale, ScaledJp
     const JDIMENSION y = info->output_scanline;
     if (jpeg_read_scanlines(info, rows, 1) != 1)
       return Outcome::Failed;
-    if (y < static_cast<JDIMENSION>(out->height))
+    if (y >= static_cast<JDIMENSION>(out->height))
+      continue;
+    if (sink != nullptr)
+      sink->Row(rows[0]);
+    else
       std::memcpy(out->pixels.data() + keptRow * y, rows[0], keptRow);
   }
   jpeg_finish_decompress(info);
   return Outcome::Decoded;
 }
 
-}  // namespace
-
-Result<JpegDecodeStatus> DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out) {
+Result<JpegDecodeStatus> DecodeJpeg(int fd, int num, int denom, ScaledJpeg& out,
+                                    JpegRowSink* sink) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
   Errors errors{};
@@ -145,7 +156,7 @@ Result<JpegDecodeStatus> DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out) {
   source.fd = fd;
   source.buffer = buffer.get();
   info.src = &source.manager;
-  const Outcome outcome = Decode(&info, &errors, scale, &out);
+  const Outcome outcome = Decode(&info, &errors, num, denom, &out, sink);
   jpeg_destroy_decompress(&info);
   switch (outcome) {
     case Outcome::Decoded:
@@ -156,6 +167,17 @@ Result<JpegDecodeStatus> DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out) {
       break;
   }
   return Fail(errors.message[0] != '\0' ? errors.message : "the image could not be decoded");
+}
+
+}  // namespace
+
+Result<JpegDecodeStatus> DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out) {
+  return DecodeJpeg(fd, 1, scale, out, nullptr);
+}
+
+Result<JpegDecodeStatus> DecodeJpegRows(int fd, int eighths, JpegRowSink& sink) {
+  ScaledJpeg size;
+  return DecodeJpeg(fd, eighths, 8, size, &sink);
 }
 
 }  // namespace orv

@@ -28,4 +28,19 @@ enum class JpegDecodeStatus {
 // than 16 MB of pixels is Unsupported. Fails, saying how, when the data is damaged.
 Result<JpegDecodeStatus> DecodeScaledJpeg(int fd, int scale, ScaledJpeg& out);
 
+// Receives a JPEG's rows as they are decoded.
+class JpegRowSink {
+ public:
+  virtual ~JpegRowSink() = default;
+  // Before the first row: the size kept and the bands of each pixel.
+  virtual void Begin(int width, int height, int bands) = 0;
+  // Each row top to bottom, width * bands bytes (valid until the call returns).
+  virtual void Row(const unsigned char* row) = 0;
+};
+
+// The same scaled by `eighths` / 8 (1 to 8), as libjpeg's scaled inverse transforms allow (the
+// size kept is the full size times that, rounded down), each row handed to `sink` as it is
+// decoded: no more than a row is held, whatever the size.
+Result<JpegDecodeStatus> DecodeJpegRows(int fd, int eighths, JpegRowSink& sink);
+
 }  // namespace orv

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
@@ -55,7 +56,7 @@ bool IsHeic(ByteSource& b) {
 
 constexpr PhotoFormat kPhotoFormats[] = {
     {PhotoFormatId::Jpeg, "JPEG", kJpegSuffixes, JpegHeaderSize, IsJpeg,
-     "VipsForeignLoadJpegSource", OutputFormat::Jpeg, 4, true},
+     "VipsForeignLoadJpegSource", OutputFormat::Jpeg, 3, true},
     {PhotoFormatId::Gif, "GIF", kGifSuffixes, GifHeaderSize, IsGif, "VipsForeignLoadNsgifSource",
      OutputFormat::Gif, 6, false},
     {PhotoFormatId::Png, "PNG", kPngSuffixes, PngHeaderSize, IsPng, "VipsForeignLoadPngSource",
@@ -77,6 +78,14 @@ constexpr OutputFormatInfo kOutputFormats[] = {
     {OutputFormat::Webp, "WebP", ".webp", "webpsave_buffer", PhotoFormatId::Webp, true, true},
     {OutputFormat::Avif, "AVIF", ".avif", "heifsave_buffer", PhotoFormatId::Avif, true, true},
 };
+
+// How many times the photo is larger than the box on its tighter side (1 for a smaller photo).
+double ShrinkFactor(ImageSize stored, ImageSize box, bool swapped) {
+  const int boxWidth = swapped ? box.height : box.width;
+  const int boxHeight = swapped ? box.width : box.height;
+  return std::max({1.0, static_cast<double>(stored.width) / std::max(1, boxWidth),
+                   static_cast<double>(stored.height) / std::max(1, boxHeight)});
+}
 
 }  // namespace
 
@@ -184,11 +193,47 @@ int ShrinkOnLoad(ImageSize stored, ImageSize box, bool swapped) {
   return 1;
 }
 
-size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, int shrink) {
-  const size_t by = format.shrinksOnLoad && shrink > 1 ? static_cast<size_t>(shrink) : 1;
+int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped) {
+  const double shrink = ShrinkFactor(stored, box, swapped);
+  if (shrink >= 4)
+    return 0;
+  // Half or whole: libjpeg has vector code for those scales only (3/8, 5/8 and the like take
+  // longer than the whole), and below half its scales lose detail a resize cannot give back.
+  return shrink >= 2 ? 4 : 8;
+}
+
+ImageSize FitInside(ImageSize stored, ImageSize box) {
+  if (stored.width <= box.width && stored.height <= box.height)
+    return stored;
+  const int64_t w = stored.width;
+  const int64_t h = stored.height;
+  if (w * box.height >= h * box.width)
+    return {box.width, static_cast<int>(std::max<int64_t>(1, (h * box.width * 2 + w) / (2 * w)))};
+  return {static_cast<int>(std::max<int64_t>(1, (w * box.height * 2 + h) / (2 * h))), box.height};
+}
+
+size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, ImageSize box) {
+  const auto pixels = [](ImageSize size) {
+    return static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
+  };
+  // The orientation is not known from the header: the way that shrinks less counts.
+  const ImageSize output = FitInside(stored, box);
+  const ImageSize turned = FitInside(stored, {box.height, box.width});
+  const size_t outputBytes = std::max(pixels(output), pixels(turned)) * 4;
+  const int eighths = std::max(EighthsOnLoad(stored, box, false), EighthsOnLoad(stored, box, true));
+  if (format.id == PhotoFormatId::Jpeg && eighths != 0) {
+    // Resized row by row while it is decoded: the photo is never held, only the outputs and,
+    // beside them while each is encoded, its copy; a window of rows is small beside that.
+    const size_t decodedWidth = (static_cast<size_t>(stored.width) * eighths + 7) / 8;
+    return 2 * outputBytes + decodedWidth * 4 * 32;
+  }
+  const size_t by = format.shrinksOnLoad
+                        ? static_cast<size_t>(std::min(ShrinkOnLoad(stored, box, false),
+                                                       ShrinkOnLoad(stored, box, true)))
+                        : 1;
   const size_t width = (static_cast<size_t>(stored.width) + by - 1) / by;
   const size_t height = (static_cast<size_t>(stored.height) + by - 1) / by;
-  return width * height * format.decodeBytesPerPixel;
+  return width * height * format.decodeBytesPerPixel + 2 * outputBytes;
 }
 
 }  // namespace orv

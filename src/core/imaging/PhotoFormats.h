@@ -33,8 +33,8 @@ struct PhotoFormat {
   // What a thumbnail of such a photo is written as, with the photo's own name when that is its
   // own format, else with the output format's suffix.
   OutputFormat thumbnailFormat;
-  // Bytes a decode holds per stored pixel when the format cannot shrink while it decodes; a
-  // format that can (JPEG, WebP) holds them per pixel of the shrunk image.
+  // Bytes a decode holds per pixel: of the photo when the format cannot shrink while it
+  // decodes, of the shrunk image when it can (JPEG, WebP).
   size_t decodeBytesPerPixel;
   bool shrinksOnLoad;
 };
@@ -83,8 +83,20 @@ std::string ThumbnailName(const PhotoFormat& format, std::string_view prefix,
 // resize after it, which smooths what the block scaling left. 1, 2, 4 or 8.
 int ShrinkOnLoad(ImageSize stored, ImageSize box, bool swapped);
 
-// The bytes decoding a photo of `stored` size holds when it shrinks by `shrink` (1 when the
-// format cannot shrink while it decodes).
-size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, int shrink);
+// For the outputs of a JPEG whose largest fits inside `box` less than four times smaller than
+// the photo: the scale in eighths libjpeg decodes it at, 4 (half) or 8 (whole), the smaller
+// that still leaves the largest output its full size. 0 for smaller outputs, which
+// ShrinkOnLoad serves.
+int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped);
+
+// The size of a photo of `stored` size fitted inside `box` with the aspect kept and never
+// enlarged: one side fills the box, unless the photo is smaller.
+ImageSize FitInside(ImageSize stored, ImageSize box);
+
+// The most memory making the outputs of a photo of `stored` size holds at once, the largest
+// fitting inside `box`: the decoded image (shrunk on load where the format can; none for a JPEG
+// resized while it is decoded), and beside it the outputs made of it. Either orientation may be
+// the photo's.
+size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, ImageSize box);
 
 }  // namespace orv

@@ -173,6 +173,7 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto&
       }
       if (all) {
         planned.upToDate = true;
+        planned.fromManifest = true;
         known.state = PhotoState::UpToDate;
         known.factsKnown = entry.factsKnown;
         known.facts = entry.facts;
@@ -497,7 +498,15 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
   result.failed = progress.failed;
   result.stopped = progress.done < work.size();
 
-  if (params.useManifest) {
+  // A rerun that found everything as the manifest has it leaves the manifest as it is.
+  bool anyChange = !work.empty() || !result.removed.empty() || !plan.detail->manifest;
+  if (!anyChange) {
+    size_t recorded = 0;
+    for (const PlannedPhoto& photo : plan.photos)
+      recorded += photo.fromManifest ? 1 : 0;
+    anyChange = recorded != plan.detail->manifest->photos.size() || recorded != plan.photos.size();
+  }
+  if (params.useManifest && anyChange) {
     // Every photo made or up to date as it is now; any other keeps what was recorded of it,
     // so that its outputs can still be removed when it is gone.
     PhotoManifest manifest;

@@ -77,9 +77,10 @@ struct PhotoOutcome {
 };
 
 struct PlannedPhoto {
-  bool upToDate = false;   // every output is up to date
-  bool readFacts = false;  // up to date, but its facts must be read from the photo
-  PhotoOutcome known;      // for one that is up to date: its facts and outputs as recorded
+  bool upToDate = false;      // every output is up to date
+  bool readFacts = false;     // up to date, but its facts must be read from the photo
+  bool fromManifest = false;  // judged up to date by the manifest's record
+  PhotoOutcome known;         // for one that is up to date: its facts and outputs as recorded
 };
 
 struct PhotoJobPlan {

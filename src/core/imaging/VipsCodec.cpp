@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/imaging/JpegDecoder.h"
 #include "core/imaging/PhotoCodec.h"
+#include "core/imaging/Resample.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/platform/FileSystem.h"
 
@@ -20,15 +23,26 @@ namespace orv {
 
 namespace {
 
-// Owns one reference to a GObject (image or source).
+// Building a resize compiles vector code with liborc, and letting its last reference go frees
+// that code; liborc changes its list of code memory without a lock of its own, so two threads
+// that free, or free and compile, at once corrupt the heap. Pipelines are built, and
+// references let go, under this one lock; the work of a built pipeline runs side by side.
+std::recursive_mutex& PipelineLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+// Owns one reference to a GObject (image or source), let go under the pipeline lock.
 template <typename T>
 class Ref {
  public:
   Ref() = default;
   explicit Ref(T* object) : object_(object) {}
   ~Ref() {
-    if (object_ != nullptr)
+    if (object_ != nullptr) {
+      const std::lock_guard<std::recursive_mutex> held(PipelineLock());
       g_object_unref(object_);
+    }
   }
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;
@@ -106,37 +120,50 @@ ImageSize LargestBox(std::span<const CodecOutput> outputs) {
   return box;
 }
 
-// A grey or RGB JPEG decoded by libjpeg, scaled down while it is decoded (in large reads, on
-// this thread), with the header's metadata: nullptr (and no failure) for any other kind of
-// JPEG, which libvips decodes.
-Result<VipsImage*> DecodeJpegScaled(int fd, VipsImage* header, int shrink) {
+// Whether libjpeg decodes the JPEG of this header itself: grey or RGB, 8 bits. Any other kind
+// (CMYK, for one) libvips decodes.
+bool DecodedByLibjpeg(VipsImage* header) {
   const VipsInterpretation interpretation = vips_image_get_interpretation(header);
   const int bands = vips_image_get_bands(header);
-  if (vips_image_get_format(header) != VIPS_FORMAT_UCHAR ||
-      vips_image_get_coding(header) != VIPS_CODING_NONE ||
-      !((bands == 3 && interpretation == VIPS_INTERPRETATION_sRGB) ||
-        (bands == 1 && interpretation == VIPS_INTERPRETATION_B_W))) {
-    return static_cast<VipsImage*>(nullptr);
-  }
-  ScaledJpeg decoded;
-  const Result<JpegDecodeStatus> status = DecodeScaledJpeg(fd, shrink, decoded);
-  if (!status)
-    return status.failure();
-  if (*status == JpegDecodeStatus::Unsupported)
-    return static_cast<VipsImage*>(nullptr);
-  if (decoded.bands != bands)
-    return static_cast<VipsImage*>(nullptr);
-  Ref<VipsImage> pixels(vips_image_new_from_memory_copy(decoded.pixels.data(),
-                                                        decoded.pixels.size(), decoded.width,
-                                                        decoded.height, bands, VIPS_FORMAT_UCHAR));
+  return vips_image_get_format(header) == VIPS_FORMAT_UCHAR &&
+         vips_image_get_coding(header) == VIPS_CODING_NONE &&
+         ((bands == 3 && interpretation == VIPS_INTERPRETATION_sRGB) ||
+          (bands == 1 && interpretation == VIPS_INTERPRETATION_B_W));
+}
+
+// Pixels in memory as an image with the header's interpretation, resolution and metadata
+// (the orientation and the colour profile above all). With `borrow` the image reads the
+// pixels where they are, and must be let go before they are.
+Result<VipsImage*> ImageOf(const uint8_t* pixels, size_t size, ImageSize dims, int bands,
+                           VipsImage* header, bool borrow = false) {
+  Ref<VipsImage> memory(borrow
+                            ? vips_image_new_from_memory(pixels, size, dims.width, dims.height,
+                                                         bands, VIPS_FORMAT_UCHAR)
+                            : vips_image_new_from_memory_copy(pixels, size, dims.width, dims.height,
+                                                              bands, VIPS_FORMAT_UCHAR));
   VipsImage* image = nullptr;
-  if (pixels.get() == nullptr ||
-      vips_copy(pixels.get(), &image, "interpretation", interpretation, "xres",
-                vips_image_get_xres(header), "yres", vips_image_get_yres(header), nullptr) != 0) {
+  if (memory.get() == nullptr ||
+      vips_copy(memory.get(), &image, "interpretation", vips_image_get_interpretation(header),
+                "xres", vips_image_get_xres(header), "yres", vips_image_get_yres(header),
+                nullptr) != 0) {
     return VipsFailure();
   }
   vips_image_map(header, CopyMetadata, image);
   return image;
+}
+
+// A grey or RGB JPEG decoded by libjpeg, scaled by 1 / `shrink` while it is decoded (in
+// large reads, on this thread): nullopt (and no failure) when libjpeg leaves it to libvips.
+Result<std::optional<ScaledJpeg>> DecodeByLibjpeg(int fd, VipsImage* header, int shrink) {
+  if (!DecodedByLibjpeg(header))
+    return std::optional<ScaledJpeg>();
+  ScaledJpeg decoded;
+  const Result<JpegDecodeStatus> status = DecodeScaledJpeg(fd, shrink, decoded);
+  if (!status)
+    return status.failure();
+  if (*status == JpegDecodeStatus::Unsupported || decoded.bands != vips_image_get_bands(header))
+    return std::optional<ScaledJpeg>();
+  return std::optional<ScaledJpeg>(std::move(decoded));
 }
 
 // The photo decoded into memory, shrunk on load where its format can, so that every output
@@ -147,11 +174,17 @@ Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoFormat& for
                                   box, vips_image_get_orientation_swap(header) != 0);
   Ref<VipsImage> loaded;
   if (format.id == PhotoFormatId::Jpeg) {
-    Result<VipsImage*> fast = DecodeJpegScaled(fd, header, shrink);
-    if (!fast)
-      return fast;
-    *loaded.out() = *fast;
-    if (loaded.get() == nullptr) {
+    Result<std::optional<ScaledJpeg>> scaled = DecodeByLibjpeg(fd, header, shrink);
+    if (!scaled)
+      return std::move(scaled).failure();
+    if (*scaled) {
+      const ScaledJpeg& jpeg = **scaled;
+      Result<VipsImage*> image = ImageOf(jpeg.pixels.data(), jpeg.pixels.size(),
+                                         {jpeg.width, jpeg.height}, jpeg.bands, header);
+      if (!image)
+        return image;
+      *loaded.out() = *image;
+    } else {
       if (vips_source_rewind(source) != 0)
         return VipsFailure();
       *loaded.out() =
@@ -207,14 +240,9 @@ void StripWebpMetadata(std::string& webp) {
   webp = std::move(out);
 }
 
-// One output from the decoded photo: resized, upright, in sRGB, flattened where the format
-// has no transparency, encoded without metadata.
-Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output) {
-  Ref<VipsImage> thumbnail;
-  if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height", output.box.height,
-                           "size", VIPS_SIZE_DOWN, nullptr) != 0)
-    return VipsFailure();
-  VipsImage* image = thumbnail.get();
+// The output, resized already and upright: in sRGB, flattened where the format has no
+// transparency, encoded without metadata.
+Result<EncodedOutput> Finish(VipsImage* image, const CodecOutput& output) {
   // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
   // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
   // they are, as a browser shows an untagged image.
@@ -273,6 +301,84 @@ Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output) {
   encoded.size = {vips_image_get_width(image), vips_image_get_height(image)};
   g_free(buffer);
   return encoded;
+}
+
+// One output from the photo decoded by libvips: resized by libvips (Lanczos after a box
+// shrink) and turned upright, then finished.
+Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output) {
+  Ref<VipsImage> thumbnail;
+  {
+    const std::lock_guard<std::recursive_mutex> held(PipelineLock());
+    if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height",
+                             output.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0)
+      return VipsFailure();
+  }
+  return Finish(thumbnail.get(), output);
+}
+
+// Every output of a photo resized from the rows of one decode, as they come.
+class OutputsFromRows : public JpegRowSink {
+ public:
+  OutputsFromRows(ImageSize stored, bool swapped, std::span<const CodecOutput> outputs)
+      : stored_(stored), swapped_(swapped), outputs_(outputs) {}
+  void Begin(int width, int height, int bands) override {
+    for (const CodecOutput& output : outputs_) {
+      const ImageSize box = swapped_ ? ImageSize{output.box.height, output.box.width} : output.box;
+      const ImageSize fitted = FitInside(stored_, box);
+      resizers_.push_back(std::make_unique<RowResizer>(
+          width, height, bands, std::min(fitted.width, width), std::min(fitted.height, height)));
+    }
+  }
+  void Row(const unsigned char* row) override {
+    for (const std::unique_ptr<RowResizer>& resizer : resizers_)
+      resizer->Push(row);
+  }
+  bool begun() const { return resizers_.size() == outputs_.size(); }
+  PixelImage Take(size_t k) { return resizers_[k]->Take(); }
+
+ private:
+  ImageSize stored_;
+  bool swapped_;
+  std::span<const CodecOutput> outputs_;
+  std::vector<std::unique_ptr<RowResizer>> resizers_;
+};
+
+// The outputs of a large JPEG (the largest of them less than a quarter of the photo's side
+// away): libjpeg decodes it once at half or whole scale, and each row goes into the resize of
+// every output as it is decoded, so the photo is never held whole; each output is then turned
+// upright and finished. nullopt when libjpeg leaves the photo to libvips.
+Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
+    int fd, VipsImage* header, int eighths, std::span<const CodecOutput> outputs) {
+  if (!DecodedByLibjpeg(header))
+    return std::optional<std::vector<EncodedOutput>>();
+  const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
+  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, outputs);
+  const Result<JpegDecodeStatus> status = DecodeJpegRows(fd, eighths, rows);
+  if (!status)
+    return status.failure();
+  if (*status == JpegDecodeStatus::Unsupported)
+    return std::optional<std::vector<EncodedOutput>>();
+  if (!rows.begun())
+    return Fail("the image could not be decoded");
+  std::vector<EncodedOutput> encoded;
+  for (size_t k = 0; k < outputs.size(); ++k) {
+    const PixelImage resized = rows.Take(k);
+    // Borrowed: every image made from it is let go at the end of this turn, before it.
+    Result<VipsImage*> image =
+        ImageOf(resized.pixels.data(), resized.pixels.size(), {resized.width, resized.height},
+                resized.bands, header, true);
+    if (!image)
+      return std::move(image).failure();
+    Ref<VipsImage> unturned(*image);
+    Ref<VipsImage> upright;
+    if (vips_autorot(unturned.get(), upright.out(), nullptr) != 0)
+      return VipsFailure();
+    Result<EncodedOutput> finished = Finish(upright.get(), outputs[k]);
+    if (!finished)
+      return std::move(finished).failure();
+    encoded.push_back(std::move(*finished));
+  }
+  return std::optional<std::vector<EncodedOutput>>(std::move(encoded));
 }
 
 bool HasOperation(std::string_view nickname) {
@@ -357,7 +463,19 @@ class VipsCodec : public PhotoCodec {
     if (outputs.empty())
       return photo;
 
-    Result<VipsImage*> decoded = DecodeOnce(source.get(), fd, *format, h, LargestBox(outputs));
+    const ImageSize largest = LargestBox(outputs);
+    const int eighths = EighthsOnLoad(stored, largest, vips_image_get_orientation_swap(h) != 0);
+    if (format->id == PhotoFormatId::Jpeg && eighths != 0) {
+      Result<std::optional<std::vector<EncodedOutput>>> fast =
+          EncodeFromEighths(fd, h, eighths, outputs);
+      if (!fast)
+        return std::move(fast).failure();
+      if (*fast) {
+        photo.outputs = std::move(**fast);
+        return photo;
+      }
+    }
+    Result<VipsImage*> decoded = DecodeOnce(source.get(), fd, *format, h, largest);
     if (!decoded)
       return std::move(decoded).failure();
     Ref<VipsImage> pixels(*decoded);

@@ -1,6 +1,7 @@
 #include "core/options/IniFile.h"
 
-#include <cerrno>
+#include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,32 @@ namespace orv {
 
 namespace {
 
-constexpr std::string_view kSection = "Options";
-constexpr std::string_view kEditorKey = "editor";
-constexpr std::string_view kCreatorKey = "creator";
 // Values pass through 260-byte buffers on the way in.
-constexpr size_t kMaxValue = 259;
+constexpr int64_t kMaxPath = 259;
+
+// One row per key. M is the member of IniOptions that holds it.
+#define ORV_INI_TEXT(SECTION, KEY, M, DEF, LIMIT)                               \
+  IniKey {                                                                      \
+    SECTION, KEY, IniKind::Text, DEF, LIMIT, [](IniOptions& o) { return &o.M; } \
+  }
+#define ORV_INI_INTEGER(SECTION, KEY, M, DEF, LIMIT)                                        \
+  IniKey {                                                                                  \
+    SECTION, KEY, IniKind::Integer, DEF, LIMIT, nullptr, [](IniOptions& o) { return &o.M; } \
+  }
+#define ORV_INI_FLAG(SECTION, KEY, M, DEF)                                                    \
+  IniKey {                                                                                    \
+    SECTION, KEY, IniKind::Flag, DEF, 0, nullptr, nullptr, [](IniOptions& o) { return &o.M; } \
+  }
+
+constexpr std::array kIniKeys = {
+    ORV_INI_TEXT("Options", "editor", imageEditorPath, "", kMaxPath),
+    ORV_INI_TEXT("Options", "creator", thumbnailCreatorPath, "", kMaxPath),
+};
+
+#undef ORV_INI_TEXT
+#undef ORV_INI_INTEGER
+#undef ORV_INI_FLAG
+
 constexpr std::string_view kBlanks = " \t\r";
 
 std::string_view Trim(std::string_view text) {
@@ -81,17 +103,17 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line) {
   return KeyLine{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
 }
 
-// Where the [Options] section lies: the index of its header line and one past its last line.
-// The first section of that name counts, as with the Windows profile functions.
+// Where a section lies: the index of its header line and one past its last line. The first
+// section of that name counts, as with the Windows profile functions.
 struct SectionRange {
   size_t header = 0;
   size_t end = 0;
 };
 
-std::optional<SectionRange> FindOptionsSection(const std::vector<Line>& lines) {
+std::optional<SectionRange> FindSection(const std::vector<Line>& lines, std::string_view section) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::optional<std::string_view> name = SectionName(lines[i].text);
-    if (!name || !EqualsNoCase(*name, kSection))
+    if (!name || !EqualsNoCase(*name, section))
       continue;
     size_t end = i + 1;
     while (end < lines.size() && !SectionName(lines[end].text))
@@ -122,58 +144,108 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-std::string ReadValue(const std::vector<Line>& lines, const std::optional<SectionRange>& section,
-                      std::string_view key) {
+// The value of a key as the file holds it, blanks and one pair of quotes taken off; nullopt
+// when its section or key is missing.
+std::optional<std::string_view> FindValue(const std::vector<Line>& lines, const IniKey& key) {
+  const std::optional<SectionRange> section = FindSection(lines, key.section);
   if (!section)
-    return {};
-  const std::optional<size_t> at = FindKey(lines, *section, key);
+    return std::nullopt;
+  const std::optional<size_t> at = FindKey(lines, *section, key.key);
   if (!at)
-    return {};
-  return std::string(Unquote(ParseKeyLine(lines[*at].text)->value).substr(0, kMaxValue));
-}
-
-// A value is written on a line of its own; a line feed inside it would start new lines (and
-// could pose as other keys or sections).
-bool FitsOnOneLine(std::string_view value) {
-  return value.find('\n') == std::string_view::npos;
+    return std::nullopt;
+  return Unquote(ParseKeyLine(lines[*at].text)->value);
 }
 
 }  // namespace
+
+bool SetIniValue(const IniKey& key, IniOptions& options, std::string_view text) {
+  switch (key.kind) {
+    case IniKind::Text:
+      *key.text(options) = std::string(text.substr(0, static_cast<size_t>(key.limit)));
+      return true;
+    case IniKind::Integer: {
+      int64_t n = 0;
+      const char* end = text.data() + text.size();
+      const auto [p, ec] = std::from_chars(text.data(), end, n);
+      if (text.empty() || ec != std::errc() || p != end || n > key.limit || n < -key.limit)
+        return false;
+      *key.integer(options) = static_cast<int>(n);
+      return true;
+    }
+    case IniKind::Flag:
+      if (text != "1" && text != "0")
+        return false;
+      *key.flag(options) = text == "1";
+      return true;
+  }
+  return false;
+}
 
 std::string MakeIniPath(const std::string& workingDirectory) {
   return workingDirectory + "/orv.ini";
 }
 
-ProgramPaths ParseOptions(std::string_view content) {
-  const std::vector<Line> lines = SplitLines(content);
-  const std::optional<SectionRange> section = FindOptionsSection(lines);
-  ProgramPaths paths;
-  paths.imageEditorPath = ReadValue(lines, section, kEditorKey);
-  paths.thumbnailCreatorPath = ReadValue(lines, section, kCreatorKey);
-  return paths;
+IniOptions::IniOptions() {
+  for (const IniKey& key : kIniKeys)
+    SetIniValue(key, *this, key.defaultValue);
 }
 
-std::optional<std::string> UpdateOptions(std::string_view content, const ProgramPaths& paths) {
-  if (!FitsOnOneLine(paths.imageEditorPath) || !FitsOnOneLine(paths.thumbnailCreatorPath)) {
-    return std::nullopt;
-  }
-  std::vector<Line> lines = SplitLines(content);
+std::span<const IniKey> AllIniKeys() {
+  return kIniKeys;
+}
 
-  static const std::string kSectionLine = "[" + std::string(kSection) + "]";
-  const std::string editorLine = std::string(kEditorKey) + "=" + paths.imageEditorPath;
-  const std::string creatorLine = std::string(kCreatorKey) + "=" + paths.thumbnailCreatorPath;
-  const std::pair<std::string_view, std::string_view> entries[] = {{kEditorKey, editorLine},
-                                                                   {kCreatorKey, creatorLine}};
-  std::optional<SectionRange> section = FindOptionsSection(lines);
-  if (!section) {
-    if (!lines.empty() && lines.back().end.empty())
-      lines.back().end = kNewLineEnd;
-    lines.push_back({kSectionLine, kNewLineEnd});
-    section = SectionRange{lines.size() - 1, lines.size()};
+std::string IniValueText(const IniKey& key, const IniOptions& options) {
+  // The accessors take a mutable object; reading through them changes nothing.
+  auto& o = const_cast<IniOptions&>(options);
+  switch (key.kind) {
+    case IniKind::Text:
+      return *key.text(o);
+    case IniKind::Integer:
+      return std::to_string(*key.integer(o));
+    case IniKind::Flag:
+      return *key.flag(o) ? "1" : "0";
   }
-  for (const auto& [key, text] : entries) {
-    if (const std::optional<size_t> at = FindKey(lines, *section, key)) {
-      lines[*at].text = text;
+  return {};
+}
+
+IniOptions ParseOptions(std::string_view content) {
+  const std::vector<Line> lines = SplitLines(content);
+  IniOptions options;
+  for (const IniKey& key : kIniKeys) {
+    // A value the key cannot take leaves its default.
+    if (const std::optional<std::string_view> value = FindValue(lines, key))
+      SetIniValue(key, options, *value);
+  }
+  return options;
+}
+
+Result<std::string> UpdateOptions(std::string_view content, const IniOptions& options) {
+  // Each key's line, in table order; the views of the lines below point into these.
+  std::vector<std::string> keyLines;
+  std::vector<std::string> sectionLines;
+  size_t added = 0;
+  for (const IniKey& key : kIniKeys) {
+    const std::string value = IniValueText(key, options);
+    // A line feed would start a line of its own, which could pose as another key or section.
+    if (value.find('\n') != std::string::npos)
+      return Fail("the value of " + std::string(key.key) + " holds a line break");
+    keyLines.push_back(std::string(key.key) + "=" + value);
+    sectionLines.push_back("[" + std::string(key.section) + "]");
+    added += keyLines.back().size() + sectionLines.back().size() + 2 * kNewLineEnd.size();
+  }
+
+  std::vector<Line> lines = SplitLines(content);
+  for (size_t k = 0; k < kIniKeys.size(); ++k) {
+    const IniKey& key = kIniKeys[k];
+    std::optional<SectionRange> section = FindSection(lines, key.section);
+    if (!section) {
+      if (!lines.empty() && lines.back().end.empty())
+        lines.back().end = kNewLineEnd;
+      lines.push_back({sectionLines[k], kNewLineEnd});
+      section = SectionRange{lines.size() - 1, lines.size()};
+    }
+    if (const std::optional<size_t> at = FindKey(lines, *section, key.key)) {
+      lines[*at].text = keyLines[k];
       continue;
     }
     // New keys go after the section's last non-blank line, so that blank lines that set the
@@ -183,12 +255,12 @@ std::optional<std::string> UpdateOptions(std::string_view content, const Program
       --insertAt;
     if (lines[insertAt - 1].end.empty())
       lines[insertAt - 1].end = kNewLineEnd;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{text, kNewLineEnd});
-    ++section->end;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                 Line{keyLines[k], kNewLineEnd});
   }
 
   std::string out;
-  out.reserve(content.size() + editorLine.size() + creatorLine.size() + kSectionLine.size());
+  out.reserve(content.size() + added);
   for (const Line& line : lines) {
     out += line.text;
     out += line.end;
@@ -196,19 +268,19 @@ std::optional<std::string> UpdateOptions(std::string_view content, const Program
   return out;
 }
 
-ProgramPaths ReadOptions(const std::string& iniPath) {
+IniOptions ReadOptions(const std::string& iniPath) {
   const Result<std::string> content = ReadWholeFile(iniPath);
-  return content ? ParseOptions(*content) : ProgramPaths{};
+  return content ? ParseOptions(*content) : IniOptions{};
 }
 
-Status WriteOptions(const std::string& iniPath, const ProgramPaths& paths) {
+Status WriteOptions(const std::string& iniPath, const IniOptions& options) {
   const Result<std::string> content = ReadWholeFile(iniPath);
   // It is there but cannot be read: writing a fresh file would lose what it holds.
   if (!content && PathExists(iniPath))
     return content.failure();
-  const std::optional<std::string> updated = UpdateOptions(content.value_or(""), paths);
+  Result<std::string> updated = UpdateOptions(content.value_or(""), options);
   if (!updated)
-    return Failure{};
+    return std::move(updated).failure();
   // The first write into the user's configuration directory makes orv/ there (and the
   // configuration directory itself on a fresh account).
   if (const size_t slash = iniPath.rfind('/'); slash != std::string::npos && slash > 0) {

@@ -48,6 +48,27 @@ TEST(LinksTable, PairsOfLines) {
   }
 }
 
+// Unquoted, a blank, tab, quote, angle bracket or backquote inside an address would cut the
+// link: those are percent-encoded, and nothing else.
+TEST(LinksTable, AddressBytesThatWouldCutTheLinkArePercentEncoded) {
+  struct Case {
+    std::string address, written;
+  };
+  for (const Case& c : {
+           Case{"http://example.com/a b\n", "http://example.com/a%20b\n"},
+           Case{"a\tb\"c<d>e`f", "a%09b%22c%3Cd%3Ee%60f"},
+           // Every other byte stays: %, #, &, ', =, UTF-8 and stray bytes, a carriage return.
+           Case{"p%20q#r&s='t'=caf\xC3\xA9\xE9\rz\n", "p%20q#r&s='t'=caf\xC3\xA9\xE9\rz\n"},
+           // Blanks and tabs around the address end nothing, and a quoted address is quoted.
+           Case{" \t../a b.htm \n", " \t../a%20b.htm \n"},
+           Case{" \"../a b.htm\"\n", " \"../a b.htm\"\n"},
+           Case{"\"../a\n", "%22../a\n"},
+           Case{"   \n", "   \n"},
+       }) {
+    EXPECT_EQ(Table("Link\n" + c.address), kStart + Cell(c.written, "Link") + kEnd) << c.address;
+  }
+}
+
 TEST(LinksTable, ColoursAndHeaderFont) {
   GallerySettings s;
   LinksScriptsSettings& l = s.linksScripts;

@@ -74,9 +74,11 @@ TEST(AppLocations, TheFirstWriteMakesTheConfigDirectory) {
   const ScopedEnvironment xdg("XDG_CONFIG_HOME", home / "fresh/config");
   const std::string ini = IniFileLocation(work.path());
   ASSERT_EQ(ini, home / "fresh/config/orv/orv.ini");
-  EXPECT_EQ(ReadOptions(ini), ProgramPaths{});
+  EXPECT_EQ(ReadOptions(ini), IniOptions{});
 
-  ASSERT_TRUE(WriteOptions(ini, {"/usr/bin/gimp", ""}));
+  IniOptions options;
+  options.imageEditorPath = "/usr/bin/gimp";
+  ASSERT_TRUE(WriteOptions(ini, options));
   EXPECT_EQ(TempDir::Read(ini), "[Options]\r\neditor=/usr/bin/gimp\r\ncreator=\r\n");
   struct stat st {};
   ASSERT_EQ(::stat((home / "fresh/config/orv").c_str(), &st), 0);

@@ -1,0 +1,50 @@
+// Shrinking 8-bit images in memory, for the outputs of a photo that the decoder already scaled
+// close to their size: what is left is a small factor, and the kernel is chosen for it: a
+// Catmull-Rom cubic below four, and beyond a box average followed by Lanczos. Separable, in fixed
+// point; the vertical pass goes first, as it works on whole rows at once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orv {
+
+struct PixelImage {
+  int width = 0;
+  int height = 0;
+  int bands = 0;                // 1 to 4, interleaved
+  std::vector<uint8_t> pixels;  // rows of width * bands bytes, top to bottom
+};
+
+enum class ResampleKernel { Cubic, Lanczos3 };
+
+// The kernel for a shrink by `factor` (1 or more) on one axis.
+ResampleKernel KernelForFactor(double factor);
+
+// A resize that takes its input a row at a time, top to bottom, and keeps only the rows its
+// window still needs: a photo decoded row by row is resized while it is decoded, into as many
+// outputs as it has, without ever being held whole.
+class RowResizer {
+ public:
+  // From `inWidth` x `inHeight` pixels of `bands` bands to `width` x `height`, each from 1 to
+  // the input's size on its axis.
+  RowResizer(int inWidth, int inHeight, int bands, int width, int height);
+  ~RowResizer();
+  RowResizer(const RowResizer&) = delete;
+  RowResizer& operator=(const RowResizer&) = delete;
+
+  // The next input row, inWidth * bands bytes.
+  void Push(const uint8_t* row);
+  // The image, once every input row was pushed.
+  PixelImage Take();
+
+ private:
+  struct Stages;
+  std::unique_ptr<Stages> stages_;
+};
+
+// `in` resized to `width` x `height`, each from 1 to the size of `in` on its axis.
+PixelImage Resample(const PixelImage& in, int width, int height);
+
+}  // namespace orv

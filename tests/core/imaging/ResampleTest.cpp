@@ -1,0 +1,76 @@
+#include "core/imaging/Resample.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orv {
+namespace {
+
+PixelImage Filled(int width, int height, int bands, auto value) {
+  PixelImage image{width, height, bands, std::vector<uint8_t>(size_t(width) * height * bands)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int b = 0; b < bands; ++b)
+        image.pixels[(size_t(y) * width + x) * bands + b] = value(x, y, b);
+    }
+  }
+  return image;
+}
+
+// Sizes that take every path: the cubic, a two by two box first, a large box and Lanczos;
+// widths that leave the vector code a tail; one-pixel outputs; grey, RGB and RGBA.
+struct Case {
+  int width, height, bands;
+  int toWidth, toHeight;
+};
+const Case kCases[] = {
+    {2000, 1500, 3, 1600, 1200}, {4001, 2999, 3, 2560, 1919}, {4000, 3000, 3, 1280, 960},
+    {4000, 3000, 3, 120, 90},    {37, 23, 1, 5, 3},           {333, 17, 4, 1, 1},
+    {17, 333, 3, 17, 100},       {250, 251, 4, 249, 251},     {9, 9, 1, 9, 9},
+};
+
+TEST(ResampleTest, AFlatImageStaysExactlyFlatAtEverySize) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                 std::to_string(c.bands) + " to " + std::to_string(c.toWidth) + "x" +
+                 std::to_string(c.toHeight));
+    const PixelImage in = Filled(c.width, c.height, c.bands, [](int, int, int b) {
+      return static_cast<uint8_t>(b == 0 ? 0 : b == 1 ? 255 : 77 + b);
+    });
+    const PixelImage out = Resample(in, c.toWidth, c.toHeight);
+    ASSERT_EQ(out.width, c.toWidth);
+    ASSERT_EQ(out.height, c.toHeight);
+    ASSERT_EQ(out.bands, c.bands);
+    ASSERT_EQ(out.pixels.size(), size_t(c.toWidth) * c.toHeight * c.bands);
+    for (size_t i = 0; i < out.pixels.size(); ++i)
+      ASSERT_EQ(out.pixels[i], in.pixels[i % size_t(c.bands)]) << "at " << i;
+  }
+}
+
+// A ramp stays a ramp: never falling, its ends where they were, and the bands kept apart.
+TEST(ResampleTest, ARampStaysInOrderAndTheBandsApart) {
+  for (const Case& c : kCases) {
+    if (c.toWidth < 2)
+      continue;
+    SCOPED_TRACE(std::to_string(c.width) + " to " + std::to_string(c.toWidth));
+    const PixelImage in = Filled(c.width, c.height, c.bands, [&](int x, int, int b) {
+      return static_cast<uint8_t>(b == 1 ? 200 : x * 255 / (c.width - 1));
+    });
+    const PixelImage out = Resample(in, c.toWidth, c.toHeight);
+    for (int y = 0; y < out.height; ++y) {
+      const uint8_t* row = &out.pixels[size_t(y) * out.width * out.bands];
+      for (int x = 1; x < out.width; ++x)
+        ASSERT_GE(row[x * out.bands] + 1, row[(x - 1) * out.bands]) << x << "," << y;
+      if (c.bands > 1) {
+        for (int x = 0; x < out.width; ++x)
+          ASSERT_EQ(row[x * out.bands + 1], 200);
+      }
+      EXPECT_LE(row[0], 255 * 3 / std::max(3, c.toWidth) + 6);
+      EXPECT_GE(row[(out.width - 1) * out.bands], 255 - 255 * 3 / std::max(3, c.toWidth) - 6);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv
