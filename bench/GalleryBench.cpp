@@ -19,6 +19,7 @@
 //   orv_bench --memory [--dir DIR]       peak resident size of a 100,000-image build, and of
 //                                        two pages with a 100 MB snippet of each kind
 //   orv_bench --thumbs ...               thumbnails from photos (ThumbsBench.cpp)
+//   orv_bench --album ...                the Album View from photos (AlbumBench.cpp)
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -41,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "AlbumBench.h"
 #include "ThumbsBench.h"
 #include "cli/Cli.h"
 #include "core/generator/GalleryBuild.h"
@@ -497,6 +499,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--thumbs") == 0)
       return RunThumbsBench(argc, argv);
+    if (std::strcmp(argv[i], "--album") == 0)
+      return RunAlbumBench(argc, argv);
+    if (std::strcmp(argv[i], "--stat-floor") == 0)
+      return RunStatFloor(argc, argv);
   }
   std::string dir = "/tmp";
   int rounds = 5;

@@ -16,6 +16,8 @@
 // (orv_bench --thumbs --album-child PHOTOS OUT [--separate]), the photo job as the album runs it.
 #include "ThumbsBench.h"
 
+#include "BenchProcess.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -43,20 +45,13 @@
 
 extern char** environ;
 
-namespace {
-
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+namespace orv::bench {
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
-
-struct ChildRun {
-  double seconds = 0;
-  long peakKb = 0;
-  int status = -1;
-};
 
 // Runs `sh -c script` and returns its wall time, its peak resident size and its status. A
 // real fork, not posix_spawn: a child that shares this process's memory until it starts the
@@ -92,6 +87,12 @@ bool HasTool(const char* name) {
   return RunShell(std::string("command -v ") + name + " >/dev/null 2>&1").status == 0;
 }
 
+}  // namespace orv::bench
+
+namespace {
+
+using namespace orv::bench;
+
 // A smooth random field with fine grain: compresses like a photo, unlike pure noise.
 VipsImage* MakeBase(int width, int height) {
   VipsImage* noise = nullptr;
@@ -119,6 +120,10 @@ VipsImage* MakeBase(int width, int height) {
   g_object_unref(crop);
   return memory;
 }
+
+}  // namespace
+
+namespace orv::bench {
 
 bool WritePhotos(const std::string& dir, int count, int width, int height) {
   VipsImage* base = MakeBase(width, height);
@@ -167,6 +172,12 @@ std::string FindCli(const char* argv0, const std::string& given) {
     self = argv0;
   return (self.parent_path().parent_path() / "src/cli/orv-cli").string();
 }
+
+}  // namespace orv::bench
+
+namespace {
+
+using namespace orv::bench;
 
 // The cores of this process's CPU mask, in order.
 std::vector<int> MaskCores() {

@@ -14,11 +14,14 @@ packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
 # metadata validators and packaging tools, the thumbnail tools the benchmark compares (the
 # browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), the URW fonts (families
 # the toolkit lists with their foundry, for the font chooser's tests), and ccache for
-# developers who build several trees.
+# developers who build several trees. The browser suite also installs axe-core and
+# html-validate from npm (tests/browser/npm), which needs Node.js and npm.
 tests=(clang-format libgtest-dev libgmock-dev googletest xvfb xauth
   chromium python3 python3-websocket desktop-file-utils appstream lintian mandoc
   shared-mime-info dpkg-dev file fakeroot libvips-tools graphicsmagick libjpeg-turbo-progs
-  fonts-urw-base35 ccache)
+  fonts-urw-base35 ccache nodejs)
+# A Node.js from another source may bring its own npm; Debian's comes as a package of its own.
+command -v npm >/dev/null 2>&1 || tests+=(npm)
 with_tests=1
 for arg in "$@"; do
   case "$arg" in

@@ -4,10 +4,13 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/AlbumRun.h"
+#include "cli/BuildDesktop.h"
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
 #include "core/generator/GalleryBuild.h"
+#include "core/platform/Strings.h"
 
 namespace orv::cli {
 
@@ -31,25 +34,6 @@ class BuildMessages : public Messages {
   StreamMessages errors_;
 };
 
-// The build's shell: a tool without a window starts nothing by itself. Where the desktop
-// program would open a thumbnails file in the text editor, it says what to correct instead.
-class BuildDesktop : public Desktop {
- public:
-  explicit BuildDesktop(std::ostream& err) : err_(err) {}
-  bool OpenDocument(const std::string&) override { return false; }
-  Status StartProgram(const std::string&, const std::vector<std::string>&) override {
-    return Fail("orv-cli starts no program");
-  }
-  Status OpenInTextEditor(const std::string& path) override {
-    // Only a thumbnails file whose directory line is wrong is ever opened for correction.
-    err_ << "orv-cli: correct the directory on line 2 of " << path << "\n";
-    return Ok();
-  }
-
- private:
-  std::ostream& err_;
-};
-
 // The desktop program leaves out a snippet or links file it cannot read, without a word;
 // here each one the build could not read gets a warning naming the setting, the file and the
 // reason.
@@ -57,6 +41,16 @@ void WarnOfUnreadFiles(const std::vector<UnreadFile>& unreadFiles, std::ostream&
   for (const UnreadFile& file : unreadFiles) {
     err << "orv-cli: warning: " << file.setting << ": couldn't read " << file.path << ": "
         << file.reason << "\n";
+  }
+}
+
+// The pages are written whatever their addresses say; a kind of address that names no file is
+// told once, with the count, the first file missing and the setting to look at.
+void WarnOfMissingFiles(const std::vector<MissingAddresses>& missing, std::ostream& err) {
+  for (const MissingAddresses& kind : missing) {
+    err << "orv-cli: build: warning: "
+        << Counted(kind.count, kind.what + " address names", kind.what + " addresses name")
+        << " no file, e.g. " << kind.firstPath << "; set " << kind.setting << "\n";
   }
 }
 
@@ -77,21 +71,32 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
       "Prints \"N pages were created using M images.\" on success; every other message goes\n"
       "to stderr as \"CAPTION: TEXT\". Exit status: 0 pages written, 1 the build stopped,\n"
       "2 usage error. openFirstPage is ignored here: only --open opens a page, and no\n"
-      "other program is started. A snippet or links file that cannot be read is left out of\n"
-      "the pages, as the desktop application leaves it out, with a warning on stderr.\n\n"
+      "other program is started; --open waits for the opener and exits 1 when it failed. A\n"
+      "snippet or links file that cannot be read is left out of the pages, as the desktop\n"
+      "application leaves it out, with a warning on stderr. Once the pages are written, every\n"
+      "relative address they hold (thumbnails, full-size images, background image) is looked\n"
+      "for beside them: each kind of address that names no file gets one warning, with the\n"
+      "count, the first file missing and the web path to set.\n\\n"
+      "With albumView on, build makes the Album View site from photosDir into outputDir,\n"
+      "exactly as orv-cli album does.\n\n"
       "Examples:\n"
-      "  orv-cli build --set outputDir=site --set thumbDir=site/thumbs \\\n"
-      "      --set startFileName=gallery --set thumbPrefix=tn_\n"
+      "  orv-cli build --set outputDir=site --set thumbDir=site/thumbs --set thumbPrefix=tn_ \\\n"
+      "      --set thumbWebPath=thumbs --set fullSizeWebPath=images --set startFileName=gallery\n"
       "  orv-cli build --config holiday.orv --set galleryView=0 --open");
   build->callback([options, &context] {
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))
       return;
+    if (settings.added.albumView) {
+      context.exitCode = RunAlbum(settings, context, "build", 0, options->open);
+      return;
+    }
     BuildMessages messages(context.out, context.err);
     BuildDesktop desktop(context.err);
     RunState state;
-    const BuildResult result = CreatePages(settings, state, messages, desktop);
+    const BuildResult result = CreatePages(settings, state, messages, desktop, true);
     WarnOfUnreadFiles(result.unreadFiles, context.err);
+    WarnOfMissingFiles(result.missingAddresses, context.err);
     if (!result.ok()) {
       context.exitCode = kExitFailed;
       return;

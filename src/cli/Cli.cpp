@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <ostream>
 
 #include "core/Version.h"
@@ -118,13 +119,14 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
   app.name("orv-cli");
   app.description("ORV turns a folder of thumbnails into static HTML gallery pages.");
   app.require_subcommand(1);
-  app.set_version_flag("--version", std::string("orv-cli ") + kVersion,
+  app.set_version_flag("-V,--version", std::string("orv-cli ") + kVersion,
                        "Print the version and exit");
   AddBuildCommand(app, context);
   AddSettingsCommand(app, context);
   AddSaveCommand(app, context);
   AddRenameCommand(app, context);
   AddThumbsCommand(app, context);
+  AddAlbumCommand(app, context);
   // Set last: a subcommand takes its parent's footer when it is created.
   app.footer(
       "Settings are named as \"orv-cli settings\" prints them; --set NAME=VALUE\n"
@@ -134,25 +136,85 @@ void DescribeCommands(CLI::App& app, CliContext& context) {
       "Exit status: 0 done, 1 the work stopped (the reason on stderr) or the\n"
       "output could not be written, 2 usage error.\n\n"
       "Examples:\n"
-      "  orv-cli build --config holiday.orv --set outputDir=/srv/www/holiday --open\n"
+      "  orv-cli thumbs ~/photos/holiday --out site/thumbs --prefix tn_\n"
+      "  orv-cli build --config holiday.orv --set outputDir=site --open\n"
       "  orv-cli settings --set imageRows=3 --set imageCols=5\n"
       "  orv-cli save holiday.orv --set headerText=Holiday --set imageRows=3\n"
       "  orv-cli rename ~/photos/holiday --new-name holiday --sort date --dry-run\n"
-      "  orv-cli thumbs ~/photos/holiday --out /srv/www/holiday/thumbs --prefix tn_\n"
+      "  orv-cli album ~/photos/holiday ~/www/holiday --title Holiday\n"
       "  orv-cli help build");
 }
 
 namespace {
 
+// Whether `option` takes the word after it as its value: always, never (a flag), or only a
+// word that is no option itself (an optional value).
+enum class TakesWord { Always, Never, UnlessOption };
+
+TakesWord WordTaken(const CLI::Option& option) {
+  if (option.get_type_size_max() == 0 || option.get_items_expected_max() == 0)
+    return TakesWord::Never;
+  return option.get_items_expected_min() == 0 ? TakesWord::UnlessOption : TakesWord::Always;
+}
+
+// The first option of the command line that its command does not know, named as a usage error
+// ("orv-cli: thumbs: unknown option '--x'"), before the parser's own checks, which would name a
+// missing operand instead. `command` receives the command the line names.
+std::optional<std::string> UnknownOption(CLI::App& app, const std::vector<std::string>& args,
+                                         std::string& command) {
+  CLI::App* scope = &app;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--")
+      return std::nullopt;  // operands only from here on
+    if (arg.size() < 2 || arg[0] != '-') {
+      if (command.empty() && IsCommand(app, arg)) {
+        command = arg;
+        scope = app.get_subcommand(arg);
+      }
+      continue;
+    }
+    const std::string name = arg.substr(0, arg.find('='));
+    // "-0q": short flags written together, the last of them may take a value.
+    std::vector<std::string> names = {name};
+    if (name[1] != '-' && name.size() > 2) {
+      names.clear();
+      for (size_t k = 1; k < name.size(); ++k)
+        names.push_back(std::string("-") + name[k]);
+    }
+    for (const std::string& one : names) {
+      const CLI::Option* option = scope->get_option_no_throw(one);
+      if (option == nullptr) {
+        return "orv-cli: " + (command.empty() ? std::string() : command + ": ") +
+               "unknown option '" + one + "'";
+      }
+      if (&one != &names.back() || arg.find('=') != std::string::npos)
+        continue;
+      const TakesWord taken = WordTaken(*option);
+      if (taken == TakesWord::Always || (taken == TakesWord::UnlessOption && i + 1 < args.size() &&
+                                         !args[i + 1].starts_with("-")))
+        ++i;
+    }
+  }
+  return std::nullopt;
+}
+
 int Run(const std::vector<std::string>& args, CliContext& context) {
   CLI::App app;
   DescribeCommands(app, context);
   if (args.empty()) {
-    context.out << Overview(app);
-    return kExitOk;
+    // An empty command line is a mistake (a script's empty variable): it is told so.
+    context.err << Overview(app);
+    return kExitUsage;
   }
   if (!args[0].starts_with("-") && !IsCommand(app, args[0]))
     return UnknownCommand(app, args[0], context.err);
+  std::string command;
+  if (const std::optional<std::string> unknown = UnknownOption(app, args, command)) {
+    context.err << *unknown << " (orv-cli help" << (command.empty() ? "" : " " + command)
+                << " lists the options)\n";
+    return kExitUsage;
+  }
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -167,8 +229,12 @@ int Run(const std::vector<std::string>& args, CliContext& context) {
     context.out << e.what() << "\n";
     return kExitOk;
   } catch (const CLI::ParseError& e) {
-    context.err << "orv-cli: " << e.what() << "\n";
-    return kExitUsage;
+    // A value the command cannot use is the work refused; anything else is the command line.
+    const bool badValue = dynamic_cast<const CLI::ValidationError*>(&e) != nullptr ||
+                          dynamic_cast<const CLI::ConversionError*>(&e) != nullptr;
+    context.err << "orv-cli: " << (command.empty() ? std::string() : command + ": ") << e.what()
+                << "\n";
+    return badValue ? kExitFailed : kExitUsage;
   }
   return context.exitCode;
 }

@@ -68,5 +68,6 @@ void AddSettingsCommand(CLI::App& app, CliContext& context);
 void AddSaveCommand(CLI::App& app, CliContext& context);
 void AddRenameCommand(CLI::App& app, CliContext& context);
 void AddThumbsCommand(CLI::App& app, CliContext& context);
+void AddAlbumCommand(CLI::App& app, CliContext& context);
 
 }  // namespace orv::cli

@@ -242,7 +242,7 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
       "  N thumbnails made, M up to date, K failed.\n"
       "Exit status 0, 1 when any photo failed, 2 for a usage error.\n\n"
       "Examples:\n"
-      "  orv-cli thumbs ~/photos/holiday --out ~/www/holiday/thumbs --prefix tn_\n"
+      "  orv-cli thumbs ~/photos/holiday --out site/thumbs --prefix tn_\n"
       "  orv-cli thumbs ~/photos/holiday --config holiday.orv --size 160x120 --force");
   thumbs->callback([given, out, prefix, size, &context] {
     context.exitCode =

@@ -26,6 +26,7 @@
 #include "gui/pages/PageWidgets.h"
 #include "gui/pages/PathsPage.h"
 #include "gui/shell/OptionsDialog.h"
+#include "gui/tools/AlbumRunDialog.h"
 #include "gui/tools/BatchRenameDialog.h"
 #include "gui/tools/MakeThumbnailsDialog.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
@@ -176,9 +177,11 @@ void MainDialog::BuildControls() {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(IdName(kTabs));
 
-  pathsPage_ = new PathsPage(settings_.paths, messages_, desktop_, choosers_, runTool_);
+  pathsPage_ =
+      new PathsPage(settings_.paths, settings_.added, messages_, desktop_, choosers_, runTool_);
   pageSetupPage_ = new PageSetupPage(settings_.pageSetup, messages_, desktop_, choosers_);
-  imageLayoutPage_ = new ImageLayoutPage(settings_.imageLayout, messages_, desktop_, choosers_);
+  imageLayoutPage_ =
+      new ImageLayoutPage(settings_.imageLayout, settings_.added, messages_, desktop_, choosers_);
   linksScriptsPage_ = new LinksScriptsPage(settings_.linksScripts, messages_, desktop_, choosers_);
   const std::pair<QWidget*, QString> pages[] = {
       {pathsPage_, QStringLiteral("Paths")},
@@ -276,6 +279,10 @@ void MainDialog::FocusFailedControl(int tab, int control, bool selectText) {
 void MainDialog::CreatePages() {
   UpdateAllPages(true);
   pathsPage_->StoreThumbField();
+  if (settings_.added.albumView) {
+    CreateAlbum();
+    return;
+  }
   const BuildResult result = [this] {
     const BusyCursor busy;
     return orv::CreatePages(settings_, runState_, messages_, desktop_);
@@ -293,6 +300,52 @@ void MainDialog::CreatePages() {
   if (settings_.paths.openFirstPage && !result.firstPagePath.empty()) {
     desktop_.OpenDocument(result.firstPagePath);
   }
+}
+
+void MainDialog::CreateAlbum() {
+  Result<AlbumParams> params = AlbumParamsFromSettings(settings_, messages_, desktop_);
+  if (!params) {
+    messages_.Error(params.reason(), "Error", MessageIcon::Error);
+    SelectPage(kImageLayoutTab);
+    return;
+  }
+  if (const Status checked = CheckAlbumParams(*params); !checked) {
+    messages_.Error(checked.reason(), "Error", MessageIcon::Error);
+    SelectPage(kPathsTab);
+    return;
+  }
+  AlbumRunDialog run(std::move(params).value(), this);
+  run.Start();
+  runDialog_(run);
+  if (!run.outcome())
+    return;  // the window went before the run was over
+  const Result<AlbumResult>& outcome = *run.outcome();
+  if (!outcome) {
+    messages_.Error(outcome.reason(), "Error", MessageIcon::Error);
+    return;
+  }
+  const AlbumResult& result = *outcome;
+  if (!result.stopped) {
+    builtFirstPage_ = result.firstPage;
+    openInBrowser_->setEnabled(true);
+    openInBrowser_->setToolTip(QStringLiteral("Open %1 in the browser").arg(ToQ(builtFirstPage_)));
+  }
+  std::string text = AlbumSummary(result);
+  if (result.stopped) {
+    text += "\nStopped: no page was written. Create Pages again goes on from here.";
+    messages_.Report(text, "Album View", MessageIcon::Information);
+    return;
+  }
+  if (result.NothingChanged())
+    text += "\nNothing changed: every image and page was up to date.";
+  else if (!result.removed.empty())
+    text += "\n" + std::to_string(result.removed.size()) +
+            " files of photos and albums that are gone were removed.";
+  text += "\n\nOpen the site?";
+  const MessageAnswer answer =
+      messages_.Ask(text, "Album View", MessageIcon::Question, MessageButtons::YesNo);
+  if (answer == MessageAnswer::Yes)
+    desktop_.OpenDocument(result.firstPage);
 }
 
 void MainDialog::OpenInBrowser() {
@@ -531,6 +584,7 @@ void MainDialog::MakeThumbnails() {
   pathsPage_->StoreThumbField();
   imageLayoutPage_->UpdateData(true);
   MakeThumbnailsDialog::Values values;
+  values.photosDir = settings_.added.photosDir;
   values.thumbDir = settings_.paths.thumbDir;
   values.prefix = settings_.paths.thumbPrefix;
   values.maxWidth = settings_.imageLayout.cellWidth;

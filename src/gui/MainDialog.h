@@ -132,6 +132,9 @@ class MainDialog : public QDialog {
   // The settings as the pages show them now, the shared field included.
   const GallerySettings& ShownSettings();
   bool SaveTo(const std::string& path);
+  // Create Pages in Album View: the run in its own window, then the report and the question
+  // whether to open the site.
+  void CreateAlbum();
   // Asks "Save changes to NAME?" when settings were changed; false when the window stays.
   bool MayClose();
   void SetTitleFromConfig();

@@ -141,6 +141,12 @@ class Browser:
                 raise DevToolsError(f"no {method} in {timeout} s")
             self._receive(left)
 
+    def wait_any(self, session, timeout=30):
+        """Waits for the next message from the browser, whatever it is; DevToolsError when none
+        comes in `timeout` seconds."""
+        if self._receive(timeout) is None:
+            raise DevToolsError(f"no event in {timeout} s")
+
     def find_event(self, session, method, predicate=lambda p: True):
         """The params of the first matching event received so far, or None; it is kept."""
         for s, m, p in self._events:
@@ -189,8 +195,11 @@ class Tab:
         self.target = target
         self.session = session
         self.errors = []
+        self.listeners = []  # called with (method, params) of every event of the tab
 
     def _note(self, method, params):
+        for listener in self.listeners:
+            listener(method, params)
         if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "assert"):
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
             self.errors.append(f"console.{params['type']}: {text}")
@@ -235,11 +244,11 @@ class Tab:
         )
         return None, response["response"].get("status")
 
-    def evaluate(self, expression, context=None):
+    def evaluate(self, expression, context=None, timeout=30):
         params = {"expression": expression, "returnByValue": True, "awaitPromise": True}
         if context is not None:
             params["contextId"] = context
-        result = self.send("Runtime.evaluate", params)
+        result = self.send("Runtime.evaluate", params, timeout=timeout)
         if "exceptionDetails" in result:
             raise DevToolsError(f"evaluate: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")

@@ -23,6 +23,8 @@ class BuildCommandTest : public testing::Test {
     dir.Write("thumbs/tn_a.jpg", "");
     dir.Write("thumbs/tn_b.gif", "");
     dir.Write("thumbs/tn_c.jpg", "");
+    for (const char* photo : {"a.jpg", "b.gif", "c.jpg"})
+      dir.Write("images/" + std::string(photo), "");
   }
   std::vector<std::string> Args(std::vector<std::string> extra) {
     std::vector<std::string> args = {"build",
@@ -33,7 +35,11 @@ class BuildCommandTest : public testing::Test {
                                      "--set",
                                      "startFileName=pg",
                                      "--set",
-                                     "thumbPrefix=tn_"};
+                                     "thumbPrefix=tn_",
+                                     "--set",
+                                     "thumbWebPath=../thumbs",
+                                     "--set",
+                                     "fullSizeWebPath=../images"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -154,6 +160,36 @@ TEST_F(BuildCommandTest, TheProgramStartsNothingUnlessAskedToOpen) {
   // The opener has ended, and written its line, when the program ends.
   EXPECT_EQ(shell(Args({"--open"})), 0);
   EXPECT_EQ(test::TempDir::Read(record), dir / "bin/xdg-open " + dir / "out/pg1.htm\n");
+}
+
+// An opener that finds no way to open the page (xdg-open's "no method available") fails the
+// command, after the pages are written.
+TEST_F(BuildCommandTest, AnOpenThatFailedExitsOne) {
+  dir.Write("bin/xdg-open",
+            "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+  std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+  std::string command = "PATH='" + dir / "bin" + "':\"$PATH\" " + ORV_CLI_PATH;
+  for (const std::string& arg : Args({"--open"}))
+    command += " '" + arg + "'";
+  command += " > /dev/null 2> '" + dir / "err.txt" + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(
+      test::TempDir::Read(dir / "err.txt"),
+      "xdg-open: no method available for opening\norv-cli: couldn't open " + dir / "out/pg1.htm\n");
+  EXPECT_FALSE(test::TempDir::Read(dir / "out/pg1.htm").empty());
+}
+
+// Pages whose addresses name no file are written all the same, with one warning a kind.
+TEST_F(BuildCommandTest, WarnsOfAddressesThatNameNoFile) {
+  EXPECT_EQ(Run(Args({"--set", "thumbWebPath=", "--set", "bgImageWebPath=sky.png"})), cli::kExitOk);
+  EXPECT_EQ(out.str(), "1 pages were created using 3 images.\n");
+  EXPECT_EQ(err.str(), "orv-cli: build: warning: 3 thumbnail addresses name no file, e.g. " +
+                           dir / "out/tn_a.jpg; set thumbWebPath\n" +
+                           "orv-cli: build: warning: 1 background image address names no file, "
+                           "e.g. " +
+                           dir / "out/sky.png; set bgImageWebPath\n");
 }
 
 TEST_F(BuildCommandTest, UsageErrorsExitTwo) {

@@ -34,7 +34,24 @@ TEST(CliUsage, CommandLinesGiveTheirStatusAndOutput) {
   };
   const Case cases[] = {
       {{"--version"}, 0, std::string("orv-cli ") + kVersion + "\n", ""},
-      {{}, 0, Overview(), ""},
+      {{"-V"}, 0, std::string("orv-cli ") + kVersion + "\n", ""},
+      // An empty command line, as a script's empty variable gives, is a usage error.
+      {{}, 2, "", Overview()},
+      // Usage errors name the option or operand at fault; a value that cannot be used exits 1.
+      {{"--bogus"}, 2, "", "orv-cli: unknown option '--bogus' (orv-cli help lists the options)\n"},
+      {{"thumbs", "--version"},
+       2,
+       "",
+       "orv-cli: thumbs: unknown option '--version' (orv-cli help thumbs lists the options)\n"},
+      {{"rename", "d", "-0x"},
+       2,
+       "",
+       "orv-cli: rename: unknown option '-x' (orv-cli help rename lists the options)\n"},
+      {{"thumbs"}, 2, "", "orv-cli: thumbs: PHOTOS_DIR is required\n"},
+      {{"thumbs", "p", "--quality", "0"},
+       1,
+       "",
+       "orv-cli: thumbs: --quality: Value 0 not in range 1 to 100\n"},
       {{"help"}, 0, Overview(), ""},
       {{"bogus"}, 2, "", "orv-cli: unknown command 'bogus' (orv-cli help lists the commands)\n"},
       {{"biuld", "--open"}, 2, "", "orv-cli: unknown command 'biuld' (did you mean 'build'?)\n"},

@@ -72,7 +72,7 @@ TEST(Docs, BashCompletesCommandsOptionsSettingsFilesAndFolders) {
     bool onlyThese = false;  // bash's own completion must not follow an empty reply
   };
   const Case cases[] = {
-      {"orv-cli ''", "build help rename save settings thumbs", true},
+      {"orv-cli ''", "album build help rename save settings thumbs", true},
       {"orv-cli re", "rename", true},
       {"orv-cli --v", "--version"},
       {"orv-cli build --", "--config --help --open --set", true},

@@ -271,8 +271,6 @@ TEST_F(RenameCommand, RefusesBadUsageAndRenamesNothing) {
       {{"--new-name", "../away"}, "Error: The new file name can't contain \"/\"."},
       {{"--new-name", "x", "--keep-name"}, "orv-cli: "},
       {{"--new-name", "x", "--start", "1a"}, "orv-cli: rename: --start takes digits only"},
-      {{"--new-name", "x", "--at", "middle"}, "orv-cli: "},
-      {{"--new-name", "x", "--sort", "colour"}, "orv-cli: "},
       {{"--new-name", "x", "missing.jpg"}, "orv-cli: rename: \"missing.jpg\" is not a file of"},
       {{"--new-name", "x", "sub"}, "orv-cli: rename: \"sub\" is not a file of"},
       {{"--new-name", "x", "sub/../c.jpg"}, "orv-cli: rename: \"sub/../c.jpg\" is not a file of"},
@@ -283,6 +281,15 @@ TEST_F(RenameCommand, RefusesBadUsageAndRenamesNothing) {
     EXPECT_EQ(run.code, 2) << c.errStart;
     EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart);
     EXPECT_EQ(run.out, "");
+  }
+  // A value the command does not take is a bad value, not bad usage.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--at", "middle"}, std::vector<std::string>{"--sort", "colour"}}) {
+    std::vector<std::string> all = {"--new-name", "x"};
+    all.insert(all.end(), args.begin(), args.end());
+    const CliRun run = Run(all);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_TRUE(run.err.starts_with("orv-cli: rename: " + args[0] + ": ")) << run.err;
   }
   EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "c.jpg", "notes"}));
 }

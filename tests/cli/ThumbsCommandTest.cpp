@@ -86,7 +86,6 @@ TEST_F(ThumbsCommandTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
       {{"thumbs", photos}, "--out"},
       {{"thumbs", photos, "--out", thumbs, "--size", "120"}, "--size"},
       {{"thumbs", photos, "--out", thumbs, "--size", "0x120"}, "width and height"},
-      {{"thumbs", photos, "--out", thumbs, "--quality", "0"}, "--quality"},
       {{"thumbs", photos, "--out", thumbs, "--set", "noSuchSetting=1"}, "noSuchSetting"},
   };
   for (const Case& c : cases) {
@@ -98,6 +97,8 @@ TEST_F(ThumbsCommandTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
   EXPECT_EQ(test::TempDir::Read(photos + "/a.jpg"), before);
   EXPECT_FALSE(std::filesystem::exists(thumbs));
   EXPECT_EQ(RunCliCaptured({"thumbs", dir / "missing", "--out", thumbs}).code, 1);
+  // A quality out of its range is a bad value.
+  EXPECT_EQ(RunCliCaptured({"thumbs", photos, "--out", thumbs, "--quality", "0"}).code, 1);
 }
 
 TEST_F(ThumbsCommandTest, TheProgramKeepsFailuresOnStderrAndTheSummaryOnStdout) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -38,7 +39,7 @@ class ImageLayoutPageTest : public ::testing::Test {
   RecordingMessages messages;
   FakeDesktop desktop;
   FakeChoosers choosers;
-  gui::ImageLayoutPage page{settings, messages, desktop, choosers};
+  gui::ImageLayoutPage page{settings, all.added, messages, desktop, choosers};
 };
 
 const std::vector<bool> kGalleryRule = {true, false, false, false, false};
@@ -178,6 +179,43 @@ TEST_F(ImageLayoutPageTest, EnterAndEscapeInsideThePageDoNothing) {
     QTest::keyClick(Control<QLineEdit>(1034), key);
     EXPECT_TRUE(page.isVisible()) << key;
   }
+}
+
+// Album View is a third choice: galleryView keeps the classic one under it, and the album's
+// own controls are enabled only while it is chosen.
+TEST_F(ImageLayoutPageTest, AlbumViewIsAThirdChoiceThatKeepsTheClassicOne) {
+  using Page = gui::ImageLayoutPage;
+  const auto albumEnabled = [this] {
+    return Control(Page::kAlbumOrder)->isEnabled() && Control(Page::kAlbumPageSize)->isEnabled();
+  };
+  EXPECT_FALSE(albumEnabled());
+  Click(1090);
+  Click(Page::kAlbumView);
+  EXPECT_TRUE(all.added.albumView);
+  EXPECT_FALSE(settings.galleryView);
+  EXPECT_TRUE(albumEnabled());
+  EXPECT_EQ(ViewRuleEnabled(), (std::vector<bool>{true, false, false, false, false}));
+
+  auto* order = Control<QComboBox>(Page::kAlbumOrder);
+  order->setCurrentIndex(2);
+  emit order->activated(2);
+  EXPECT_EQ(all.added.albumOrder, "date");
+  Click(Page::kAlbumDescending);
+  EXPECT_TRUE(all.added.albumDescending);
+
+  Click(1091);
+  EXPECT_FALSE(all.added.albumView);
+  EXPECT_TRUE(settings.galleryView);
+  EXPECT_FALSE(albumEnabled());
+
+  // Settings loaded with the album view on show it, and the order chosen.
+  all.added.albumView = true;
+  all.added.albumOrder = "name";
+  page.ShowLoadedSettings();
+  EXPECT_TRUE(Button(Page::kAlbumView)->isChecked());
+  EXPECT_FALSE(Button(1091)->isChecked());
+  EXPECT_EQ(order->currentIndex(), 1);
+  EXPECT_TRUE(albumEnabled());
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ BuildResult Stopped(BuildResult::Outcome outcome, int tab, int focus = 0, bool s
 }  // namespace
 
 BuildResult CreatePages(GallerySettings& settings, RunState& state, Messages& messages,
-                        Desktop& desktop) {
+                        Desktop& desktop, bool checkAddresses) {
   using Outcome = BuildResult::Outcome;
   ValidationResult valid = ValidatePathsPage(settings.paths, messages);
   if (!valid.ok)
@@ -55,6 +55,8 @@ BuildResult CreatePages(GallerySettings& settings, RunState& state, Messages& me
   result.imageCount = static_cast<int>(images.size());
   UnreadFiles unread;
   const FileOutcome written = WritePages(settings, state, images.images(), messages, unread);
+  if (checkAddresses && written == FileOutcome::Written)
+    result.missingAddresses = FindMissingAddresses(settings, images.images());
   images.Clear();
   result.pageCount = state.pageCount;
   result.unreadFiles = unread.Take();

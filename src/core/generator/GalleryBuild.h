@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/generator/AddressCheck.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/Messages.h"
 #include "core/settings/Settings.h"
@@ -45,13 +46,16 @@ struct BuildResult {
   int imageCount = 0;
   std::string firstPagePath;            // the first page, or the frameset in Frame View
   std::vector<UnreadFile> unreadFiles;  // head, body, images-href, then links file
+  // The relative addresses the pages hold that name no file, when the caller asked.
+  std::vector<MissingAddresses> missingAddresses;
   bool ok() const { return outcome == Outcome::Written; }
 };
 
 // Runs validation, the image list and WritePages over `settings` (which validation may
 // normalise), with every message through `messages`. `desktop` serves the thumbnails file
-// reader (it opens a bad file in the text editor).
+// reader (it opens a bad file in the text editor). With `checkAddresses` the pages'
+// addresses are checked against the files beside them once they are written.
 BuildResult CreatePages(GallerySettings& settings, RunState& state, Messages& messages,
-                        Desktop& desktop);
+                        Desktop& desktop, bool checkAddresses = false);
 
 }  // namespace orv

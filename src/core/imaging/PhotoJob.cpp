@@ -67,28 +67,67 @@ bool FitsBox(ImageSize size, ImageSize box) {
   return size.width <= box.width && size.height <= box.height;
 }
 
-// The names in each output folder, listed once: whether an output exists is then a look-up,
-// not a system call per output.
+// Whether the outputs exist, without a system call per output. A folder whose modification
+// time is still the one the manifest recorded has lost no output since: the outputs the
+// manifest lists in it stand. Any other folder is listed once, when first asked about (by
+// whichever thread asks first), and its names looked up.
 class ExistingOutputs {
  public:
-  ExistingOutputs(const std::string& outputDir, const std::vector<PhotoRequest>& photos) {
-    std::set<std::string> folders;
-    for (const PhotoRequest& photo : photos) {
-      for (const OutputRequest& output : photo.outputs)
-        folders.insert(FolderOf(output.name));
+  ExistingOutputs(const std::string& outputDir, const std::vector<PhotoRequest>& photos,
+                  const PhotoManifest* manifest)
+      : outputDir_(outputDir) {
+    std::unordered_map<std::string_view, int64_t> recorded;
+    if (manifest != nullptr) {
+      for (const ManifestFolder& folder : manifest->folders)
+        recorded.emplace(folder.name, folder.modifiedNs);
     }
-    for (const std::string& folder : folders) {
-      Result<DirectoryNames> listed = ListDirectoryNameViews(FolderIn(outputDir, folder));
-      if (!listed)
-        continue;
-      for (std::string_view name : listed->names)
-        names_.insert(folder.empty() ? std::string(name) : folder + "/" + std::string(name));
+    for (const PhotoRequest& photo : photos) {
+      for (const OutputRequest& output : photo.outputs) {
+        const std::string folder = FolderOf(output.name);
+        if (folders_.count(folder) != 0)
+          continue;
+        Folder& entry = folders_[folder];
+        struct stat st {};
+        const auto time = recorded.find(folder);
+        entry.unchanged = !folder.empty() && time != recorded.end() &&
+                          ::stat(FolderIn(outputDir, folder).c_str(), &st) == 0 &&
+                          ModifiedNs(st) == time->second;
+      }
     }
   }
-  bool Has(const std::string& name) const { return names_.count(name) != 0; }
+  // Whether `name` exists; `recorded`: the manifest lists it as made.
+  bool Has(const std::string& name, bool recorded) {
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
+    const auto found = folders_.find(folder);
+    if (found == folders_.end())
+      return false;
+    Folder& entry = found->second;
+    if (recorded && entry.unchanged)
+      return true;
+    std::call_once(entry.listed, [&] {
+      Result<DirectoryNames> names = ListDirectoryNameViews(FolderIn(outputDir_, folder));
+      if (!names)
+        return;
+      entry.names = std::move(*names);
+      entry.index.reserve(entry.names.names.size());
+      for (const std::string_view n : entry.names.names)
+        entry.index.insert(n);
+    });
+    return entry.index.count(slash == std::string::npos
+                                 ? std::string_view(name)
+                                 : std::string_view(name).substr(slash + 1)) != 0;
+  }
 
  private:
-  std::unordered_set<std::string> names_;
+  struct Folder {
+    bool unchanged = false;
+    std::once_flag listed;
+    DirectoryNames names;
+    std::unordered_set<std::string_view> index;
+  };
+  std::string outputDir_;
+  std::unordered_map<std::string, Folder> folders_;
 };
 
 const ManifestOutput* Recorded(const ManifestPhoto& photo, const OutputRequest& output) {
@@ -140,7 +179,7 @@ struct PlanContext {
   const PhotoJobParams& params;
   int photosFd = -1;
   int outputFd = -1;
-  const ExistingOutputs* existing = nullptr;
+  ExistingOutputs* existing = nullptr;
   const std::unordered_map<std::string_view, const ManifestPhoto*>* recorded = nullptr;
 };
 
@@ -165,7 +204,7 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto&
       bool all = true;
       for (const OutputRequest& output : request.outputs) {
         const ManifestOutput* made = Recorded(entry, output);
-        if (made == nullptr || !c.existing->Has(output.name)) {
+        if (made == nullptr || !c.existing->Has(output.name, true)) {
           all = false;
           break;
         }
@@ -190,7 +229,7 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto&
   }
   std::optional<ImageSize> photoSize;
   for (const OutputRequest& output : request.outputs) {
-    if (!c.existing->Has(output.name)) {
+    if (!c.existing->Has(output.name, false)) {
       known.outputs.clear();
       return;
     }
@@ -286,8 +325,8 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
     for (const ManifestPhoto& photo : detail->manifest->photos)
       recorded.emplace(photo.name, &photo);
   }
-  const ExistingOutputs existing(outputDir,
-                                 outputFd >= 0 ? params.photos : std::vector<PhotoRequest>{});
+  ExistingOutputs existing(outputDir, outputFd >= 0 ? params.photos : std::vector<PhotoRequest>{},
+                           detail->manifest ? &*detail->manifest : nullptr);
   const PlanContext context{params, photosFd, outputFd, &existing,
                             detail->manifest ? &recorded : nullptr};
   // Judged on several threads: a rerun over a large folder is mostly this.
@@ -539,6 +578,18 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
         if (old.outputs.empty() || !kept.outputs.empty())
           manifest.photos.push_back(std::move(kept));
       }
+    }
+    // The folders of outputs as every write and removal of this run left them (the output
+    // folder itself, which the manifest's own save changes, is always listed).
+    std::set<std::string> outputFolders;
+    for (const PhotoRequest& photo : params.photos) {
+      for (const OutputRequest& output : photo.outputs)
+        outputFolders.insert(FolderOf(output.name));
+    }
+    for (const std::string& folder : outputFolders) {
+      struct stat st {};
+      if (!folder.empty() && ::stat(JoinPath(outputDir, folder).c_str(), &st) == 0)
+        manifest.folders.push_back({folder, ModifiedNs(st)});
     }
     if (Status saved = SaveManifest(outputDir, manifest); !saved) {
       Message note;

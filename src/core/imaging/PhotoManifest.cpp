@@ -13,7 +13,7 @@ namespace orv {
 namespace {
 
 // The file:
-//   "ORVPM01\n"                      the magic; the two digits are the version
+//   "ORVPM02\n"                      the magic; the two digits are the version
 //   count (4)                        photos
 //   per photo:
 //     name, file size (8), modification time in ns (8), facts known (1),
@@ -21,10 +21,11 @@ namespace {
 //     exposure, f-number, focal length (each 4 + 4), ISO (4),
 //     outputs (2), per output: name, box width (4), box height (4), quality (1),
 //       format (1), width (4), height (4)
+//   folders (4), per folder: name, modification time in ns (8)
 //   CRC-32 (4) of every byte before it
 // Numbers little-endian; byte strings a 4-byte length and the raw bytes. A manifest of another
 // version, or one whose check does not match, is not read at all: it is rebuilt.
-constexpr std::string_view kMagic{"ORVPM01\n"};
+constexpr std::string_view kMagic{"ORVPM02\n"};
 
 void PutNumber(std::string& out, uint64_t value, int bytes) {
   for (int k = 0; k < bytes; ++k)
@@ -127,6 +128,11 @@ std::string SerializeManifest(const PhotoManifest& manifest) {
       PutSize(out, output.size);
     }
   }
+  PutNumber(out, manifest.folders.size(), 4);
+  for (const ManifestFolder& folder : manifest.folders) {
+    PutBytes(out, folder.name);
+    PutNumber(out, static_cast<uint64_t>(folder.modifiedNs), 8);
+  }
   PutNumber(out, Crc32(out), 4);
   return out;
 }
@@ -180,6 +186,14 @@ Result<PhotoManifest> ParseManifest(std::string_view bytes) {
       output.format = static_cast<OutputFormat>(format);
       output.size = r.Size();
     }
+  }
+  const uint64_t folders = r.Number(4);
+  if (folders > body.size() / 12)
+    return Fail("it is damaged");
+  for (uint64_t k = 0; k < folders && r.ok(); ++k) {
+    ManifestFolder& folder = manifest.folders.emplace_back();
+    folder.name = r.Bytes(kMostManifestName);
+    folder.modifiedNs = static_cast<int64_t>(r.Number(8));
   }
   if (!r.ok() || !r.atEnd())
     return Fail("it is damaged");

@@ -38,8 +38,17 @@ struct ManifestPhoto {
   friend bool operator==(const ManifestPhoto&, const ManifestPhoto&) = default;
 };
 
+// A folder of outputs (below the output folder) and its modification time when the manifest
+// was saved: while the time stands, no output in it was removed, and it need not be listed.
+struct ManifestFolder {
+  std::string name;
+  int64_t modifiedNs = 0;
+  friend bool operator==(const ManifestFolder&, const ManifestFolder&) = default;
+};
+
 struct PhotoManifest {
   std::vector<ManifestPhoto> photos;
+  std::vector<ManifestFolder> folders;
 };
 
 // Limits a manifest must keep; one beyond them is damaged.

@@ -12,4 +12,21 @@
 //   ROW(Text, PageSetup, albumTitle, "Albums", AtMostBytes(200))
 #pragma once
 
-#define ORV_ADDED_SETTINGS(ROW)
+// The Album View's: the photos it is made from, and how its site looks and behaves.
+#define ORV_ADDED_SETTINGS(ROW)                                             \
+  ROW(Text, Paths, photosDir, "", AtMostBytes(4096))                        \
+  ROW(Flag, ImageLayout, albumView, "0", AnyValue())                        \
+  ROW(Text, ImageLayout, albumOrder, "listing", OneOf("listing|name|date")) \
+  ROW(Flag, ImageLayout, albumDescending, "0", AnyValue())                  \
+  ROW(Number, ImageLayout, albumThumbHeight, "150", Between(40, 1000))      \
+  ROW(Number, ImageLayout, albumWebSize, "1280", Between(100, 10000))       \
+  ROW(Number, ImageLayout, albumWebSizeLarge, "2560", Between(100, 10000))  \
+  ROW(Number, ImageLayout, albumQuality, "80", Between(1, 100))             \
+  ROW(Number, ImageLayout, albumThumbQuality, "70", Between(1, 100))        \
+  ROW(Number, ImageLayout, albumPageSize, "100", Between(1, 100000))        \
+  ROW(Text, ImageLayout, albumCoverName, "cover", AtMostBytes(255))         \
+  ROW(Flag, ImageLayout, albumShowDate, "0", AnyValue())                    \
+  ROW(Flag, ImageLayout, albumShowCamera, "0", AnyValue())                  \
+  ROW(Flag, ImageLayout, albumLinkOriginal, "0", AnyValue())                \
+  ROW(Text, ImageLayout, albumLanguage, "en", AtMostBytes(35))              \
+  ROW(Text, ImageLayout, albumSiteUrl, "", AtMostBytes(2048))

@@ -1,6 +1,8 @@
 #include "gui/pages/ImageLayoutPage.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/album/AlbumRules.h"
 #include "gui/DialogLayout.h"
 
 namespace orv::gui {
@@ -45,9 +49,16 @@ constexpr int kGridDigits = 2;
 
 }  // namespace
 
-ImageLayoutPage::ImageLayoutPage(ImageLayoutSettings& settings, Messages&, Desktop&,
-                                 Choosers& choosers, QWidget* parent)
-    : SettingsPageDialog(349, 235, parent), settings_(settings), controls_(this, choosers) {
+// The album's orders as the list shows them, and as the setting holds them.
+constexpr std::pair<const char*, const char*> kOrders[] = {
+    {"Listing", "listing"}, {"Name", "name"}, {"Date", "date"}};
+
+ImageLayoutPage::ImageLayoutPage(ImageLayoutSettings& settings, AddedSettings& album, Messages&,
+                                 Desktop&, Choosers& choosers, QWidget* parent)
+    : SettingsPageDialog(349, 235, parent),
+      settings_(settings),
+      album_(album),
+      controls_(this, choosers) {
   setObjectName(QStringLiteral("132"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(6, 6, 6, 6);
@@ -56,19 +67,47 @@ ImageLayoutPage::ImageLayoutPage(ImageLayoutSettings& settings, Messages&, Deskt
   outer->addWidget(setup);
   outer->addStretch(1);
 
-  QRadioButton* gallery = MakeRadio(kGalleryView, "Gallery View");
-  QRadioButton* frame = MakeRadio(kFrameView, "Frame View");
-  controls_.RadioPair(gallery, frame, settings_.galleryView);
-  connect(gallery, &QRadioButton::toggled, this, &ImageLayoutPage::ApplyViewRule);
-  grid->addLayout(Row({gallery, frame, nullptr}), 0, 0, 1, 2);
+  // Album View is a third choice; galleryView keeps the classic one meanwhile, so that a
+  // reader that knows only the record opens the same settings as a classic gallery.
+  galleryView_ = MakeRadio(kGalleryView, "Gallery View");
+  frameView_ = MakeRadio(kFrameView, "Frame View");
+  albumView_ = MakeRadio(kAlbumView, "Album View");
+  auto* views = new QButtonGroup(this);
+  for (QRadioButton* view : {galleryView_, frameView_, albumView_})
+    views->addButton(view);
+  connect(galleryView_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) {
+      settings_.galleryView = true;
+      album_.albumView = false;
+    }
+    ApplyViewRule();
+  });
+  connect(frameView_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) {
+      settings_.galleryView = false;
+      album_.albumView = false;
+    }
+    ApplyViewRule();
+  });
+  connect(albumView_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on)
+      album_.albumView = true;
+    ApplyViewRule();
+  });
+  grid->addLayout(Row({galleryView_, frameView_, albumView_, nullptr}), 0, 0, 1, 2);
   grid->addWidget(TableCellGroup(), 1, 0);
-  grid->addWidget(FrameGroup(), 1, 1, Qt::AlignTop);
+  auto* right = new QVBoxLayout;
+  right->addWidget(FrameGroup());
+  right->addWidget(AlbumGroup());
+  right->addStretch(1);
+  grid->addLayout(right, 1, 1);
   grid->addWidget(controls_.Flag(kUseFilenameAsDescription, "Use Filename as Description.",
                                  settings_.useFilenameAsDescription),
                   2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
 
   controls_.Exchange(false);
+  ShowView();
   ApplyViewRule();
   SetToolTips(
       this,
@@ -154,11 +193,64 @@ QWidget* ImageLayoutPage::FrameGroup() {
   return group;
 }
 
+QWidget* ImageLayoutPage::AlbumGroup() {
+  QGridLayout* grid = nullptr;
+  QGroupBox* group = MakeGroup("Album Properties", grid);
+  order_ = new QComboBox;
+  order_->setObjectName(IdName(kAlbumOrder));
+  for (const auto& [text, value] : kOrders)
+    order_->addItem(QString::fromUtf8(text));
+  connect(order_, &QComboBox::activated, this,
+          [this](int index) { album_.albumOrder = kOrders[index].second; });
+  QCheckBox* descending = controls_.Flag(kAlbumDescending, "Descending", album_.albumDescending);
+  const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("000000"));
+  QLineEdit* pageSize = controls_.Edit(kAlbumPageSize, EditKind::Digits, album_.albumPageSize, 6);
+  QLineEdit* rowHeight =
+      controls_.Edit(kAlbumThumbHeight, EditKind::Digits, album_.albumThumbHeight, 4);
+  pageSize->setMaximumWidth(numberWidth);
+  rowHeight->setMaximumWidth(numberWidth);
+  QCheckBox* date = controls_.Flag(kAlbumShowDate, "Date Taken", album_.albumShowDate);
+  QCheckBox* camera = controls_.Flag(kAlbumShowCamera, "Camera", album_.albumShowCamera);
+  QCheckBox* original =
+      controls_.Flag(kAlbumLinkOriginal, "Link to Original", album_.albumLinkOriginal);
+  QLabel* orderLabel = MakeLabel("Order");
+  QLabel* pageLabel = MakeLabel("Per page");
+  QLabel* rowLabel = MakeLabel("Row");
+  grid->addWidget(orderLabel, 0, 0);
+  grid->addWidget(order_, 0, 1, 1, 2);
+  grid->addWidget(descending, 0, 3);
+  grid->addWidget(pageLabel, 1, 0);
+  grid->addWidget(pageSize, 1, 1);
+  grid->addWidget(rowLabel, 1, 2);
+  grid->addWidget(rowHeight, 1, 3);
+  grid->addWidget(date, 2, 0, 1, 2);
+  grid->addWidget(camera, 2, 2, 1, 2);
+  grid->addWidget(original, 3, 0, 1, 4);
+  albumControls_ = {orderLabel, order_,    descending, pageLabel, pageSize,
+                    rowLabel,   rowHeight, date,       camera,    original};
+  return group;
+}
+
+void ImageLayoutPage::ShowView() {
+  const QSignalBlocker blockGallery(galleryView_);
+  const QSignalBlocker blockFrame(frameView_);
+  const QSignalBlocker blockAlbum(albumView_);
+  (album_.albumView        ? albumView_
+   : settings_.galleryView ? galleryView_
+                           : frameView_)
+      ->setChecked(true);
+  const std::optional<AlbumOrder> order = ParseAlbumOrder(album_.albumOrder);
+  order_->setCurrentIndex(order ? static_cast<int>(*order) : 0);
+}
+
 void ImageLayoutPage::ApplyViewRule() {
-  const bool frameView = !settings_.galleryView;
+  const bool albumView = album_.albumView;
+  const bool frameView = !settings_.galleryView && !albumView;
   cols_->setEnabled(!frameView);
   for (QWidget* control : frameControls_)
     control->setEnabled(frameView);
+  for (QWidget* control : albumControls_)
+    control->setEnabled(albumView);
 }
 
 void ImageLayoutPage::UpdateData(bool fromControls) {
@@ -168,6 +260,7 @@ void ImageLayoutPage::UpdateData(bool fromControls) {
 void ImageLayoutPage::ShowLoadedSettings() {
   controls_.Exchange(false);
   controls_.ShowFlags();
+  ShowView();
   ApplyViewRule();
   controls_.RepaintColours();
 }

@@ -34,10 +34,11 @@ void BindFlag(QCheckBox* box, bool& flag) {
 
 }  // namespace
 
-PathsPage::PathsPage(PathsSettings& settings, Messages& messages, Desktop& desktop,
-                     Choosers& choosers, DialogRunner runDialog, QWidget* parent)
+PathsPage::PathsPage(PathsSettings& settings, AddedSettings& album, Messages& messages,
+                     Desktop& desktop, Choosers& choosers, DialogRunner runDialog, QWidget* parent)
     : QDialog(parent, Qt::Widget),
       settings_(settings),
+      album_(album),
       messages_(messages),
       desktop_(desktop),
       choosers_(choosers),
@@ -92,6 +93,11 @@ void PathsPage::BuildControls() {
 
   openFirstPage_ = MakeCheck(kOpenFirstPage, "Open First Page When Done.");
 
+  QGridLayout* photos = nullptr;
+  QGroupBox* photosGroup = MakeGroup("Album View", photos);
+  PathRow photosRow = AddPathRow(photos, 0, "Photos Folder:", kPhotosDir, kPhotosDirBrowse);
+  photosDir_ = photosRow.edit;
+
   auto* webRow = new QHBoxLayout;
   webRow->addWidget(webGroup, 1);
   webRow->addLayout(prefix);
@@ -101,6 +107,7 @@ void PathsPage::BuildControls() {
   page->addWidget(typeGroup);
   page->addLayout(webRow);
   page->addWidget(openFirstPage_);
+  page->addWidget(photosGroup);
   page->addStretch(1);
 
   // A folder dragged from the file manager fills a folder field as its chooser would.
@@ -156,6 +163,8 @@ void PathsPage::BuildControls() {
   connect(bgImage.browse, &QPushButton::clicked, this,
           [this, webStart] { shell_.ChooseAnyFile(bgImageWebPath_, webStart(bgImageWebPath_)); });
   connect(edit_, &QPushButton::clicked, this, &PathsPage::OnEdit);
+  connect(photosRow.browse, &QPushButton::clicked, this,
+          [this] { shell_.BrowseForFolder("Select Photos Folder", photosDir_, false); });
 }
 
 void PathsPage::ShowFlags() {
@@ -180,7 +189,7 @@ void PathsPage::UpdateData(bool fromControls) {
   const Binding bindings[] = {
       {outputDir_, settings_.outputDir},       {fullSizeWebPath_, settings_.fullSizeWebPath},
       {thumbWebPath_, settings_.thumbWebPath}, {bgImageWebPath_, settings_.bgImageWebPath},
-      {thumbPrefix_, settings_.thumbPrefix},
+      {thumbPrefix_, settings_.thumbPrefix},   {photosDir_, album_.photosDir},
   };
   for (const Binding& b : bindings) {
     if (fromControls) {

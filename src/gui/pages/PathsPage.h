@@ -39,10 +39,12 @@ class PathsPage : public QDialog {
     kOpenFirstPage = 1115,
     kUseThumbsFile = 1121,
     kEdit = 1127,
+    kPhotosDir = 1210,
+    kPhotosDirBrowse = 1211,
   };
 
-  PathsPage(PathsSettings& settings, Messages& messages, Desktop& desktop, Choosers& choosers,
-            DialogRunner runDialog, QWidget* parent = nullptr);
+  PathsPage(PathsSettings& settings, AddedSettings& album, Messages& messages, Desktop& desktop,
+            Choosers& choosers, DialogRunner runDialog, QWidget* parent = nullptr);
 
   // The exchange of the bound edits (not the shared field 1002): their texts into the
   // settings, or back.
@@ -69,6 +71,7 @@ class PathsPage : public QDialog {
   void OnEdit();
 
   PathsSettings& settings_;
+  AddedSettings& album_;
   Messages& messages_;
   Desktop& desktop_;
   Choosers& choosers_;
@@ -81,6 +84,7 @@ class PathsPage : public QDialog {
   QLineEdit* fullSizeWebPath_ = nullptr;
   QLineEdit* bgImageWebPath_ = nullptr;
   QLineEdit* thumbPrefix_ = nullptr;
+  QLineEdit* photosDir_ = nullptr;  // the Album View's photos, also Make Thumbnails' start
   QCheckBox* useThumbsFile_ = nullptr;
   QCheckBox* typeJpg_ = nullptr;
   QCheckBox* typeJpeg_ = nullptr;

@@ -31,6 +31,7 @@ PhotoManifest Sample() {
   photo.facts = {};
   photo.outputs.clear();
   manifest.photos.push_back(photo);
+  manifest.folders.push_back({"thumbs", 1'700'000'000'987'654'321});
   return manifest;
 }
 
@@ -43,6 +44,7 @@ TEST(PhotoManifestTest, SavesAndLoadsEveryField) {
   ASSERT_TRUE(loaded) << loaded.reason();
   ASSERT_TRUE(loaded->has_value());
   EXPECT_EQ((*loaded)->photos, manifest.photos);
+  EXPECT_EQ((*loaded)->folders, manifest.folders);
 }
 
 TEST(PhotoManifestTest, ADamagedManifestOrOneOfAnotherVersionIsRefused) {
@@ -55,7 +57,7 @@ TEST(PhotoManifestTest, ADamagedManifestOrOneOfAnotherVersionIsRefused) {
   std::string flipped = bytes;
   flipped[bytes.size() / 2] ^= 0x20;
   std::string otherVersion = bytes;
-  otherVersion[6] = '2';
+  otherVersion[6] = '9';
   const Case cases[] = {
       {"a byte changed", flipped, "damaged"},
       {"cut short", bytes.substr(0, bytes.size() - 9), "damaged"},

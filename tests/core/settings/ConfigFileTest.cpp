@@ -11,6 +11,7 @@
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/settings/SettingsTable.h"
+#include "support/RangedValues.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -18,6 +19,7 @@
 namespace orv {
 namespace {
 
+using test::RangedValue;
 using test::RecordingMessages;
 using test::TempDir;
 
@@ -59,10 +61,15 @@ GallerySettings EverySettingChanged() {
     ++n;
     switch (info.kind) {
       case SettingKind::Text:
-        *info.text(settings) = std::string(info.name.substr(0, 9)) + std::to_string(n);
-        break;
       case SettingKind::Number:
-        *info.text(settings) = std::to_string(info.field == FieldKind::Uint8 ? 100 + n : 70000 + n);
+        if (std::string ranged = RangedValue(info, *info.text(settings), n); !ranged.empty()) {
+          *info.text(settings) = ranged;
+        } else if (info.kind == SettingKind::Text) {
+          *info.text(settings) = std::string(info.name.substr(0, 9)) + std::to_string(n);
+        } else {
+          *info.text(settings) =
+              std::to_string(info.field == FieldKind::Uint8 ? 100 + n : 70000 + n);
+        }
         break;
       case SettingKind::Flag:
       case SettingKind::Choice:
@@ -176,6 +183,8 @@ TEST(ConfigRecord, DefaultsAndChangedSettingsComeBackUnchanged) {
     // linksUseHeaderFont is not stored: it keeps whatever the loading object held.
     EXPECT_FALSE(loaded.linksScripts.linksUseHeaderFont);
     loaded.linksScripts.linksUseHeaderFont = original.linksScripts.linksUseHeaderFont;
+    // Nor are ORV's own settings: the record alone has no field for them.
+    loaded.added = original.added;
     EXPECT_EQ(loaded, original);
   }
 }
@@ -306,7 +315,10 @@ TEST(ConfigFile, SavesAndLoadsTheRecord) {
   const GallerySettings changed = EverySettingChanged();
   RecordingMessages messages;
   ASSERT_TRUE(SaveConfigFile(changed, path, messages));
-  EXPECT_EQ(TempDir::Read(path), Bytes(Fill(changed)));
+  // The record, then ORV's own settings that are not at their default.
+  const std::string saved = TempDir::Read(path);
+  EXPECT_EQ(saved.substr(0, kConfigRecordSize), Bytes(Fill(changed)));
+  EXPECT_EQ(saved.substr(kConfigRecordSize, 15), "ORV-SETTINGS 1\n");
   GallerySettings loaded;
   ASSERT_TRUE(LoadConfigFile(loaded, path, messages));
   EXPECT_TRUE(messages.shown.empty());

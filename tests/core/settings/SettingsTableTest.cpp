@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "support/RangedValues.h"
+
 namespace orv {
 namespace {
 
@@ -47,7 +49,8 @@ TEST(SettingsTable, NamesAndDefaultsAgree) {
     EXPECT_EQ(SettingValueText(info, s), info.defaultValue) << info.name;
   }
   EXPECT_EQ(FindSetting("nosuch"), nullptr);
-  EXPECT_EQ(names.size(), 74u);  // 12 + 33 + 16 + 13, page by page
+  EXPECT_EQ(names.size(),
+            90u);  // 12 + 33 + 16 + 13 of the record, page by page, and 16 of ORV's own
 }
 
 // Fields of the config record neither overlap nor leave the record.
@@ -99,10 +102,13 @@ TEST(SettingsTable, SameSettingsSeesEverySettingAndNoCount) {
   for (const SettingInfo& info : AllSettings()) {
     GallerySettings changed;
     const std::string value = SettingValueText(info, changed);
-    const char* other = info.kind == SettingKind::Colour ? (value == "123456" ? "654321" : "123456")
-                        : info.kind == SettingKind::Text ? "changed"
-                        : value == "1"                   ? "0"
-                                                         : "1";
+    std::string other = test::RangedValue(info, value, 7);
+    if (other.empty()) {
+      other = info.kind == SettingKind::Colour ? (value == "123456" ? "654321" : "123456")
+              : info.kind == SettingKind::Text ? "changed"
+              : value == "1"                   ? "0"
+                                               : "1";
+    }
     ASSERT_TRUE(SetSettingFromText(info, changed, other)) << info.name;
     EXPECT_FALSE(SameSettings(changed, defaults)) << info.name;
   }

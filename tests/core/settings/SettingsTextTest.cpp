@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/settings/ConfigFile.h"
+#include "support/RangedValues.h"
 #include "support/RecordingMessages.h"
 
 namespace orv {
@@ -21,10 +22,14 @@ GallerySettings EverySettingChanged() {
     ++n;
     switch (info.kind) {
       case SettingKind::Text:
-        *info.text(s) = " " + std::string(info.name) + "=a\\b\nc\r\n#" + std::to_string(n) + " ";
-        break;
       case SettingKind::Number:
-        *info.text(s) = n % 2 ? "-" + std::to_string(n) : "0" + std::to_string(n) + "%";
+        if (std::string ranged = test::RangedValue(info, *info.text(s), n); !ranged.empty()) {
+          *info.text(s) = ranged;
+        } else if (info.kind == SettingKind::Text) {
+          *info.text(s) = " " + std::string(info.name) + "=a\\b\nc\r\n#" + std::to_string(n) + " ";
+        } else {
+          *info.text(s) = n % 2 ? "-" + std::to_string(n) : "0" + std::to_string(n) + "%";
+        }
         break;
       case SettingKind::Flag:
       case SettingKind::Choice:

@@ -1,0 +1,177 @@
+// The Album View, whole processes side by side in one run: `orv-cli album` making thumbnails
+// at 1x and 2x and web copies in two sizes of 200 photos of 12 megapixels (one nested folder,
+// every tenth photo turned by EXIF orientation 6), against the floor of decoding each photo
+// and encoding its largest web copy (vipsthumbnail, one process per photo through xargs -P);
+// then the rerun with nothing changed against a process that only stats every photo and
+// every file of the output. Each pair runs on the same cores (taskset), at each core count
+// asked for, in interleaved rounds; each is judged by its median round.
+//   orv_bench --album [--count N] [--rounds N] [--cores 1,2,5,...] [--cli PATH] [--keep]
+#include "AlbumBench.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vips/vips.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BenchProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orv::bench;
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+std::vector<int> CoreCounts(const std::string& text, int cores) {
+  std::vector<int> counts;
+  std::stringstream list(text);
+  for (std::string item; std::getline(list, item, ',');) {
+    const int n = std::atoi(item.c_str());
+    if (n >= 1 && n <= cores && std::find(counts.begin(), counts.end(), n) == counts.end())
+      counts.push_back(n);
+  }
+  if (counts.empty())
+    counts.push_back(cores);
+  return counts;
+}
+
+// The cores 0 to n - 1, for taskset.
+std::string Cpus(int n) {
+  return n == 1 ? std::string("0") : "0-" + std::to_string(n - 1);
+}
+
+}  // namespace
+
+int RunStatFloor(int argc, char** argv) {
+  size_t files = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(argv[i], ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      struct stat st {};
+      if (::stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ++files;
+    }
+  }
+  return files > 0 ? 0 : 1;
+}
+
+int RunAlbumBench(int argc, char** argv) {
+  int count = 200;
+  int rounds = 5;
+  std::string coresGiven = "1,2,5";
+  std::string cliGiven;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--count" && i + 1 < argc)
+      count = std::max(2, std::atoi(argv[++i]));
+    else if (arg == "--rounds" && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--cores" && i + 1 < argc)
+      coresGiven = argv[++i];
+    else if (arg == "--cli" && i + 1 < argc)
+      cliGiven = argv[++i];
+    else if (arg == "--keep")
+      keep = true;
+  }
+  const std::string cli = FindCli(argv[0], cliGiven);
+  if (!fs::exists(cli) || !HasTool("vipsthumbnail") || !HasTool("taskset")) {
+    std::fprintf(stderr, "orv_bench --album: needs %s, vipsthumbnail and taskset\n", cli.c_str());
+    return 1;
+  }
+  const int cores = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  std::vector<int> coreCounts = CoreCounts(coresGiven + "," + std::to_string(cores), cores);
+  std::string pattern = (fs::temp_directory_path() / "orv-album-bench-XXXXXX").string();
+  const std::string root = mkdtemp(pattern.data());
+  const std::string photos = root + "/photos";
+  fs::create_directories(photos + "/nested");
+  std::printf("Making %d photos of 4000 x 3000 in %s ...\n", count, photos.c_str());
+  std::fflush(stdout);
+  // Made by a child, so that what the contenders report is their own.
+  const pid_t maker = fork();
+  if (maker == 0)
+    _exit(vips_init(argv[0]) == 0 && WritePhotos(photos, count, 4000, 3000) ? 0 : 1);
+  int status = 1;
+  if (maker < 0 || waitpid(maker, &status, 0) != maker || status != 0) {
+    std::fprintf(stderr, "orv_bench --album: could not write the photos\n");
+    return 1;
+  }
+  // A quarter of them in a folder of their own.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(photos)) {
+    if (entry.is_regular_file())
+      names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (size_t i = 0; i < names.size(); i += 4)
+    fs::rename(photos + "/" + names[i], photos + "/nested/" + names[i]);
+  {
+    std::ofstream list(root + "/list.txt");
+    for (const auto& entry : fs::recursive_directory_iterator(photos)) {
+      if (entry.is_regular_file())
+        list << entry.path().string() << "\n";
+    }
+  }
+  RunShell("cat " + Quoted(photos) + "/*.jpg " + Quoted(photos) + "/nested/*.jpg > /dev/null");
+
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string site = root + "/site";
+  const std::string floorOut = root + "/floor";
+  std::printf(
+      "\n%d photos (a quarter in a nested folder, every tenth turned), median of %d "
+      "interleaved rounds, whole processes on the same cores:\n",
+      count, rounds);
+  for (const int n : coreCounts) {
+    const std::string pin = "taskset -c " + Cpus(n) + " ";
+    const std::string album = pin + Quoted(cli) + " album " + Quoted(photos) + " " + Quoted(site) +
+                              " --jobs " + std::to_string(n) + " >/dev/null 2>&1";
+    const std::string floor = pin + "xargs -a " + Quoted(root + "/list.txt") + " -P " +
+                              std::to_string(n) + " -I{} vipsthumbnail {} -s 2560x2560 -o " +
+                              Quoted(floorOut + "/%s.jpg[Q=80,strip]") + " >/dev/null 2>&1";
+    const std::string stat =
+        pin + Quoted(self) + " --stat-floor " + Quoted(photos) + " " + Quoted(site);
+    std::vector<double> clean, floors, reruns, stats;
+    for (int r = 0; r < rounds; ++r) {
+      RunShell("rm -rf " + Quoted(site) + " " + Quoted(floorOut) + " && mkdir -p " +
+               Quoted(floorOut));
+      const ChildRun made = RunShell(album);
+      const ChildRun decoded = RunShell(floor);
+      const ChildRun again = RunShell(album);
+      const ChildRun statted = RunShell(stat);
+      if (made.status != 0 || decoded.status != 0 || again.status != 0 || statted.status != 0) {
+        std::printf("  a run failed: album %d, floor %d, rerun %d, stat %d\n", made.status,
+                    decoded.status, again.status, statted.status);
+      }
+      clean.push_back(made.seconds);
+      floors.push_back(decoded.seconds);
+      reruns.push_back(again.seconds);
+      stats.push_back(statted.seconds);
+    }
+    const double c = Median(clean), f = Median(floors), a = Median(reruns), s = Median(stats);
+    std::printf("  %2d cores  clean %7.2f s, floor %7.2f s: %.2f x the floor (goal <= 1.3)\n", n, c,
+                f, c / f);
+    std::printf("            rerun %7.3f s, stat  %7.3f s: %.2f x the stat  (goal <= 1.2)\n", a, s,
+                a / s);
+    std::fflush(stdout);
+  }
+  if (keep) {
+    std::printf("\nThe photos and the site stay in %s\n", root.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  return 0;
+}

@@ -1,0 +1,7 @@
+// orv_bench --album: the whole Album View site from photos against the decode and encode floor,
+// and the rerun with nothing changed against a bare stat of every photo and output.
+#pragma once
+
+int RunAlbumBench(int argc, char** argv);
+// orv_bench --stat-floor DIR...: the floor of a rerun, as a process of its own.
+int RunStatFloor(int argc, char** argv);

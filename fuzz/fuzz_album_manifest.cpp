@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the reader of an album's list of the files ORV made.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/album/AlbumManifest.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const orv::Result<orv::AlbumManifest> read = orv::ReadAlbumManifest(bytes);
+  if (read) {
+    // What was read writes and reads back the same, and no path leaves its folder.
+    const orv::Result<orv::AlbumManifest> again =
+        orv::ReadAlbumManifest(orv::WriteAlbumManifest(*read));
+    if (!again || !(*again == *read))
+      __builtin_trap();
+    for (const auto& [path, file] : read->files) {
+      if (path.find("..") == 0 || path[0] == '/')
+        __builtin_trap();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,774 @@
+#include "core/album/AlbumBuild.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "core/album/AlbumPage.h"
+#include "core/album/AlbumText.h"
+#include "core/album/AlbumTree.h"
+#include "core/album/ViewerAssets.h"
+#include "core/generator/HtmlText.h"
+#include "core/imaging/ThumbnailJob.h"
+#include "core/imaging/Thumbnailer.h"
+#include "core/platform/FileContent.h"
+#include "core/platform/FileSystem.h"
+#include "core/platform/Paths.h"
+#include "core/platform/SafeSave.h"
+#include "core/platform/Strings.h"
+#include "core/thumbfile/ThumbnailsFile.h"
+
+namespace orv {
+
+namespace {
+
+std::string JoinRelative(const std::string& dir, std::string_view name) {
+  return dir.empty() ? std::string(name) : dir + "/" + std::string(name);
+}
+
+// A number setting as a count: digits only, within the range.
+Result<int> CountSetting(const char* name, const std::string& text, int low, int high) {
+  const bool digits = !text.empty() && text.size() <= 7 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  const int value = digits ? Atoi(text) : -1;
+  if (value < low || value > high) {
+    return Fail(std::string(name) + " must be a number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ", not \"" + text + "\".");
+  }
+  return value;
+}
+
+// The path made absolute with every link resolved as far as it exists, the rest taken as
+// written less "." and ".." parts: so that a folder yet to be made compares with one that is.
+std::string Resolved(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/')
+    absolute = JoinPath(CurrentDirectory(), path);
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= absolute.size()) {
+    size_t slash = absolute.find('/', start);
+    if (slash == std::string::npos)
+      slash = absolute.size();
+    const std::string part = absolute.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty())
+        parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  // The longest existing beginning is resolved by the system.
+  for (size_t keep = parts.size() + 1; keep-- > 0;) {
+    std::string head = "/";
+    for (size_t i = 0; i < keep; ++i)
+      head = JoinPath(head, parts[i]);
+    char real[PATH_MAX];
+    if (::realpath(head.c_str(), real) == nullptr)
+      continue;
+    std::string resolved = real;
+    for (size_t i = keep; i < parts.size(); ++i)
+      resolved = JoinPath(resolved, parts[i]);
+    return resolved;
+  }
+  return absolute;
+}
+
+bool Within(const std::string& inner, const std::string& outer) {
+  return inner == outer || (inner.size() > outer.size() && inner.starts_with(outer) &&
+                            (outer == "/" || inner[outer.size()] == '/'));
+}
+
+// A name unique among `taken` as the file systems of web hosts may fold case: "name", then
+// "name-2", "name-3", ...
+std::string Unique(const std::string& wanted, std::set<std::string>& taken) {
+  const auto folded = [](std::string text) {
+    for (char& c : text)
+      c = static_cast<char>(FoldAscii(c));
+    return text;
+  };
+  std::string name = wanted;
+  for (int n = 2; !taken.insert(folded(name)).second; ++n)
+    name = wanted + "-" + std::to_string(n);
+  return name;
+}
+
+struct PlannedPhoto {
+  const AlbumPhoto* photo = nullptr;
+  std::string slug;
+  const MadePhoto* old = nullptr;  // from the list of the last run
+  bool upToDate = false;
+  MadePhoto made;  // once published
+  bool published = false;
+};
+
+struct PlannedAlbum {
+  const Album* album = nullptr;
+  std::string dir;  // from the output folder; empty for the top album
+  std::string title;
+  std::vector<size_t> photos;  // into the plan's photos, in listing order
+  std::vector<PlannedAlbum> children;
+  int depth = 0;
+  // Filled when the pages are laid out.
+  std::vector<size_t> ordered;  // the published photos, in album order
+  size_t published = 0;         // its own and every album's below it
+  const PlannedPhoto* cover = nullptr;
+};
+
+class Builder {
+ public:
+  Builder(const AlbumParams& params, AlbumObserver& observer, const std::atomic<bool>& stop)
+      : params_(params), observer_(observer), stop_(stop) {
+    outDir_ = params.outDir;
+    RemoveOneTrailing(outDir_, '/');
+    imagesDir_ = JoinPath(outDir_, std::string(kAlbumImagesFolder));
+  }
+
+  Result<AlbumResult> Run();
+
+ private:
+  void PlanAlbum(const Album& album, PlannedAlbum& planned, const std::string& dir, int depth);
+  void AssignSlugs();
+  bool OutputExists(const std::string& relative) const;
+  Status CheckNothingInTheWay(const std::vector<std::string>& files) const;
+  Status SaveManifest(const AlbumManifest& manifest);
+  void MakeImages();
+  void LayOut(PlannedAlbum& album);
+  PageTile TileOf(const PlannedPhoto& photo, int depth) const;
+  void AddPages(const PlannedAlbum& album, const std::vector<Breadcrumb>& above);
+  Status WriteText(const std::string& relative, std::string_view bytes, bool isPage);
+  std::string Up(int depth) const;
+
+  const AlbumParams& params_;
+  AlbumObserver& observer_;
+  const std::atomic<bool>& stop_;
+  std::string outDir_;
+  std::string imagesDir_;
+  AlbumScan scan_;
+  AlbumManifest old_;
+  AlbumManifest next_;
+  std::vector<PlannedPhoto> photos_;
+  PlannedAlbum root_;
+  AlbumResult result_;
+  std::vector<std::pair<std::string, std::string>> pages_;  // path from the output, bytes
+};
+
+void Builder::PlanAlbum(const Album& album, PlannedAlbum& planned, const std::string& dir,
+                        int depth) {
+  planned.album = &album;
+  planned.dir = dir;
+  planned.depth = depth;
+  planned.title = depth == 0 ? AlbumTitle(params_.title, album.name) : album.name;
+  for (const AlbumPhoto& photo : album.photos) {
+    planned.photos.push_back(photos_.size());
+    PlannedPhoto& p = photos_.emplace_back();
+    p.photo = &photo;
+    const auto old = old_.photos.find(photo.relPath);
+    if (old != old_.photos.end())
+      p.old = &old->second;
+  }
+  std::set<std::string> taken;
+  if (depth == 0)
+    taken.insert(std::string(kAlbumImagesFolder));
+  for (const Album& child : album.children) {
+    PlannedAlbum& sub = planned.children.emplace_back();
+    PlanAlbum(child, sub, JoinRelative(dir, Unique(SlugOf(child.name), taken)), depth + 1);
+  }
+}
+
+void Builder::AssignSlugs() {
+  // A photo keeps the name of its last run's images where it can, so that adding a photo
+  // never renames another's.
+  std::set<std::string> taken;
+  for (PlannedPhoto& photo : photos_) {
+    if (photo.old == nullptr)
+      continue;
+    const size_t before = taken.size();
+    const std::string slug = Unique(photo.old->slug, taken);
+    if (slug == photo.old->slug) {
+      photo.slug = slug;
+    } else if (taken.size() > before) {
+      // Another photo holds that name now: this one takes a new one below.
+      std::string folded = slug;
+      for (char& c : folded)
+        c = static_cast<char>(FoldAscii(c));
+      taken.erase(folded);
+    }
+  }
+  for (PlannedPhoto& photo : photos_) {
+    if (photo.slug.empty())
+      photo.slug = Unique(PhotoSlugOf(NameWithoutExtension(photo.photo->name)), taken);
+  }
+}
+
+bool Builder::OutputExists(const std::string& relative) const {
+  struct stat st {};
+  return ::lstat(JoinPath(outDir_, relative).c_str(), &st) == 0;
+}
+
+Status Builder::CheckNothingInTheWay(const std::vector<std::string>& files) const {
+  for (const std::string& file : files) {
+    if (old_.files.count(file) == 0 && OutputExists(file)) {
+      return Fail(JoinPath(outDir_, file) +
+                  " is in the way: ORV did not make it, and never writes over a file it did not "
+                  "make. Move it away or choose another output folder.");
+    }
+  }
+  return Ok();
+}
+
+Status Builder::SaveManifest(const AlbumManifest& manifest) {
+  const std::string path = JoinPath(outDir_, std::string(kAlbumManifestName));
+  if (Status saved = SaveFileSafely(path, WriteAlbumManifest(manifest)); !saved)
+    return Fail("Cannot write " + path + ": " + saved.reason());
+  return Ok();
+}
+
+void Builder::MakeImages() {
+  std::vector<size_t> work;
+  for (size_t i = 0; i < photos_.size(); ++i) {
+    if (!photos_[i].upToDate)
+      work.push_back(i);
+  }
+  observer_.ImagesStarted(work.size());
+  if (work.empty())
+    return;
+  const int jobs =
+      std::max(1, std::min(EffectiveJobs(params_.jobs), static_cast<int>(work.size())));
+  StartImaging(std::max(1, EffectiveJobs(0) / jobs));
+  struct Done {
+    size_t index;
+    Result<MadePhoto> made;
+  };
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<Done> finished;
+  int running = jobs;
+  std::atomic<size_t> next{0};
+  const auto worker = [&] {
+    for (;;) {
+      if (stop_.load())
+        break;
+      const size_t k = next++;
+      if (k >= work.size())
+        break;
+      const PlannedPhoto& photo = photos_[work[k]];
+      Result<MadePhoto> made =
+          MakeAlbumImages(JoinPath(params_.photosDir, photo.photo->relPath), photo.photo->name,
+                          photo.slug, imagesDir_, params_.images);
+      std::lock_guard<std::mutex> guard(lock);
+      finished.push_back({work[k], std::move(made)});
+      changed.notify_one();
+    }
+    EndImagingThread();
+    std::lock_guard<std::mutex> guard(lock);
+    --running;
+    changed.notify_one();
+  };
+  std::vector<std::thread> workers;
+  for (int j = 0; j < jobs; ++j)
+    workers.emplace_back(worker);
+  AlbumProgress progress;
+  progress.toMake = work.size();
+  std::deque<Done> batch;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      changed.wait(guard, [&] { return !finished.empty() || running == 0; });
+      if (finished.empty() && running == 0)
+        break;
+      batch.swap(finished);
+    }
+    for (Done& done : batch) {
+      PlannedPhoto& photo = photos_[done.index];
+      ++progress.done;
+      progress.photo = photo.photo->relPath;
+      if (done.made) {
+        photo.made = std::move(done.made).value();
+        photo.made.size = photo.photo->size;
+        photo.made.modifiedNs = photo.photo->modifiedNs;
+        photo.published = true;
+        ++result_.imagesMade;
+        observer_.PhotoDone(progress, nullptr);
+      } else {
+        ++progress.failed;
+        result_.failures.push_back({photo.photo->relPath, done.made.reason()});
+        observer_.PhotoDone(progress, &result_.failures.back());
+      }
+    }
+    batch.clear();
+  }
+  for (std::thread& w : workers)
+    w.join();
+  result_.stopped = progress.done < work.size();
+}
+
+// The images of every photo, and its place among the files ORV made.
+void AddImageFiles(const MadePhoto& made, std::map<std::string, MadeFile>& files) {
+  const std::string folder(kAlbumImagesFolder);
+  files[folder + "/" + ThumbName(made.slug)];
+  if (made.thumb2xHeight > 0)
+    files[folder + "/" + Thumb2xName(made.slug)];
+  files[folder + "/" + WebName(made.slug)];
+  if (made.webLargeWidth > 0)
+    files[folder + "/" + WebLargeName(made.slug)];
+  if (!made.originalName.empty())
+    files[folder + "/" + made.originalName];
+}
+
+std::string Builder::Up(int depth) const {
+  std::string up;
+  for (int i = 0; i < depth; ++i)
+    up += "../";
+  return up;
+}
+
+std::string ImageAddress(const std::string& up, const std::string& name) {
+  std::string address = up + std::string(kAlbumImagesFolder) + "/";
+  AppendAddressPart(address, name);
+  return address;
+}
+
+// The address of an album folder's page from `up` (the way to the top album).
+std::string AlbumAddress(const std::string& up, const std::string& dir, int page) {
+  std::string address = up;
+  size_t start = 0;
+  while (start < dir.size()) {
+    size_t slash = dir.find('/', start);
+    if (slash == std::string::npos)
+      slash = dir.size();
+    AppendAddressPart(address, std::string_view(dir).substr(start, slash - start));
+    address += '/';
+    start = slash + 1;
+  }
+  return address + AlbumPageName(page);
+}
+
+PageTile Builder::TileOf(const PlannedPhoto& photo, int depth) const {
+  const MadePhoto& made = photo.made;
+  const std::string up = Up(depth);
+  PageTile tile;
+  tile.id = made.slug;
+  tile.thumb = ImageAddress(up, ThumbName(made.slug));
+  if (made.thumb2xHeight > 0) {
+    tile.thumb2x = ImageAddress(up, Thumb2xName(made.slug));
+    tile.thumb2xHeight = made.thumb2xHeight;
+  }
+  tile.thumbSize = made.thumb;
+  tile.web = ImageAddress(up, WebName(made.slug));
+  tile.webSize = made.web;
+  tile.webLargeWidth = made.webLargeWidth;
+  if (!made.originalName.empty())
+    tile.original = ImageAddress(up, made.originalName);
+  const bool top = photo.photo->relPath.find('/') == std::string::npos;
+  const auto listed =
+      top ? params_.listedCaptions.find(photo.photo->name) : params_.listedCaptions.end();
+  tile.caption =
+      PhotoCaption(listed != params_.listedCaptions.end() ? &listed->second : nullptr, made.facts);
+  tile.alt = PhotoAlt(tile.caption, photo.photo->name);
+  std::string info;
+  if (params_.showDate)
+    info = PhotoDate(made.facts, photo.photo->modifiedNs);
+  if (params_.showCamera && !made.facts.camera.empty())
+    info += (info.empty() ? "" : ", ") + made.facts.camera;
+  tile.info = info;
+  return tile;
+}
+
+void Builder::LayOut(PlannedAlbum& album) {
+  std::vector<OrderedPhoto> keys;
+  std::vector<size_t> published;
+  for (const size_t i : album.photos) {
+    const PlannedPhoto& photo = photos_[i];
+    if (!photo.published)
+      continue;
+    published.push_back(i);
+    keys.push_back(
+        {photo.photo->name, PhotoDate(photo.made.facts, photo.photo->modifiedNs), keys.size()});
+  }
+  for (const size_t place : AlbumOrderOf(keys, params_.order, params_.descending))
+    album.ordered.push_back(published[place]);
+  album.published = album.ordered.size();
+  for (PlannedAlbum& child : album.children) {
+    LayOut(child);
+    album.published += child.published;
+  }
+  for (const size_t i : album.ordered) {
+    if (EqualsNoCase(NameWithoutExtension(photos_[i].photo->name), params_.coverName)) {
+      album.cover = &photos_[i];
+      break;
+    }
+  }
+  if (album.cover == nullptr && !album.ordered.empty())
+    album.cover = &photos_[album.ordered.front()];
+  for (const PlannedAlbum& child : album.children) {
+    if (album.cover == nullptr && child.cover != nullptr)
+      album.cover = child.cover;
+  }
+}
+
+void Builder::AddPages(const PlannedAlbum& album, const std::vector<Breadcrumb>& above) {
+  if (album.published == 0)
+    return;
+  ++result_.albums;
+  const std::string up = Up(album.depth);
+  const size_t perPage = static_cast<size_t>(params_.pageSize);
+  const size_t pageCount = std::max<size_t>(1, (album.ordered.size() + perPage - 1) / perPage);
+  // The trail to this album, each from this album's pages.
+  std::vector<Breadcrumb> crumbs;
+  std::vector<Breadcrumb> trail = above;
+  trail.push_back({album.title, album.dir});
+  for (size_t i = 0; i + 1 < trail.size(); ++i)
+    crumbs.push_back({trail[i].title, AlbumAddress(up, trail[i].href, 1)});
+  crumbs.push_back({album.title, ""});
+
+  AlbumPageContent page;
+  page.language = params_.language;
+  page.title = album.title;
+  page.headerText = album.depth == 0 ? params_.headerText : "";
+  page.background = params_.background;
+  page.assets = up + std::string(kAlbumImagesFolder) + "/";
+  page.crumbs = crumbs;
+  if (root_.cover != nullptr) {
+    page.favicon = ImageAddress(up, ThumbName(root_.cover->made.slug));
+    const std::string& preview = album.cover != nullptr ? album.cover->made.slug : "";
+    if (!preview.empty()) {
+      page.previewImage = params_.siteUrl.empty()
+                              ? ImageAddress(up, WebName(preview))
+                              : ImageAddress(params_.siteUrl + "/", WebName(preview));
+    }
+  }
+  for (size_t p = 0; p < pageCount; ++p)
+    page.pageHrefs.push_back(AlbumPageName(static_cast<int>(p) + 1));
+  for (size_t p = 0; p < pageCount; ++p) {
+    page.pageNumber = static_cast<int>(p) + 1;
+    page.albums.clear();
+    if (p == 0) {
+      for (const PlannedAlbum& child : album.children) {
+        if (child.published == 0)
+          continue;
+        AlbumCard card;
+        card.href =
+            AlbumAddress("", child.dir.substr(album.dir.empty() ? 0 : album.dir.size() + 1), 1);
+        card.title = child.title;
+        card.photoCount = child.published;
+        card.cover = TileOf(*child.cover, album.depth);
+        page.albums.push_back(std::move(card));
+      }
+    }
+    page.tiles.clear();
+    const size_t first = p * perPage;
+    const size_t last = std::min(album.ordered.size(), first + perPage);
+    for (size_t k = first; k < last; ++k)
+      page.tiles.push_back(TileOf(photos_[album.ordered[k]], album.depth));
+    page.previousPhoto = p > 0 ? AlbumPageName(static_cast<int>(p)) + "#" +
+                                     photos_[album.ordered[first - 1]].made.slug
+                               : "";
+    page.nextPhoto = last < album.ordered.size() ? AlbumPageName(static_cast<int>(p) + 2) + "#" +
+                                                       photos_[album.ordered[last]].made.slug
+                                                 : "";
+    page.pageUrl = params_.siteUrl.empty()
+                       ? ""
+                       : AlbumAddress(params_.siteUrl + "/", album.dir, page.pageNumber);
+    pages_.emplace_back(JoinRelative(album.dir, AlbumPageName(page.pageNumber)),
+                        WriteAlbumPage(page));
+  }
+  for (const PlannedAlbum& child : album.children)
+    AddPages(child, trail);
+}
+
+Status Builder::WriteText(const std::string& relative, std::string_view bytes, bool isPage) {
+  MadeFile file{Checksum(bytes), bytes.size()};
+  next_.files[relative] = file;
+  const auto old = old_.files.find(relative);
+  const std::string path = JoinPath(outDir_, relative);
+  if (old != old_.files.end() && old->second == file) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<uint64_t>(st.st_size) == file.size) {
+      return Ok();
+    }
+  }
+  if (Status saved = SaveFileSafely(path, bytes); !saved)
+    return Fail("Cannot write " + path + ": " + saved.reason());
+  if (isPage)
+    ++result_.pagesWritten;
+  else
+    ++result_.filesWritten;
+  return Ok();
+}
+
+Result<AlbumResult> Builder::Run() {
+  if (Status checked = CheckAlbumParams(params_); !checked)
+    return std::move(checked).failure();
+  Result<AlbumScan> scanned = ScanAlbumTree(params_.photosDir);
+  if (!scanned)
+    return std::move(scanned).failure();
+  scan_ = std::move(scanned).value();
+  for (const std::string& warning : scan_.warnings)
+    observer_.Warning(warning);
+
+  const std::string manifestPath = JoinPath(outDir_, std::string(kAlbumManifestName));
+  if (PathExists(manifestPath)) {
+    const Result<std::string> bytes = ReadFilePrefix(manifestPath, kMaxAlbumManifestBytes + 1);
+    if (!bytes)
+      return Fail("Cannot read " + manifestPath + ": " + bytes.reason());
+    Result<AlbumManifest> read = ReadAlbumManifest(*bytes);
+    if (!read) {
+      return Fail("Cannot read " + manifestPath + ", the list of the files ORV made there: " +
+                  read.reason() + ". Remove the output folder to start afresh.");
+    }
+    old_ = std::move(read).value();
+  }
+
+  PlanAlbum(scan_.root, root_, "", 0);
+  AssignSlugs();
+  const std::string key = params_.images.Key();
+  const int imagesFd = ::open(imagesDir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const auto have = [imagesFd](const std::string& name) {
+    struct stat st {};
+    return imagesFd >= 0 && ::fstatat(imagesFd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+  };
+  for (PlannedPhoto& photo : photos_) {
+    const MadePhoto* old = photo.old;
+    photo.upToDate = old != nullptr && old->size == photo.photo->size &&
+                     old->modifiedNs == photo.photo->modifiedNs && old->settingsKey == key &&
+                     old->slug == photo.slug && have(ThumbName(photo.slug)) &&
+                     (old->thumb2xHeight == 0 || have(Thumb2xName(photo.slug))) &&
+                     have(WebName(photo.slug)) &&
+                     (old->webLargeWidth == 0 || have(WebLargeName(photo.slug))) &&
+                     (old->originalName.empty() || have(old->originalName));
+    if (photo.upToDate) {
+      photo.made = *old;
+      photo.published = true;
+    }
+  }
+  if (imagesFd >= 0)
+    ::close(imagesFd);
+
+  // What this run may write, all checked before the first byte is: the images of the photos
+  // to make, and the pages as though every photo is published.
+  const std::string folder(kAlbumImagesFolder);
+  std::vector<std::string> planned = {folder + "/album.css", folder + "/album.js"};
+  AlbumManifest interim = old_;
+  std::vector<std::string> folders = {folder};
+  for (const PlannedPhoto& photo : photos_) {
+    if (photo.upToDate)
+      continue;
+    const std::string& slug = photo.slug;
+    for (const std::string& name : {ThumbName(slug), Thumb2xName(slug), WebName(slug),
+                                    WebLargeName(slug), OriginalName(slug, photo.photo->name)}) {
+      planned.push_back(folder + "/" + name);
+    }
+  }
+  std::vector<const PlannedAlbum*> albums = {&root_};
+  for (size_t i = 0; i < albums.size(); ++i) {
+    const PlannedAlbum& album = *albums[i];
+    const size_t pages =
+        std::max<size_t>(1, (album.photos.size() + static_cast<size_t>(params_.pageSize) - 1) /
+                                static_cast<size_t>(params_.pageSize));
+    for (size_t p = 1; p <= pages; ++p)
+      planned.push_back(JoinRelative(album.dir, AlbumPageName(static_cast<int>(p))));
+    if (!album.dir.empty())
+      folders.push_back(album.dir);
+    for (const PlannedAlbum& child : album.children)
+      albums.push_back(&child);
+  }
+  if (Status clear = CheckNothingInTheWay(planned); !clear)
+    return std::move(clear).failure();
+
+  // Made folders and the files about to be made are on the list before they are made, so
+  // that a run cut short leaves nothing the next run would take for the user's.
+  for (const std::string& path : planned)
+    interim.files.emplace(path, MadeFile{});
+  for (const std::string& made : folders) {
+    const std::string path = JoinPath(outDir_, made);
+    if (!IsDirectory(path))
+      interim.folders.insert(made);
+  }
+  if (Status made = MakeDirectories(outDir_, 0777); !made)
+    return Fail("Cannot create the output folder " + outDir_ + ": " + made.reason());
+  if (interim != old_) {
+    if (Status saved = SaveManifest(interim); !saved)
+      return std::move(saved).failure();
+  }
+  for (const std::string& made : folders) {
+    if (Status created = MakeDirectories(JoinPath(outDir_, made), 0777); !created)
+      return Fail("Cannot create the folder " + JoinPath(outDir_, made) + ": " + created.reason());
+  }
+
+  MakeImages();
+
+  next_.folders = interim.folders;
+  for (const std::string& made : folders)
+    next_.folders.insert(made);
+  for (const PlannedPhoto& photo : photos_) {
+    if (!photo.published)
+      continue;
+    next_.photos[photo.photo->relPath] = photo.made;
+    AddImageFiles(photo.made, next_.files);
+    ++result_.published;
+  }
+  result_.failed = result_.failures.size();
+  result_.firstPage = JoinPath(outDir_, "index.html");
+  if (result_.stopped) {
+    // Keep what was made on the list, and touch no page: the next run goes on from here.
+    AlbumManifest kept = interim;
+    for (const auto& [path, photo] : next_.photos)
+      kept.photos[path] = photo;
+    if (Status saved = SaveManifest(kept); !saved)
+      return std::move(saved).failure();
+    return result_;
+  }
+
+  LayOut(root_);
+  AddPages(root_, {});
+  if (Status written = WriteText(folder + "/album.css", AlbumStyleSheet(), false); !written)
+    return std::move(written).failure();
+  if (Status written = WriteText(folder + "/album.js", AlbumScript(), false); !written)
+    return std::move(written).failure();
+  for (const auto& [path, bytes] : pages_) {
+    if (Status written = WriteText(path, bytes, true); !written) {
+      // What was written is on the interim list; the next run finishes the job.
+      return std::move(written).failure();
+    }
+  }
+
+  // Only what the last run made and this one did not goes.
+  for (const auto& [path, file] : old_.files) {
+    if (next_.files.count(path) != 0)
+      continue;
+    const std::string full = JoinPath(outDir_, path);
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(full.c_str()) == 0)
+      result_.removed.push_back(path);
+  }
+  std::set<std::string> usedFolders = {folder};
+  for (const auto& [path, file] : next_.files) {
+    for (size_t slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+      usedFolders.insert(path.substr(0, slash));
+    }
+  }
+  std::vector<std::string> goneFolders;
+  for (const std::string& made : next_.folders) {
+    if (usedFolders.count(made) == 0)
+      goneFolders.push_back(made);
+  }
+  // The deepest first, so that a folder is empty when its turn comes.
+  std::sort(goneFolders.begin(), goneFolders.end(), std::greater<>());
+  for (const std::string& made : goneFolders) {
+    next_.folders.erase(made);
+    if (::rmdir(JoinPath(outDir_, made).c_str()) == 0)
+      result_.removed.push_back(made + "/");
+  }
+  if (next_ != old_) {
+    if (Status saved = SaveManifest(next_); !saved)
+      return std::move(saved).failure();
+  }
+  return result_;
+}
+
+}  // namespace
+
+Result<AlbumParams> AlbumParamsFromSettings(const GallerySettings& settings, Messages& messages,
+                                            Desktop& desktop) {
+  const AddedSettings& album = settings.added;
+  AlbumParams params;
+  params.photosDir = album.photosDir;
+  params.outDir = settings.paths.outputDir;
+  params.title = settings.pageSetup.pageTitle;
+  const std::optional<AlbumOrder> order = ParseAlbumOrder(album.albumOrder);
+  if (!order)
+    return Fail("albumOrder must be listing, name or date, not \"" + album.albumOrder + "\".");
+  params.order = *order;
+  params.descending = album.albumDescending;
+  Result<int> thumbHeight = CountSetting("albumThumbHeight", album.albumThumbHeight, 40, 1000);
+  Result<int> webSize = CountSetting("albumWebSize", album.albumWebSize, 100, 10000);
+  Result<int> webLarge = CountSetting("albumWebSizeLarge", album.albumWebSizeLarge, 100, 10000);
+  Result<int> quality = CountSetting("albumQuality", album.albumQuality, 1, 100);
+  Result<int> thumbQuality = CountSetting("albumThumbQuality", album.albumThumbQuality, 1, 100);
+  Result<int> pageSize = CountSetting("albumPageSize", album.albumPageSize, 1, 100000);
+  for (const Result<int>* value :
+       {&thumbHeight, &webSize, &webLarge, &quality, &thumbQuality, &pageSize}) {
+    if (!*value)
+      return value->failure();
+  }
+  if (*webLarge < *webSize) {
+    return Fail("albumWebSizeLarge (" + album.albumWebSizeLarge +
+                ") must be at least albumWebSize (" + album.albumWebSize + ").");
+  }
+  params.images.thumbHeight = *thumbHeight;
+  params.images.webSize = *webSize;
+  params.images.webSizeLarge = *webLarge;
+  params.images.quality = *quality;
+  params.images.thumbQuality = *thumbQuality;
+  params.images.original = album.albumLinkOriginal;
+  params.pageSize = *pageSize;
+  params.coverName = album.albumCoverName;
+  params.showDate = album.albumShowDate;
+  params.showCamera = album.albumShowCamera;
+  params.language = album.albumLanguage.empty() ? std::string("en") : album.albumLanguage;
+  params.siteUrl = album.albumSiteUrl;
+  RemoveOneTrailing(params.siteUrl, '/');
+  params.headerText = settings.pageSetup.headerText;
+  params.background = settings.pageSetup.pageBgColour.text();
+  if (settings.paths.useThumbsFile && !settings.paths.thumbsFile.empty()) {
+    std::string directory;
+    ImageEntries entries;
+    if (!ReadThumbnailsFile(messages, desktop, settings.paths.thumbsFile, directory, entries))
+      return Fail("Cannot take the captions from the thumbnails file " + settings.paths.thumbsFile +
+                  ".");
+    params.listedCaptions = CaptionsByPhotoName(entries, settings.paths.thumbPrefix.size());
+  }
+  return params;
+}
+
+Status CheckAlbumParams(const AlbumParams& params) {
+  if (params.photosDir.empty())
+    return Fail("Choose the folder that holds the photos.");
+  if (params.outDir.empty())
+    return Fail("Choose the output folder for the album.");
+  if (!IsDirectory(params.photosDir))
+    return Fail("The photos folder " + params.photosDir + " is not a folder that can be read.");
+  if (params.pageSize < 1)
+    return Fail("An album page must hold at least one photo.");
+  const std::string photos = Resolved(params.photosDir);
+  const std::string out = Resolved(params.outDir);
+  if (Within(out, photos)) {
+    return Fail("The output folder " + params.outDir + " is inside the photos folder " +
+                params.photosDir +
+                ": the album would take its own images for photos. Choose an "
+                "output folder outside it.");
+  }
+  if (Within(photos, JoinPath(out, std::string(kAlbumImagesFolder)))) {
+    return Fail("The photos folder " + params.photosDir + " is inside the images folder of " +
+                params.outDir +
+                ", which the album fills with its own files. Choose another "
+                "output folder.");
+  }
+  return Ok();
+}
+
+Result<AlbumResult> BuildAlbum(const AlbumParams& params, AlbumObserver& observer,
+                               const std::atomic<bool>& stop) {
+  Builder builder(params, observer, stop);
+  return builder.Run();
+}
+
+std::string AlbumSummary(const AlbumResult& result) {
+  return std::to_string(result.published) + " photos published, " + std::to_string(result.failed) +
+         " failed.";
+}
+
+}  // namespace orv
