@@ -166,7 +166,8 @@ TEST_F(StartupTest, ASettingsFileDroppedAnywhereOpensAsOpenConfigOpensIt) {
 TEST_F(StartupTest, AFolderDroppedOnAFolderFieldFillsIt) {
   const std::string site = dir.MakeDir("my site");
   QWidget* page = dialog->pathsPage();
-  for (int id : {PathsPage::kOutputDir, PathsPage::kThumbWebPath, PathsPage::kFullSizeWebPath}) {
+  for (int id : {PathsPage::kOutputDir, PathsPage::kThumbWebPath, PathsPage::kFullSizeWebPath,
+                 PathsPage::kPhotosDir}) {
     EXPECT_TRUE(Drop(Control<QLineEdit>(page, id), site)) << id;
     EXPECT_EQ(Text(page, id), site) << id;
   }

@@ -112,6 +112,7 @@ void PathsPage::BuildControls() {
 
   // A folder dragged from the file manager fills a folder field as its chooser would.
   AcceptFolderDrops(outputDir_);
+  AcceptFolderDrops(photosDir_);
   AcceptFolderDrops(thumbWebPath_, true);
   AcceptFolderDrops(fullSizeWebPath_, true);
   SetToolTips(this,
@@ -137,7 +138,8 @@ void PathsPage::BuildControls() {
                {kThumbPrefix,
                 "The start that thumbnail names have and full-size names lack: tn_ for "
                 "tn_beach.jpg and beach.jpg"},
-               {kOpenFirstPage, "Open the first page in the browser after Create Pages"}});
+               {kOpenFirstPage, "Open the first page in the browser after Create Pages"},
+               {kPhotosDir, "The folder of photos an Album View gallery is made from"}});
 
   BindFlag(typeJpg_, settings_.typeJpg);
   BindFlag(typeJpeg_, settings_.typeJpeg);
