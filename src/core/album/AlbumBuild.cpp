@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -18,8 +19,8 @@
 #include "core/album/AlbumTree.h"
 #include "core/album/ViewerAssets.h"
 #include "core/generator/HtmlText.h"
-#include "core/imaging/ThumbnailJob.h"
-#include "core/imaging/Thumbnailer.h"
+#include "core/imaging/PhotoFacts.h"
+#include "core/imaging/PhotoJob.h"
 #include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Paths.h"
@@ -125,6 +126,95 @@ struct PlannedAlbum {
   const PlannedPhoto* cover = nullptr;
 };
 
+// What the photo job reports, passed on as the album's progress.
+class JobBridge : public PhotoJobObserver {
+ public:
+  JobBridge(const std::vector<PlannedPhoto>& photos, AlbumObserver& observer,
+            std::vector<AlbumFailure>& failures)
+      : photos_(photos), observer_(observer), failures_(failures) {}
+  void JobStarted(const PhotoJobPlan& plan) override { observer_.ImagesStarted(plan.toMake); }
+  void PhotoDone(const PhotoJobProgress& progress, size_t index,
+                 const PhotoOutcome& outcome) override {
+    AlbumProgress album;
+    album.done = progress.done;
+    album.toMake = progress.toWork;
+    album.failed = progress.failed;
+    album.photo = photos_[index].photo->relPath;
+    if (outcome.state == PhotoState::Failed) {
+      failures_.push_back({album.photo, outcome.status.reason()});
+      observer_.PhotoDone(album, &failures_.back());
+    } else {
+      observer_.PhotoDone(album, nullptr);
+    }
+  }
+
+ private:
+  const std::vector<PlannedPhoto>& photos_;
+  AlbumObserver& observer_;
+  std::vector<AlbumFailure>& failures_;
+};
+
+// The album's view of what the job read from a photo.
+AlbumPhotoFacts AlbumFactsOf(const PhotoFacts& facts) {
+  AlbumPhotoFacts album;
+  album.size = facts.size;
+  album.takenAt = facts.dateTaken.substr(0, 19);
+  std::replace(album.takenAt.begin(), album.takenAt.end(), 'T', ' ');
+  album.caption = facts.caption;
+  std::vector<std::string> camera;
+  std::string body = facts.make;
+  // Most cameras repeat their maker in the model's name.
+  if (!facts.model.empty())
+    body = facts.model.starts_with(facts.make) || facts.make.empty()
+               ? facts.model
+               : facts.make + " " + facts.model;
+  if (!body.empty())
+    camera.push_back(body);
+  if (facts.fNumber.known())
+    camera.push_back(FNumberText(facts.fNumber));
+  if (facts.exposureTime.known())
+    camera.push_back(ExposureText(facts.exposureTime) + " s");
+  if (facts.iso != 0)
+    camera.push_back("ISO " + std::to_string(facts.iso));
+  if (facts.focalLength.known())
+    camera.push_back(FocalLengthText(facts.focalLength));
+  for (const std::string& part : camera)
+    album.camera += (album.camera.empty() ? "" : ", ") + part;
+  return album;
+}
+
+// The four images of a photo, named after its slug in the images folder.
+std::vector<OutputRequest> OutputsOf(const std::string& slug, const AlbumImageSettings& images) {
+  const int thumbHeight = static_cast<int>(std::lround(images.thumbHeight * kThumbGrowth));
+  const int sharpHeight = images.thumbHeight * 2;
+  return {
+      {ThumbName(slug), {thumbHeight * 4, thumbHeight}, images.thumbQuality, OutputFormat::Jpeg},
+      {Thumb2xName(slug), {sharpHeight * 4, sharpHeight}, images.thumbQuality, OutputFormat::Jpeg},
+      {WebName(slug), {images.webSize, images.webSize}, images.quality, OutputFormat::Jpeg},
+      {WebLargeName(slug),
+       {images.webSizeLarge, images.webSizeLarge},
+       images.quality,
+       OutputFormat::Jpeg},
+  };
+}
+
+// What the pages need of a photo's images as made: the sharp thumbnail and the larger web copy
+// only where they are larger than the plain ones (a small photo is never enlarged).
+MadePhoto MadeOf(const PhotoOutcome& outcome, const std::string& slug) {
+  MadePhoto made;
+  made.slug = slug;
+  made.thumb = outcome.outputs[0].size;
+  if (outcome.outputs[1].size.height > made.thumb.height)
+    made.thumb2xHeight = outcome.outputs[1].size.height;
+  made.web = outcome.outputs[2].size;
+  if (outcome.outputs[3].size.width > made.web.width)
+    made.webLargeWidth = outcome.outputs[3].size.width;
+  made.facts = AlbumFactsOf(outcome.facts);
+  if (made.facts.size.width == 0)
+    made.facts.size = outcome.outputs[3].size;
+  return made;
+}
+
 class Builder {
  public:
   Builder(const AlbumParams& params, AlbumObserver& observer, const std::atomic<bool>& stop)
@@ -160,6 +250,9 @@ class Builder {
   std::vector<PlannedPhoto> photos_;
   PlannedAlbum root_;
   AlbumResult result_;
+  PhotoJobParams job_;
+  std::optional<PhotoJobPlan> jobPlan_;
+  std::optional<Failure> runFailure_;
   std::vector<std::pair<std::string, std::string>> pages_;  // path from the output, bytes
 };
 
@@ -235,93 +328,58 @@ Status Builder::SaveManifest(const AlbumManifest& manifest) {
 }
 
 void Builder::MakeImages() {
-  std::vector<size_t> work;
-  for (size_t i = 0; i < photos_.size(); ++i) {
-    if (!photos_[i].upToDate)
-      work.push_back(i);
-  }
-  observer_.ImagesStarted(work.size());
-  if (work.empty())
+  JobBridge bridge(photos_, observer_, result_.failures);
+  Result<PhotoJobResult> run = RunPhotoJob(job_, *jobPlan_, bridge, stop_);
+  if (!run) {
+    runFailure_ = std::move(run).failure();
     return;
-  const int jobs =
-      std::max(1, std::min(EffectiveJobs(params_.jobs), static_cast<int>(work.size())));
-  StartImaging(std::max(1, EffectiveJobs(0) / jobs));
-  struct Done {
-    size_t index;
-    Result<MadePhoto> made;
-  };
-  std::mutex lock;
-  std::condition_variable changed;
-  std::deque<Done> finished;
-  int running = jobs;
-  std::atomic<size_t> next{0};
-  const auto worker = [&] {
-    for (;;) {
-      if (stop_.load())
-        break;
-      const size_t k = next++;
-      if (k >= work.size())
-        break;
-      const PlannedPhoto& photo = photos_[work[k]];
-      Result<MadePhoto> made =
-          MakeAlbumImages(JoinPath(params_.photosDir, photo.photo->relPath), photo.photo->name,
-                          photo.slug, imagesDir_, params_.images);
-      std::lock_guard<std::mutex> guard(lock);
-      finished.push_back({work[k], std::move(made)});
-      changed.notify_one();
+  }
+  const bool original = params_.images.original;
+  for (size_t i = 0; i < photos_.size(); ++i) {
+    PlannedPhoto& photo = photos_[i];
+    PhotoOutcome& outcome = run->photos[i];
+    if (outcome.state == PhotoState::UpToDate && outcome.outputs.empty())
+      outcome = jobPlan_->photos[i].known;
+    if ((outcome.state != PhotoState::Made && outcome.state != PhotoState::UpToDate &&
+         !jobPlan_->photos[i].upToDate) ||
+        outcome.outputs.size() != 4) {
+      continue;
     }
-    EndImagingThread();
-    std::lock_guard<std::mutex> guard(lock);
-    --running;
-    changed.notify_one();
-  };
-  std::vector<std::thread> workers;
-  for (int j = 0; j < jobs; ++j)
-    workers.emplace_back(worker);
-  AlbumProgress progress;
-  progress.toMake = work.size();
-  std::deque<Done> batch;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> guard(lock);
-      changed.wait(guard, [&] { return !finished.empty() || running == 0; });
-      if (finished.empty() && running == 0)
-        break;
-      batch.swap(finished);
-    }
-    for (Done& done : batch) {
-      PlannedPhoto& photo = photos_[done.index];
-      ++progress.done;
-      progress.photo = photo.photo->relPath;
-      if (done.made) {
-        photo.made = std::move(done.made).value();
-        photo.made.size = photo.photo->size;
-        photo.made.modifiedNs = photo.photo->modifiedNs;
-        photo.published = true;
-        ++result_.imagesMade;
-        observer_.PhotoDone(progress, nullptr);
-      } else {
-        ++progress.failed;
-        result_.failures.push_back({photo.photo->relPath, done.made.reason()});
-        observer_.PhotoDone(progress, &result_.failures.back());
+    MadePhoto made = MadeOf(outcome, photo.slug);
+    made.size = photo.photo->size;
+    made.modifiedNs = photo.photo->modifiedNs;
+    made.settingsKey = params_.images.Key();
+    if (original) {
+      made.originalName = OriginalName(photo.slug, photo.photo->name);
+      const bool have = photo.old != nullptr && photo.old->originalName == made.originalName &&
+                        outcome.state != PhotoState::Made &&
+                        PathExists(JoinPath(imagesDir_, made.originalName));
+      if (!have) {
+        if (Status copied = CopyOriginal(JoinPath(params_.photosDir, photo.photo->relPath),
+                                         imagesDir_, made.originalName);
+            !copied) {
+          result_.failures.push_back({photo.photo->relPath, copied.reason()});
+          continue;
+        }
       }
     }
-    batch.clear();
+    if (outcome.state == PhotoState::Made)
+      ++result_.imagesMade;
+    photo.made = std::move(made);
+    photo.published = true;
   }
-  for (std::thread& w : workers)
-    w.join();
-  result_.stopped = progress.done < work.size();
+  result_.stopped = run->stopped;
+  for (const std::string& removed : run->removed)
+    result_.removed.push_back(std::string(kAlbumImagesFolder) + "/" + removed);
 }
 
 // The images of every photo, and its place among the files ORV made.
 void AddImageFiles(const MadePhoto& made, std::map<std::string, MadeFile>& files) {
   const std::string folder(kAlbumImagesFolder);
-  files[folder + "/" + ThumbName(made.slug)];
-  if (made.thumb2xHeight > 0)
-    files[folder + "/" + Thumb2xName(made.slug)];
-  files[folder + "/" + WebName(made.slug)];
-  if (made.webLargeWidth > 0)
-    files[folder + "/" + WebLargeName(made.slug)];
+  // All four are made, also where a small photo gives two alike.
+  for (const std::string& name :
+       {ThumbName(made.slug), Thumb2xName(made.slug), WebName(made.slug), WebLargeName(made.slug)})
+    files[folder + "/" + name];
   if (!made.originalName.empty())
     files[folder + "/" + made.originalName];
 }
@@ -533,28 +591,20 @@ Result<AlbumResult> Builder::Run() {
 
   PlanAlbum(scan_.root, root_, "", 0);
   AssignSlugs();
-  const std::string key = params_.images.Key();
-  const int imagesFd = ::open(imagesDir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  const auto have = [imagesFd](const std::string& name) {
-    struct stat st {};
-    return imagesFd >= 0 && ::fstatat(imagesFd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
-  };
-  for (PlannedPhoto& photo : photos_) {
-    const MadePhoto* old = photo.old;
-    photo.upToDate = old != nullptr && old->size == photo.photo->size &&
-                     old->modifiedNs == photo.photo->modifiedNs && old->settingsKey == key &&
-                     old->slug == photo.slug && have(ThumbName(photo.slug)) &&
-                     (old->thumb2xHeight == 0 || have(Thumb2xName(photo.slug))) &&
-                     have(WebName(photo.slug)) &&
-                     (old->webLargeWidth == 0 || have(WebLargeName(photo.slug))) &&
-                     (old->originalName.empty() || have(old->originalName));
-    if (photo.upToDate) {
-      photo.made = *old;
-      photo.published = true;
-    }
-  }
-  if (imagesFd >= 0)
-    ::close(imagesFd);
+  job_.photosDir = params_.photosDir;
+  job_.outputDir = imagesDir_;
+  job_.jobs = params_.jobs;
+  job_.removeUnrequested = true;
+  for (const PlannedPhoto& photo : photos_)
+    job_.photos.push_back({photo.photo->relPath, OutputsOf(photo.slug, params_.images)});
+  Result<PhotoJobPlan> plan = PlanPhotoJob(job_);
+  if (!plan)
+    return std::move(plan).failure();
+  jobPlan_ = std::move(plan).value();
+  for (const Message& note : jobPlan_->notes)
+    observer_.Warning(note.text);
+  for (size_t i = 0; i < photos_.size(); ++i)
+    photos_[i].upToDate = jobPlan_->photos[i].upToDate;
 
   // What this run may write, all checked before the first byte is: the images of the photos
   // to make, and the pages as though every photo is published.
@@ -608,6 +658,8 @@ Result<AlbumResult> Builder::Run() {
   }
 
   MakeImages();
+  if (runFailure_)
+    return *runFailure_;
 
   next_.folders = interim.folders;
   for (const std::string& made : folders)

@@ -1,6 +1,6 @@
-// The images the album makes of one photo: thumbnails at one and two times their size and web
-// copies in two sizes, each fitted inside its box with the aspect kept and never enlarged, and
-// the facts the pages show of the photo.
+// The images the album makes of one photo, named after its slug: thumbnails at one and two
+// times their size and web copies in two sizes (made by the photo job from one decode), and a
+// copy of the original where it is linked.
 #pragma once
 
 #include <string>
@@ -33,11 +33,8 @@ std::string WebName(const std::string& slug);
 std::string WebLargeName(const std::string& slug);
 std::string OriginalName(const std::string& slug, const std::string& photoName);
 
-// Makes the images of the photo at `photoPath` in `imagesDir`, each written to a temporary
-// file and renamed into place, and returns what they came out as (size and modification time
-// of the photo left for the caller). Callable from many threads at once.
-Result<MadePhoto> MakeAlbumImages(const std::string& photoPath, const std::string& photoName,
-                                  const std::string& slug, const std::string& imagesDir,
-                                  const AlbumImageSettings& settings);
+// A copy of the original photo in the images folder under `name`: a second link to the same
+// file where the file system allows, else its bytes.
+Status CopyOriginal(const std::string& photoPath, const std::string& dir, const std::string& name);
 
 }  // namespace orv

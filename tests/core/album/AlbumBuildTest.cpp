@@ -151,7 +151,8 @@ TEST_F(AlbumBuildTest, ARerunMakesWritesAndRemovesOnlyWhatChanged) {
   auto after = Files(out);
   EXPECT_EQ(Changed(before, after),
             (std::set<std::string>{"images/d.t.jpg", "images/d.t2.jpg", "images/d.w.jpg",
-                                   "images/d.w2.jpg", "Trip-1/index.html", ".orv-album"}));
+                                   "images/d.w2.jpg", "Trip-1/index.html", ".orv-album",
+                                   "images/.orv-photos"}));
 
   // A photo and a whole album gone: their files go, and only theirs.
   fs::remove(photos + "/b.jpg");
@@ -168,7 +169,8 @@ TEST_F(AlbumBuildTest, ARerunMakesWritesAndRemovesOnlyWhatChanged) {
   EXPECT_FALSE(fs::exists(out + "/Trip-1/deeper"));
   after = Files(out);
   EXPECT_EQ(Changed(before, after),
-            (std::set<std::string>{"index.html", ".orv-album", "Trip-1/index.html"}));
+            (std::set<std::string>{"index.html", ".orv-album", "Trip-1/index.html",
+                                   "images/.orv-photos"}));
 }
 
 TEST_F(AlbumBuildTest, FilesItDidNotMakeAreNeverRemovedNorWrittenOver) {
