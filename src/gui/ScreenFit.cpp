@@ -50,7 +50,8 @@ void RestorePlace(QWidget* window, const WindowPlace& place) {
                          .expandedTo(window->minimumSizeHint());
   // Wholly on the screen, its frame included.
   const QSize framed = size + Frame(window);
-  const int right = std::max(available.left(), available.left() + available.width() - framed.width());
+  const int right =
+      std::max(available.left(), available.left() + available.width() - framed.width());
   const int bottom =
       std::max(available.top(), available.top() + available.height() - framed.height());
   window->resize(size);
