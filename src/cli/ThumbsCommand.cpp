@@ -4,12 +4,15 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
@@ -28,6 +31,7 @@ struct ThumbsOptionsGiven {
   std::string size;
   int quality = 85;
   int jobs = 0;
+  std::string maxPixels;
   bool force = false;
   bool dryRun = false;
   bool null = false;
@@ -52,6 +56,38 @@ std::optional<ImageSize> ParseSize(const std::string& text) {
     return std::nullopt;
   }
   return ImageSize{Atoi(w), Atoi(h)};
+}
+
+// A number of pixels: digits, and after them K, M or G for thousands, millions or billions
+// ("250M"); from 1 to the most any header can claim.
+std::optional<uint64_t> ParsePixels(const std::string& text) {
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+    ++digits;
+  if (digits == 0 || digits > 10 || text.size() > digits + 1)
+    return std::nullopt;
+  uint64_t pixels = std::stoull(text.substr(0, digits));
+  if (digits < text.size()) {
+    switch (text[digits]) {
+      case 'k':
+      case 'K':
+        pixels *= 1000;
+        break;
+      case 'm':
+      case 'M':
+        pixels *= 1000000;
+        break;
+      case 'g':
+      case 'G':
+        pixels *= 1000000000;
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (pixels < 1 || pixels > kLargestMaxPixels)
+    return std::nullopt;
+  return pixels;
 }
 
 // How the progress is shown on the error stream: not at all (it is no terminal, or -q), as one
@@ -80,7 +116,7 @@ class ProgressPrinter : public ThumbnailObserver {
     if (failure != nullptr) {
       Clear();
       err_ << "orv-cli: thumbs: " << ShellQuote(failure->photoName) << ": " << failure->reason
-           << "\n";
+           << (failure->overPixelLimit ? "; use --max-pixels" : "") << "\n";
     }
     if (style_ == ProgressStyle::Lines) {
       const size_t tenths = progress.toMake == 0 ? 10 : progress.done * 10 / progress.toMake;
@@ -145,6 +181,15 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
     params.box = *size;
   } else {
     params.box = {Atoi(settings.imageLayout.cellWidth), Atoi(settings.imageLayout.cellHeight)};
+  }
+  if (!given.maxPixels.empty()) {
+    const std::optional<uint64_t> pixels = ParsePixels(given.maxPixels);
+    if (!pixels) {
+      return UsageError(context, "--max-pixels takes a number of pixels from 1 to " +
+                                     std::to_string(kLargestMaxPixels) +
+                                     ", for example 250000000 or 250M");
+    }
+    params.limits.maxPixels = *pixels;
   }
   params.quality = given.quality;
   params.jobs = given.jobs;
@@ -219,6 +264,9 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
       ->check(CLI::Range(1, 100));
   thumbs->add_option("--jobs", given->jobs, "Photos made at once (default: one per core)")
       ->check(CLI::Range(0, kMaxThumbnailJobs));
+  thumbs->add_option("--max-pixels", given->maxPixels,
+                     "Largest photo read, in pixels (width x height; 100M by default); a number "
+                     "may end in K, M or G");
   thumbs->add_flag("--force", given->force, "Make every thumbnail again, also when up to date");
   thumbs->add_flag("--dry-run", given->dryRun,
                    "Print PHOTO -> THUMBNAIL for each to make; make none");
@@ -235,6 +283,9 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
       "into place; a run that would write over the photos (the same folder, no prefix) is\n"
       "refused. JPEG thumbnails are JPEG, GIF thumbnails GIF (the first frame), upright, in\n"
       "sRGB and without metadata.\n\n"
+      "A photo over --max-pixels, a JPEG of more than 100 scans and a GIF of more than 20000\n"
+      "frames are refused from their headers, before any of them is decoded; a JPEG whose data\n"
+      "ends early is refused whatever bytes follow it.\n"
       "A photo that cannot be read is named on stderr with the reason and the run goes on; on\n"
       "a terminal stderr shows the progress, redrawn on one line, or a plain line at every\n"
       "tenth of the run where the terminal cannot move its cursor (TERM unset or dumb). Names\n"

@@ -64,7 +64,7 @@ class BusyCursor {
 }  // namespace
 
 MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
-                       std::string iniPath, QWidget* parent, DialogRunner runDialog)
+                       AppLocations locations, QWidget* parent, DialogRunner runDialog)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       messages_(messages),
@@ -72,7 +72,8 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
       choosers_(choosers),
       shell_(messages, desktop, choosers),
       runDialog_(std::move(runDialog)),
-      iniPath_(std::move(iniPath)) {
+      iniPath_(std::move(locations.iniPath)),
+      journalDir_(std::move(locations.journalDir)) {
   setObjectName(IdName(102));
   // The tool windows open where they last stood, at the size they last had.
   runTool_ = [this](QDialog& dialog) {
@@ -543,7 +544,7 @@ void MainDialog::OpenRecentFile(const std::string& path) {
 }
 
 void MainDialog::BatchRename() {
-  BatchRenameDialog dialog(messages_, desktop_, choosers_, this);
+  BatchRenameDialog dialog(messages_, desktop_, choosers_, journalDir_, this);
   runTool_(dialog);
 }
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,10 @@ TEST_F(ThumbsCommandTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
       {{"thumbs", photos, "--out", thumbs, "--size", "120"}, "--size"},
       {{"thumbs", photos, "--out", thumbs, "--size", "0x120"}, "width and height"},
       {{"thumbs", photos, "--out", thumbs, "--set", "noSuchSetting=1"}, "noSuchSetting"},
+      {{"thumbs", photos, "--out", thumbs, "--max-pixels", "0"}, "--max-pixels"},
+      {{"thumbs", photos, "--out", thumbs, "--max-pixels", "5T"}, "--max-pixels"},
+      {{"thumbs", photos, "--out", thumbs, "--max-pixels", "5000M"}, "--max-pixels"},
+      {{"thumbs", photos, "--out", thumbs, "--max-pixels", "-1"}, "--max-pixels"},
   };
   for (const Case& c : cases) {
     const test::CliRun run = RunCliCaptured(c.args);
@@ -96,9 +101,46 @@ TEST_F(ThumbsCommandTest, UsageErrorsGiveStatusTwoAndTouchNothing) {
   }
   EXPECT_EQ(test::TempDir::Read(photos + "/a.jpg"), before);
   EXPECT_FALSE(std::filesystem::exists(thumbs));
-  EXPECT_EQ(RunCliCaptured({"thumbs", dir / "missing", "--out", thumbs}).code, 1);
+  const test::CliRun missing = RunCliCaptured({"thumbs", dir / "missing", "--out", thumbs});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.err, "orv-cli: thumbs: Cannot read the photos folder " + dir / "missing" +
+                             ": No such file or directory.\n");
   // A quality out of its range is a bad value.
   EXPECT_EQ(RunCliCaptured({"thumbs", photos, "--out", thumbs, "--quality", "0"}).code, 1);
+}
+
+// A photo over the pixel limit is named with the limit and the option that raises it.
+TEST_F(ThumbsCommandTest, MaxPixelsRefusesLargerPhotosAndRaisesTheLimit) {
+  test::CliRun run = RunCliCaptured(
+      {"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "0.1M"});
+  EXPECT_EQ(run.code, 2) << "a fraction is no number of pixels";
+  run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels",
+                        "100k", "--jobs", "1"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out, "0 thumbnails made, 0 up to date, 2 failed.\n");
+  EXPECT_EQ(
+      run.err,
+      "orv-cli: thumbs: a.jpg: 400 × 300 is over the 0.1-megapixel limit; use --max-pixels\n"
+      "orv-cli: thumbs: b.jpg: 300 × 400 is over the 0.1-megapixel limit; use --max-pixels\n");
+  run = RunCliCaptured(
+      {"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--max-pixels", "120000"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "2 thumbnails made, 0 up to date, 0 failed.\n");
+}
+
+// A thumbnails folder that cannot be written is found once, before any photo is decoded.
+TEST_F(ThumbsCommandTest, AFolderThatCannotBeWrittenIsReportedOnce) {
+  std::filesystem::create_directory(thumbs);
+  test::AsUnprivilegedUser({dir.path()}, [&] {
+    std::filesystem::permissions(
+        thumbs, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const test::CliRun run = RunCliCaptured({"thumbs", photos, "--out", thumbs, "--prefix", "tn_"});
+    std::filesystem::permissions(thumbs, std::filesystem::perms::owner_all);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "orv-cli: thumbs: Cannot write in the thumbnails folder " + thumbs +
+                           ": Permission denied.\n");
+  });
 }
 
 TEST_F(ThumbsCommandTest, TheProgramKeepsFailuresOnStderrAndTheSummaryOnStdout) {

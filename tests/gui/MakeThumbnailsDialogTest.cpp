@@ -117,6 +117,23 @@ TEST_F(MakeThumbnailsDialogTest, MakesTheThumbnailsListsFailuresAndHandsThePaths
   EXPECT_EQ(dialog->lastResult().made, 2u);
 }
 
+TEST_F(MakeThumbnailsDialogTest, ALargerPhotoThanTheLimitIsListedWithTheWayToRaiseIt) {
+  test::WritePhoto(photos + "/big.jpg", {1200, 1000});
+  Open({photos, thumbs, "tn_"});
+  QLineEdit* largest = Find<QLineEdit>(MakeThumbnailsDialog::kMaxMegapixels);
+  EXPECT_EQ(largest->text(), QStringLiteral("100"));
+  largest->setText(QStringLiteral("1"));
+  Click(MakeThumbnailsDialog::kStart);
+  WaitForEnd();
+  EXPECT_EQ(test::Rows(Find<QListWidget>(MakeThumbnailsDialog::kFailures)),
+            QStringList{QStringLiteral(
+                "big.jpg: 1200 × 1000 is over the 1-megapixel limit; raise the largest photo")});
+  largest->setText(QStringLiteral("2"));
+  Click(MakeThumbnailsDialog::kStart);
+  WaitForEnd();
+  EXPECT_EQ(dialog->lastResult().made, 1u);
+}
+
 TEST_F(MakeThumbnailsDialogTest, StopEndsTheRunAndTheDialogStaysOpenMeanwhile) {
   for (int i = 0; i < 40; ++i)
     test::WritePhoto(photos + "/p" + std::to_string(i) + ".jpg", {600, 400});

@@ -19,6 +19,7 @@
 #include "gui/support/MainDialogFixture.h"
 #include "gui/tools/BatchRenameDialog.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
+#include "support/JournalFolder.h"
 
 namespace orv::test {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(MainDialogTest, EveryToolWindowShowsItsOwnTexts) {
                 "Files from Directory:", "Description or Script For Thumbnail:"},
                {1064, 1065, 1117, 1122, 1118}});
 
-  gui::BatchRenameDialog rename(messages, desktop, choosers);
+  gui::BatchRenameDialog rename(messages, desktop, choosers, test::TestJournalDir());
   ExpectTexts(&rename, {{{1065, "..."},
                          {1124, "Open This Directory in File Manager"},
                          {1106, "Keep Existing File Name."},
@@ -211,7 +212,7 @@ TEST_F(MainDialogTest, TheEditorsMenuHoldsItsFileCommandsBetweenSeparators) {
 // The short and old labels say what they stand for when the pointer rests on them.
 TEST_F(MainDialogTest, CrypticControlsExplainThemselvesInTheirToolTips) {
   gui::ThumbnailsFileEditor editor(messages, desktop, choosers, {});
-  gui::BatchRenameDialog rename(messages, desktop, choosers);
+  gui::BatchRenameDialog rename(messages, desktop, choosers, test::TestJournalDir());
   const struct {
     QWidget* window;
     std::vector<int> ids;

@@ -26,7 +26,8 @@ struct PhotoRecipe {
   int orientation = 0;  // EXIF orientation written when not 0
   bool cmyk = false;    // stored as a four-channel CMYK JPEG
   bool gif = false;
-  bool p3 = false;  // converted to Display P3, its profile embedded
+  bool p3 = false;           // converted to Display P3, its profile embedded
+  bool progressive = false;  // a JPEG coded in several scans
 };
 
 // Metadata blocks a test photo carries, when not empty.
@@ -85,7 +86,8 @@ inline void WritePhoto(const std::string& path, const PhotoRecipe& recipe,
   const bool jpeg = suffix == ".jpg" || suffix == ".jpeg" || suffix == ".JPG" ||
                     suffix == ".JPEG" || suffix.empty();
   const int failed = recipe.gif ? vips_gifsave(image, path.c_str(), nullptr)
-                     : jpeg     ? vips_jpegsave(image, path.c_str(), "Q", 95, nullptr)
+                     : jpeg     ? vips_jpegsave(image, path.c_str(), "Q", 95, "interlace",
+                                            recipe.progressive ? TRUE : FALSE, nullptr)
                                 : vips_image_write_to_file(image, path.c_str(), nullptr);
   g_object_unref(image);
   if (failed != 0)

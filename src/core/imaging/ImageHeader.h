@@ -1,6 +1,6 @@
 // The pixel size that a JPEG or GIF file records in its header, read from the file's first
 // bytes without decoding anything: enough to tell whether a thumbnail already has the size a
-// run would give it.
+// run would give it. The headers of every photo format are read in PhotoHeader.h.
 #pragma once
 
 #include <optional>
@@ -17,12 +17,6 @@ struct ImageSize {
 
 // nullopt when `bytes` do not begin a JPEG or GIF file or end before its size.
 std::optional<ImageSize> ImageSizeFromHeader(std::string_view bytes);
-
-// Whether the JPEG `bytes` begin their coded image data and end without the end-of-image
-// marker after it. The marker cannot occur inside the coded data, so data appended after a
-// complete image (as some cameras do) does not hide it. Bytes that never reach the coded data
-// are left to the decoder to judge.
-bool JpegIsCutShort(std::string_view bytes);
 
 // The same, from the first bytes of the regular file at `path`.
 std::optional<ImageSize> ReadImageSize(const std::string& path);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/imaging/DecodeLimits.h"
 #include "core/imaging/PhotoFormats.h"
 #include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
@@ -38,13 +39,34 @@ size_t PhotoDecodeBytes(const std::string& path, ImageSize box) {
   if (fd < 0)
     return 0;
   FileBytes bytes(fd);
-  const PhotoFormat* format = FormatOfBytes(bytes);
-  if (format == nullptr)
-    return 0;
-  const std::optional<ImageSize> stored = format->headerSize(bytes);
-  if (!stored)
-    return 0;
-  return DecodeBytes(*format, *stored, box);
+  const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
+  return header ? static_cast<size_t>(PhotoDecodeMemory(*header, box)) : 0;
+}
+
+uint64_t PhotoDecodeMemory(const PhotoHeader& header, ImageSize box) {
+  const auto pixels = [](ImageSize size) {
+    return static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);
+  };
+  const ImageSize stored = header.size;
+  // The orientation is not known from the header: the way that shrinks less counts.
+  const uint64_t outputBytes =
+      std::max(pixels(FitInside(stored, box)), pixels(FitInside(stored, {box.height, box.width}))) *
+      4;
+  const int eighths = std::max(EighthsOnLoad(stored, box, false), EighthsOnLoad(stored, box, true));
+  if (header.format == PhotoFormatId::Jpeg && eighths != 0) {
+    // Resized row by row while it is decoded: the photo is never held, only what libjpeg keeps
+    // of it (every coefficient, when they come in several scans), the outputs and, beside them
+    // while each is encoded, its copy; a window of rows is small beside that.
+    const uint64_t decodedWidth = (static_cast<uint64_t>(stored.width) * eighths + 7) / 8;
+    return JpegLibraryBytes(header, 1) + 2 * outputBytes + decodedWidth * 4 * 32;
+  }
+  const int shrink =
+      FormatInfo(header.format).shrinksOnLoad
+          ? std::min(ShrinkOnLoad(stored, box, false), ShrinkOnLoad(stored, box, true))
+          : 1;
+  // The decode, the decoded image kept whole for every output, and beside it the outputs.
+  const uint64_t kept = DecodedPixels(header) / (static_cast<uint64_t>(shrink) * shrink) * 4;
+  return DecodeMemory(header, shrink) + kept + 2 * outputBytes;
 }
 
 size_t MemoryBudget::Take(size_t bytes) {

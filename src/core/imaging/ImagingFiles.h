@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoHeader.h"
 #include "core/platform/Result.h"
 
 namespace orv {
@@ -30,6 +30,8 @@ Status WriteImageFile(const std::string& dir, const std::string& name, std::stri
 // What decoding the photo at `path` for outputs inside `box` holds, from its header (0 when
 // the header does not read: the decoder then refuses it).
 size_t PhotoDecodeBytes(const std::string& path, ImageSize box);
+// The same for the photo whose header is `header`.
+uint64_t PhotoDecodeMemory(const PhotoHeader& header, ImageSize box);
 
 // What the decodes of one run may hold at once: with the rest of a run, well under a
 // gigabyte, and room for a dozen 12-megapixel photos in work for 2560-pixel web copies.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/imaging/DecodeLimits.h"
 #include "core/imaging/PhotoFacts.h"
 #include "core/imaging/PhotoFormats.h"
 #include "core/platform/Result.h"
@@ -34,9 +35,6 @@ struct DecodedPhoto {
   std::vector<EncodedOutput> outputs;  // one per output asked for, in their order
 };
 
-// Photos larger than this are refused from their header, before any pixel is decoded.
-inline constexpr uint64_t kMostPhotoPixels = uint64_t{256} << 20;
-
 class PhotoCodec {
  public:
   virtual ~PhotoCodec() = default;
@@ -54,8 +52,9 @@ class PhotoCodec {
   // Opens the photo at `path` once: its header and metadata, then, when outputs are asked
   // for, one decode at the shrink the largest of them allows, every output resized from that
   // decoded image. The failure gives the reason in words (the loader's own where it has one).
-  virtual Result<DecodedPhoto> Make(const std::string& path,
-                                    std::span<const CodecOutput> outputs) = 0;
+  // A photo over `limits` is refused from its header, before any pixel is decoded.
+  virtual Result<DecodedPhoto> Make(const std::string& path, std::span<const CodecOutput> outputs,
+                                    const DecodeLimits& limits) = 0;
 };
 
 // The codec on libvips and libjpeg. Callable from many threads at once.

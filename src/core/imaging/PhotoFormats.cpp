@@ -55,19 +55,19 @@ bool IsHeic(ByteSource& b) {
 }
 
 constexpr PhotoFormat kPhotoFormats[] = {
-    {PhotoFormatId::Jpeg, "JPEG", kJpegSuffixes, JpegHeaderSize, IsJpeg,
+    {PhotoFormatId::Jpeg, "JPEG", kJpegSuffixes, JpegHeaderSize, ReadJpegHeader, IsJpeg,
      "VipsForeignLoadJpegSource", OutputFormat::Jpeg, 3, true},
-    {PhotoFormatId::Gif, "GIF", kGifSuffixes, GifHeaderSize, IsGif, "VipsForeignLoadNsgifSource",
-     OutputFormat::Gif, 6, false},
-    {PhotoFormatId::Png, "PNG", kPngSuffixes, PngHeaderSize, IsPng, "VipsForeignLoadPngSource",
-     OutputFormat::Png, 8, false},
-    {PhotoFormatId::Webp, "WebP", kWebpSuffixes, WebpHeaderSize, IsWebp,
+    {PhotoFormatId::Gif, "GIF", kGifSuffixes, GifHeaderSize, ReadGifHeader, IsGif,
+     "VipsForeignLoadNsgifSource", OutputFormat::Gif, 6, false},
+    {PhotoFormatId::Png, "PNG", kPngSuffixes, PngHeaderSize, ReadPngHeader, IsPng,
+     "VipsForeignLoadPngSource", OutputFormat::Png, 8, false},
+    {PhotoFormatId::Webp, "WebP", kWebpSuffixes, WebpHeaderSize, ReadWebpHeader, IsWebp,
      "VipsForeignLoadWebpSource", OutputFormat::Webp, 4, true},
-    {PhotoFormatId::Tiff, "TIFF", kTiffSuffixes, TiffHeaderSize, IsTiff,
+    {PhotoFormatId::Tiff, "TIFF", kTiffSuffixes, TiffHeaderSize, ReadTiffHeader, IsTiff,
      "VipsForeignLoadTiffSource", OutputFormat::Jpeg, 8, false},
-    {PhotoFormatId::Heic, "HEIC", kHeicSuffixes, HeifHeaderSize, IsHeic,
+    {PhotoFormatId::Heic, "HEIC", kHeicSuffixes, HeifHeaderSize, ReadHeifHeader, IsHeic,
      "VipsForeignLoadHeifSource", OutputFormat::Jpeg, 8, false},
-    {PhotoFormatId::Avif, "AVIF", kAvifSuffixes, HeifHeaderSize, IsAvif,
+    {PhotoFormatId::Avif, "AVIF", kAvifSuffixes, HeifHeaderSize, ReadHeifHeader, IsAvif,
      "VipsForeignLoadHeifSource", OutputFormat::Jpeg, 8, false},
 };
 
@@ -160,6 +160,16 @@ std::optional<ImageSize> HeaderSize(ByteSource& bytes) {
   return format != nullptr ? format->headerSize(bytes) : std::nullopt;
 }
 
+Result<PhotoHeader> ReadPhotoHeader(ByteSource& bytes) {
+  const PhotoFormat* format = FormatOfBytes(bytes);
+  if (format == nullptr)
+    return Fail("not a photo of a known format (" + PhotoFormatList() + ")");
+  Result<PhotoHeader> header = format->readHeader(bytes);
+  if (header)
+    header->format = format->id;
+  return header;
+}
+
 std::optional<ImageSize> ReadHeaderSize(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   const FdCloser closer(fd);
@@ -210,30 +220,6 @@ ImageSize FitInside(ImageSize stored, ImageSize box) {
   if (w * box.height >= h * box.width)
     return {box.width, static_cast<int>(std::max<int64_t>(1, (h * box.width * 2 + w) / (2 * w)))};
   return {static_cast<int>(std::max<int64_t>(1, (w * box.height * 2 + h) / (2 * h))), box.height};
-}
-
-size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, ImageSize box) {
-  const auto pixels = [](ImageSize size) {
-    return static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
-  };
-  // The orientation is not known from the header: the way that shrinks less counts.
-  const ImageSize output = FitInside(stored, box);
-  const ImageSize turned = FitInside(stored, {box.height, box.width});
-  const size_t outputBytes = std::max(pixels(output), pixels(turned)) * 4;
-  const int eighths = std::max(EighthsOnLoad(stored, box, false), EighthsOnLoad(stored, box, true));
-  if (format.id == PhotoFormatId::Jpeg && eighths != 0) {
-    // Resized row by row while it is decoded: the photo is never held, only the outputs and,
-    // beside them while each is encoded, its copy; a window of rows is small beside that.
-    const size_t decodedWidth = (static_cast<size_t>(stored.width) * eighths + 7) / 8;
-    return 2 * outputBytes + decodedWidth * 4 * 32;
-  }
-  const size_t by = format.shrinksOnLoad
-                        ? static_cast<size_t>(std::min(ShrinkOnLoad(stored, box, false),
-                                                       ShrinkOnLoad(stored, box, true)))
-                        : 1;
-  const size_t width = (static_cast<size_t>(stored.width) + by - 1) / by;
-  const size_t height = (static_cast<size_t>(stored.height) + by - 1) / by;
-  return width * height * format.decodeBytesPerPixel + 2 * outputBytes;
 }
 
 }  // namespace orv

@@ -14,8 +14,6 @@
 
 namespace orv {
 
-enum class PhotoFormatId { Jpeg, Gif, Png, Webp, Tiff, Heic, Avif };
-
 // The formats images are written in. JPEG is what a web page shows everywhere; GIF, PNG and
 // WebP are the thumbnails of photos in those formats; WebP and AVIF are smaller web copies.
 enum class OutputFormat { Jpeg, Gif, Png, Webp, Avif };
@@ -26,6 +24,8 @@ struct PhotoFormat {
   std::span<const std::string_view> suffixes;  // lower case, the first is the usual one
   // The size as stored, from the header alone.
   std::optional<ImageSize> (*headerSize)(ByteSource& bytes);
+  // What the header says of the cost of a decode (and the size), for the decode limits.
+  Result<PhotoHeader> (*readHeader)(ByteSource& bytes);
   // Whether the first bytes are this format's (AVIF and HEIC share a container: the brand
   // tells them apart).
   bool (*matches)(ByteSource& bytes);
@@ -34,7 +34,8 @@ struct PhotoFormat {
   // own format, else with the output format's suffix.
   OutputFormat thumbnailFormat;
   // Bytes a decode holds per pixel: of the photo when the format cannot shrink while it
-  // decodes, of the shrunk image when it can (JPEG, WebP).
+  // decodes, of the shrunk image when it can (JPEG, WebP); DecodeLimits.h reckons JPEG, GIF,
+  // PNG and WebP from their headers, more closely.
   size_t decodeBytesPerPixel;
   bool shrinksOnLoad;
 };
@@ -69,6 +70,9 @@ std::string PhotoFormatList();
 // The stored size, by the format whose signature the bytes carry; nullopt for bytes of no
 // format of the table.
 std::optional<ImageSize> HeaderSize(ByteSource& bytes);
+// The header, by the format whose signature the bytes carry; fails for bytes of no format of
+// the table and for a header that is damaged or cut short.
+Result<PhotoHeader> ReadPhotoHeader(ByteSource& bytes);
 // The same for the regular file at `path` (not a FIFO or a device).
 std::optional<ImageSize> ReadHeaderSize(const std::string& path);
 
@@ -92,11 +96,5 @@ int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped);
 // The size of a photo of `stored` size fitted inside `box` with the aspect kept and never
 // enlarged: one side fills the box, unless the photo is smaller.
 ImageSize FitInside(ImageSize stored, ImageSize box);
-
-// The most memory making the outputs of a photo of `stored` size holds at once, the largest
-// fitting inside `box`: the decoded image (shrunk on load where the format can; none for a JPEG
-// resized while it is decoded), and beside it the outputs made of it. Either orientation may be
-// the photo's.
-size_t DecodeBytes(const PhotoFormat& format, ImageSize stored, ImageSize box);
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -84,6 +85,111 @@ std::optional<Box> Child(std::string_view b, size_t from, size_t to, std::string
 // The most of a meta box ORV reads: its item and property tables are a few kilobytes.
 constexpr size_t kMostMetaBytes = size_t{1} << 20;
 
+const char kCutShort[] = "the file is cut short (truncated)";
+
+bool IsFrameMarker(unsigned marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Walks the markers of a JPEG from its start to the first scan (with `sizeOnly`, to the frame
+// header, whose component list may then be missing).
+Result<PhotoHeader> ReadJpeg(ByteSource& bytes, bool sizeOnly) {
+  const std::string_view start = bytes.Read(0, 2);
+  if (start.size() < 2 || Byte(start, 0) != 0xFF || Byte(start, 1) != 0xD8)
+    return Fail("not a JPEG image");
+  PhotoHeader header;
+  header.format = PhotoFormatId::Jpeg;
+  bool framed = false;
+  uint64_t at = 2;
+  for (;;) {
+    const std::string_view m = bytes.Read(at, 4);
+    if (m.size() < 2)
+      return Fail(kCutShort);
+    if (Byte(m, 0) != 0xFF)
+      return Fail("the JPEG's header is damaged");
+    const unsigned marker = Byte(m, 1);
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    at += 2;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+      continue;  // markers without a length
+    if (marker == 0xD8 || marker == 0xD9)
+      return Fail("the JPEG ends before its image data");
+    if (m.size() < 4)
+      return Fail(kCutShort);
+    const unsigned length = Big16(m, 2);
+    if (length < 2)
+      return Fail("the JPEG's header is damaged");
+    if (IsFrameMarker(marker)) {
+      if (framed)
+        return Fail("the JPEG has two frame headers");
+      const std::string_view f = bytes.Read(at + 2, length - 2);
+      if (f.size() < 5 || (f.size() < length - 2 && !sizeOnly))
+        return Fail(kCutShort);
+      header.size = {static_cast<int>(Big16(f, 3)), static_cast<int>(Big16(f, 1))};
+      if (header.size.width == 0 || header.size.height == 0)
+        return Fail("the JPEG gives a side of 0 pixels");
+      header.canvas = header.size;
+      header.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+      if (sizeOnly)
+        return header;
+      header.components = f.size() >= 6 ? static_cast<int>(Byte(f, 5)) : 0;
+      if (header.components < 1 || header.components > 4 ||
+          length != 8 + 3 * static_cast<unsigned>(header.components)) {
+        return Fail("the JPEG's frame header is damaged");
+      }
+      for (int c = 0; c < header.components; ++c) {
+        const unsigned sampling = Byte(f, 7 + 3 * static_cast<size_t>(c));
+        header.samplingH[c] = static_cast<int>(sampling >> 4);
+        header.samplingV[c] = static_cast<int>(sampling & 15);
+        if (header.samplingH[c] < 1 || header.samplingH[c] > 4 || header.samplingV[c] < 1 ||
+            header.samplingV[c] > 4) {
+          return Fail("the JPEG's frame header is damaged");
+        }
+      }
+      framed = true;
+    } else if (marker == 0xDA) {
+      if (!framed)
+        return Fail("the JPEG's image data comes before its frame header");
+      const std::string_view scan = bytes.Read(at + 2, 1);
+      if (scan.empty())
+        return Fail(kCutShort);
+      const unsigned scanComponents = Byte(scan, 0);
+      if (scanComponents < 1 || scanComponents > 4 || length != 6 + 2 * scanComponents)
+        return Fail("the JPEG's scan header is damaged");
+      header.multiScan = header.progressive || static_cast<int>(scanComponents) < header.components;
+      return header;
+    }
+    at += length;
+  }
+}
+
+// Steps over a GIF's chain of data sub-blocks; false when the file ends inside it.
+bool SkipSubBlocks(ByteSource& bytes, uint64_t& at) {
+  for (;;) {
+    const std::string_view n = bytes.Read(at, 1);
+    if (n.empty())
+      return false;
+    ++at;
+    if (Byte(n, 0) == 0)
+      return true;
+    at += Byte(n, 0);
+  }
+}
+
+uint64_t ColourTableBytes(unsigned flags) {
+  return (flags & 0x80) != 0 ? uint64_t{3} << ((flags & 7) + 1) : 0;
+}
+
+PhotoHeader SizeOnly(ImageSize size) {
+  PhotoHeader header;
+  header.size = size;
+  header.canvas = size;
+  return header;
+}
+
 }  // namespace
 
 std::string_view MemoryBytes::Read(uint64_t offset, size_t length) {
@@ -93,64 +199,30 @@ std::string_view MemoryBytes::Read(uint64_t offset, size_t length) {
 }
 
 std::string_view FileBytes::Read(uint64_t offset, size_t length) {
-  constexpr size_t kFirstBlock = 16 << 10;
-  const auto readInto = [this](std::string& buffer, uint64_t at, size_t n) {
-    buffer.resize(n);
+  // Large enough that a header read in small steps costs one call for every few hundred.
+  constexpr size_t kBlock = size_t{64} << 10;
+  if (offset < blockAt_ || offset + length > blockAt_ + block_.size()) {
+    block_.resize(std::max(length, kBlock));
     size_t got = 0;
-    while (got < n) {
-      const ssize_t r = ::pread(fd_, buffer.data() + got, n - got, static_cast<off_t>(at + got));
-      if (r < 0 && errno == EINTR)
+    while (got < block_.size()) {
+      const ssize_t n =
+          ::pread(fd_, block_.data() + got, block_.size() - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR)
         continue;
-      if (r <= 0)
+      if (n <= 0)
         break;
-      got += static_cast<size_t>(r);
+      got += static_cast<size_t>(n);
     }
-    buffer.resize(got);
-  };
-  if (!firstRead_) {
-    readInto(first_, 0, kFirstBlock);
-    firstRead_ = true;
+    block_.resize(got);
+    blockAt_ = offset;
   }
-  if (offset + length <= first_.size() || first_.size() < kFirstBlock)
-    return MemoryBytes(first_).Read(offset, length);
-  readInto(other_, offset, length);
-  return other_;
+  const size_t from = static_cast<size_t>(offset - blockAt_);
+  return std::string_view(block_).substr(std::min(from, block_.size()), length);
 }
 
 std::optional<ImageSize> JpegHeaderSize(ByteSource& source) {
-  std::string_view b = source.Read(0, 2);
-  if (b.size() < 2 || Byte(b, 0) != 0xFF || Byte(b, 1) != 0xD8)
-    return std::nullopt;
-  uint64_t at = 2;
-  // Each step reads a marker and moves past its segment; a file has a few dozen.
-  for (int steps = 0; steps < 100000; ++steps) {
-    b = source.Read(at, 11);
-    if (b.size() < 2 || Byte(b, 0) != 0xFF)
-      return std::nullopt;
-    const unsigned marker = Byte(b, 1);
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      at += 2;
-      continue;
-    }
-    if (marker == 0xD9 || marker == 0xDA || b.size() < 4)
-      return std::nullopt;  // the image data begins before any frame header
-    const uint32_t length = Big16(b, 2);
-    if (length < 2)
-      return std::nullopt;
-    const bool frameHeader =
-        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frameHeader) {
-      if (length < 7 || b.size() < 9)
-        return std::nullopt;
-      return Sized(Big16(b, 7), Big16(b, 5));
-    }
-    at += 2 + length;
-  }
-  return std::nullopt;
+  const Result<PhotoHeader> header = ReadJpeg(source, true);
+  return header ? std::optional<ImageSize>(header->size) : std::nullopt;
 }
 
 std::optional<ImageSize> GifHeaderSize(ByteSource& source) {
@@ -161,32 +233,13 @@ std::optional<ImageSize> GifHeaderSize(ByteSource& source) {
 }
 
 std::optional<ImageSize> PngHeaderSize(ByteSource& source) {
-  const std::string_view b = source.Read(0, 24);
-  if (b.size() < 24 || b.substr(0, 8) != "\x89PNG\r\n\x1A\n" || b.substr(12, 4) != "IHDR")
-    return std::nullopt;
-  return Sized(Big32(b, 16), Big32(b, 20));
+  const Result<PhotoHeader> header = ReadPngHeader(source);
+  return header ? std::optional<ImageSize>(header->size) : std::nullopt;
 }
 
 std::optional<ImageSize> WebpHeaderSize(ByteSource& source) {
-  const std::string_view b = source.Read(0, 30);
-  if (b.size() < 30 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WEBP")
-    return std::nullopt;
-  const std::string_view chunk = b.substr(12, 4);
-  if (chunk == "VP8 ") {
-    // A key frame's tag, its start code, then 14-bit sides.
-    if (Byte(b, 23) != 0x9D || Byte(b, 24) != 0x01 || Byte(b, 25) != 0x2A)
-      return std::nullopt;
-    return Sized(Little16(b, 26) & 0x3FFF, Little16(b, 28) & 0x3FFF);
-  }
-  if (chunk == "VP8L") {
-    if (Byte(b, 20) != 0x2F)
-      return std::nullopt;
-    const uint32_t bits = Little32(b, 21);
-    return Sized((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
-  }
-  if (chunk == "VP8X")
-    return Sized(Little24(b, 24) + 1, Little24(b, 27) + 1);
-  return std::nullopt;
+  const Result<PhotoHeader> header = ReadWebpHeader(source);
+  return header ? std::optional<ImageSize>(header->size) : std::nullopt;
 }
 
 std::optional<ImageSize> TiffHeaderSize(ByteSource& source) {
@@ -315,6 +368,141 @@ std::optional<ImageSize> HeifHeaderSize(ByteSource& source) {
   if (extent && turned)
     std::swap(extent->width, extent->height);
   return extent;
+}
+
+Result<PhotoHeader> ReadJpegHeader(ByteSource& bytes) {
+  return ReadJpeg(bytes, false);
+}
+
+// The screen, then every block of the file: a decoder draws each frame where its descriptor
+// puts it, on a canvas large enough for all of them. A file cut short keeps the frames
+// before the cut, as decoders show them.
+Result<PhotoHeader> ReadGifHeader(ByteSource& bytes) {
+  const std::string_view s = bytes.Read(0, 13);
+  if (s.size() < 6 || (s.substr(0, 6) != "GIF87a" && s.substr(0, 6) != "GIF89a"))
+    return Fail("not a GIF image");
+  if (s.size() < 13)
+    return Fail(kCutShort);
+  PhotoHeader header;
+  header.format = PhotoFormatId::Gif;
+  header.size = {static_cast<int>(Little16(s, 6)), static_cast<int>(Little16(s, 8))};
+  header.canvas = header.size;
+  uint64_t at = 13 + ColourTableBytes(Byte(s, 10));
+  for (bool more = true; more;) {
+    const std::string_view block = bytes.Read(at, 10);
+    if (block.empty())
+      break;
+    switch (Byte(block, 0)) {
+      case 0x21:  // extension: label, then data
+        at += 2;
+        more = SkipSubBlocks(bytes, at);
+        break;
+      case 0x2C: {  // image: where it lies, its colours, then its data
+        if (block.size() < 10) {
+          more = false;
+          break;
+        }
+        const unsigned left = Little16(block, 1);
+        const unsigned top = Little16(block, 3);
+        const unsigned width = Little16(block, 5);
+        const unsigned height = Little16(block, 7);
+        if (width > 0 && height > 0) {
+          header.canvas.width = std::max(header.canvas.width, static_cast<int>(left + width));
+          header.canvas.height = std::max(header.canvas.height, static_cast<int>(top + height));
+        }
+        ++header.frames;
+        at += 10 + ColourTableBytes(Byte(block, 9)) + 1;
+        more = SkipSubBlocks(bytes, at);
+        break;
+      }
+      default:  // the trailer, or a block no decoder reads on from
+        more = false;
+        break;
+    }
+  }
+  if (header.frames == 0)
+    return Fail("the GIF holds no image");
+  if (header.canvas.width == 0 || header.canvas.height == 0)
+    return Fail("the GIF gives a side of 0 pixels");
+  return header;
+}
+
+Result<PhotoHeader> ReadPngHeader(ByteSource& bytes) {
+  const std::string_view b = bytes.Read(0, 29);
+  if (b.substr(0, 8) != "\x89PNG\r\n\x1A\n")
+    return Fail("not a PNG image");
+  if (b.size() < 29)
+    return Fail(kCutShort);
+  if (Big32(b, 8) != 13 || b.substr(12, 4) != "IHDR")
+    return Fail("the PNG's header is damaged");
+  const unsigned depth = Byte(b, 24);
+  int channels = 0;
+  switch (Byte(b, 25)) {
+    case 0:
+    case 3:
+      channels = 1;
+      break;
+    case 2:
+      channels = 3;
+      break;
+    case 4:
+      channels = 2;
+      break;
+    case 6:
+      channels = 4;
+      break;
+    default:
+      return Fail("the PNG's header is damaged");
+  }
+  const std::optional<ImageSize> size = Sized(Big32(b, 16), Big32(b, 20));
+  if (!size || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
+    return Fail("the PNG's header is damaged");
+  PhotoHeader header = SizeOnly(*size);
+  header.format = PhotoFormatId::Png;
+  header.bytesPerPixel = std::max(1, channels * static_cast<int>(depth) / 8);
+  header.interlaced = Byte(b, 28) != 0;
+  return header;
+}
+
+Result<PhotoHeader> ReadWebpHeader(ByteSource& bytes) {
+  const std::string_view b = bytes.Read(0, 30);
+  if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WEBP")
+    return Fail("not a WebP image");
+  if (b.size() < 30)
+    return Fail(kCutShort);
+  const std::string_view chunk = b.substr(12, 4);
+  std::optional<ImageSize> size;
+  if (chunk == "VP8 ") {
+    // A key frame's tag, its start code, then 14-bit sides.
+    if (Byte(b, 23) == 0x9D && Byte(b, 24) == 0x01 && Byte(b, 25) == 0x2A)
+      size = Sized(Little16(b, 26) & 0x3FFF, Little16(b, 28) & 0x3FFF);
+  } else if (chunk == "VP8L") {
+    if (Byte(b, 20) == 0x2F) {
+      const uint32_t bits = Little32(b, 21);
+      size = Sized((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
+    }
+  } else if (chunk == "VP8X") {
+    size = Sized(Little24(b, 24) + 1, Little24(b, 27) + 1);
+  }
+  if (!size)
+    return Fail("the WebP's header is damaged");
+  PhotoHeader header = SizeOnly(*size);
+  header.format = PhotoFormatId::Webp;
+  return header;
+}
+
+Result<PhotoHeader> ReadTiffHeader(ByteSource& bytes) {
+  const std::optional<ImageSize> size = TiffHeaderSize(bytes);
+  if (!size)
+    return Fail("the TIFF's header is damaged");
+  return SizeOnly(*size);
+}
+
+Result<PhotoHeader> ReadHeifHeader(ByteSource& bytes) {
+  const std::optional<ImageSize> size = HeifHeaderSize(bytes);
+  if (!size)
+    return Fail("the HEIF's header is damaged");
+  return SizeOnly(*size);
 }
 
 }  // namespace orv

@@ -456,7 +456,7 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
       }
       const size_t share =
           outputs.empty() ? 0 : budget.Take(PhotoDecodeBytes(path, LargestBox(request.outputs)));
-      Result<DecodedPhoto> decoded = codec.Make(path, outputs);
+      Result<DecodedPhoto> decoded = codec.Make(path, outputs, params.limits);
       budget.Give(share);
       PhotoOutcome& outcome = done.outcome;
       if (!decoded) {

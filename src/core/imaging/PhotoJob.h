@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/imaging/DecodeLimits.h"
 #include "core/imaging/PhotoFacts.h"
 #include "core/imaging/PhotoFormats.h"
 #include "core/platform/Messages.h"
@@ -46,6 +47,7 @@ struct PhotoJobParams {
   bool removeUnrequested = false;
   // Read the facts of a photo whose outputs are all up to date when the manifest has none.
   bool wantFacts = true;
+  DecodeLimits limits;  // a photo over them is refused before it is decoded
 };
 
 inline constexpr int kMaxPhotoJobs = 256;

@@ -10,7 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImagingFiles.h"
+#include "core/imaging/PhotoFormats.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
@@ -82,20 +84,37 @@ bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, Imag
   return photoSize && *photoSize == *size;
 }
 
-// A GIF is decoded whole, whatever the thumbnail's size: four bytes a pixel of its screen, and
-// about half as much again while a frame is drawn onto it (as measured). A JPEG shrinks while
-// it is decoded and needs little. 0 for what is not a GIF.
-size_t GifDecodeBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return 0;
-  char header[10];
-  const ssize_t got = ::pread(fd, header, sizeof header, 0);
-  ::close(fd);
-  if (got != static_cast<ssize_t>(sizeof header) || std::string_view(header, 3) != "GIF")
-    return 0;
-  const std::optional<ImageSize> size = ImageSizeFromHeader(std::string_view(header, 10));
-  return size ? static_cast<size_t>(size->width) * static_cast<size_t>(size->height) * 6 : 0;
+// One photo's thumbnail: its header read and its limits checked before any of it is decoded,
+// and its decode charged to the budget. `overPixelLimit` tells a photo refused for its size.
+Result<std::string> MakeOne(const PlannedThumbnail& photo, const ThumbnailParams& params,
+                            MemoryBudget& budget, bool& overPixelLimit) {
+  const Result<int> fd = OpenPhoto(photo.photoPath);
+  if (!fd)
+    return fd.failure();
+  const FdCloser closer{*fd};
+  FileBytes bytes(*fd);
+  // What a gallery shows, whatever the name says: a TIFF named .jpg is handed to no decoder.
+  const PhotoFormat* format = FormatOfBytes(bytes);
+  if (format == nullptr || (format->id != PhotoFormatId::Jpeg && format->id != PhotoFormatId::Gif &&
+                            format->id != PhotoFormatId::Png && format->id != PhotoFormatId::Webp))
+    return Fail("not a JPEG or GIF image");
+  const Result<PhotoHeader> header = ReadHeaderWithinLimits(bytes, params.limits);
+  if (!header) {
+    overPixelLimit = IsOverPixelLimit(bytes, params.limits);
+    return header.failure();
+  }
+  // The orientation is not known yet: the charge is for the larger of the two decodes.
+  const int scale = std::min(ShrinkOnLoad(header->size, params.box, false),
+                             ShrinkOnLoad(header->size, params.box, true));
+  const uint64_t cost = DecodeMemory(*header, scale);
+  if (Status fits = CheckDecodeMemory(cost); !fits)
+    return std::move(fits).failure();
+  const size_t share = budget.Take(cost);
+  Result<std::string> made = MakeThumbnail(
+      *fd, *header,
+      ThumbnailSpec{params.box, params.quality, FormatOf(photo.photoName), params.limits.maxScans});
+  budget.Give(share);
+  return made;
 }
 
 }  // namespace
@@ -116,6 +135,8 @@ Status CheckThumbnailParams(const ThumbnailParams& params) {
     return Fail("The JPEG quality must be from 1 to 100.");
   if (params.jobs < 0 || params.jobs > kMaxThumbnailJobs)
     return Fail("The number of jobs must be from 0 to " + std::to_string(kMaxThumbnailJobs) + ".");
+  if (params.limits.maxPixels < 1 || params.limits.maxPixels > kLargestMaxPixels)
+    return Fail("The largest photo must be from 1 pixel to 65535 × 65535 pixels.");
   if (params.prefix.empty() &&
       (WithoutTrailingSlash(params.photosDir) == WithoutTrailingSlash(params.thumbDir) ||
        SameDirectory(params.photosDir, params.thumbDir))) {
@@ -127,8 +148,8 @@ Status CheckThumbnailParams(const ThumbnailParams& params) {
 }
 
 Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
-  if (Status checked = CheckThumbnailParams(params); !checked)
-    return std::move(checked).failure();
+  if (Status refused = CheckThumbnailParams(params); !refused)
+    return std::move(refused).failure();
   const std::string photosDir = WithoutTrailingSlash(params.photosDir);
   const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
   const std::string& prefix = params.prefix;
@@ -140,7 +161,7 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
   };
   Result<std::vector<std::string>> names = ListDirectoryNames(photosDir, keep);
   if (!names)
-    return Fail("Cannot read the photos folder " + photosDir + ".");
+    return Fail("Cannot read the photos folder " + photosDir + ": " + names.reason() + ".");
   ThumbnailPlan plan;
   plan.photos.reserve(names->size());
   for (std::string& name : *names) {
@@ -198,6 +219,13 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       observer.RunEnded(result);
       return result;
     }
+    // Found before any photo is decoded, rather than once for every photo after its decode.
+    if (::access(thumbDir.c_str(), W_OK | X_OK) != 0) {
+      result.error =
+          "Cannot write in the thumbnails folder " + thumbDir + ": " + SystemReason(errno) + ".";
+      observer.RunEnded(result);
+      return result;
+    }
   }
   observer.RunStarted(plan);
   if (work.empty()) {
@@ -213,6 +241,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   struct Done {
     size_t index;
     std::string reason;  // empty when made
+    bool overPixelLimit;
   };
   std::mutex lock;
   std::condition_variable changed;
@@ -229,17 +258,15 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       if (k >= work.size())
         break;
       const PlannedThumbnail& photo = plan.photos[work[k]];
-      const size_t share = budget.Take(GifDecodeBytes(photo.photoPath));
-      ThumbnailBytes made =
-          MakeThumbnail(photo.photoPath, params.box, params.quality, FormatOf(photo.photoName));
-      budget.Give(share);
-      std::string reason = std::move(made.reason);
-      if (reason.empty()) {
-        if (const Status written = WriteImageFile(thumbDir, photo.thumbName, made.bytes); !written)
+      bool overPixelLimit = false;
+      const Result<std::string> made = MakeOne(photo, params, budget, overPixelLimit);
+      std::string reason = made.ok() ? std::string() : made.reason();
+      if (made) {
+        if (const Status written = WriteImageFile(thumbDir, photo.thumbName, *made); !written)
           reason = written.reason();
       }
       std::lock_guard<std::mutex> guard(lock);
-      finished.push_back({work[k], std::move(reason)});
+      finished.push_back({work[k], std::move(reason), overPixelLimit});
       changed.notify_one();
     }
     EndImagingThread();
@@ -272,7 +299,8 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
         observer.PhotoDone(progress, nullptr);
       } else {
         ++progress.failed;
-        result.failures.push_back({plan.photos[done.index].photoName, std::move(done.reason)});
+        result.failures.push_back(
+            {plan.photos[done.index].photoName, std::move(done.reason), done.overPixelLimit});
         observer.PhotoDone(progress, &result.failures.back());
       }
     }

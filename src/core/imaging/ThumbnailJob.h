@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImageHeader.h"
 #include "core/platform/Result.h"
 
@@ -22,13 +23,14 @@ struct ThumbnailParams {
   int quality = 85;  // JPEG quality, 1 to 100
   int jobs = 0;      // photos in work at once; 0: one per core
   bool force = false;
+  DecodeLimits limits;  // a photo over them is refused before it is decoded
 };
 
 inline constexpr int kMaxThumbnailSide = 10000;
 inline constexpr int kMaxThumbnailJobs = 256;
 
-// Ok when a run may start; else the message that refuses the parameters. Refused above all: a
-// run that would write over the photos themselves.
+// Fails, with the message that refuses the parameters, unless a run may start. Refused above
+// all: a run that would write over the photos themselves.
 Status CheckThumbnailParams(const ThumbnailParams& params);
 
 struct PlannedThumbnail {
@@ -48,13 +50,15 @@ struct ThumbnailPlan {
 // The photos of params.photosDir (.jpg, .jpeg and .gif files, any case, in listing order, a
 // name that carries the prefix left out) and what becomes of each. A thumbnail is up to date
 // when it is newer than its photo and has the size this run would give it (never with
-// `force`); the thumbnails folder need not exist yet. Fails when the checks refuse the run or
-// the folder cannot be read.
+// `force`); the thumbnails folder need not exist yet. Fails, with the message, when the checks
+// refuse the run or the folder cannot be read.
 Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params);
 
 struct ThumbnailFailure {
   std::string photoName;
   std::string reason;
+  // Refused for its size alone: a front end names the way to raise the limit.
+  bool overPixelLimit = false;
 };
 
 struct ThumbnailProgress {

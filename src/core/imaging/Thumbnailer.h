@@ -1,12 +1,14 @@
-// The one place ORV decodes and encodes images, on libvips: a thumbnail of one photo, made with
-// shrink-on-load, turned upright by its EXIF orientation, converted to sRGB and stripped of its
-// metadata. Callable from many threads at once.
+// The one place ORV decodes and encodes images, on libvips and libjpeg: a thumbnail of one
+// photo, made with shrink-on-load, turned upright by its EXIF orientation, converted to sRGB
+// and stripped of its metadata. Callable from many threads at once; each failure gives its
+// own photo's reason.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoHeader.h"
+#include "core/platform/Result.h"
 
 namespace orv {
 
@@ -21,15 +23,20 @@ void StartImaging(int threadsPerImage);
 // kept for the thread.
 void EndImagingThread();
 
-struct ThumbnailBytes {
-  std::string bytes;   // the encoded thumbnail, when made
-  std::string reason;  // why not, when not
+struct ThumbnailSpec {
+  ImageSize box{120, 120};                         // fitted inside, never enlarged
+  int quality = 85;                                // JPEG quality, 1 to 100
+  ThumbnailFormat format = ThumbnailFormat::Jpeg;  // GIF: the first frame
+  int maxScans = 100;                              // of a JPEG
 };
 
-// The thumbnail of the photo at `photoPath`, fitted inside `box` (never enlarged), encoded
-// as `format` (JPEG at `quality`, 1 to 100; GIF the first frame).
-ThumbnailBytes MakeThumbnail(const std::string& photoPath, ImageSize box, int quality,
-                             ThumbnailFormat format);
+// Opens the photo at `path` for reading: a descriptor for a regular file that is not empty
+// (a FIFO does not hold the open), to be closed by the caller.
+Result<int> OpenPhoto(const std::string& path);
+
+// The thumbnail of the photo open on `fd`, whose header (read from the same descriptor) is
+// `header` and was found within the run's limits. The encoded bytes, or the reason in words.
+Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailSpec& spec);
 
 // The size of the photo as shown upright, from its header; nullopt when it cannot be read.
 std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath);

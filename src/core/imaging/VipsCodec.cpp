@@ -1,4 +1,6 @@
-// The codec on libvips, with libjpeg's scaled decode for grey and RGB JPEGs.
+// The codec on libvips, with libjpeg's scaled decode for grey, colour and CMYK JPEGs. Photos are
+// judged by their headers against the decode limits before any pixel is decoded; pipelines are
+// built and let go one at a time, and each failure's reason is its own (VipsPipeline.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,92 +15,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/imaging/DecodeLimits.h"
+#include "core/imaging/ImagingFiles.h"
 #include "core/imaging/JpegDecoder.h"
 #include "core/imaging/PhotoCodec.h"
 #include "core/imaging/Resample.h"
 #include "core/imaging/Thumbnailer.h"
+#include "core/imaging/VipsPipeline.h"
+#include "core/imaging/VipsSteps.h"
 #include "core/platform/FileSystem.h"
 
 namespace orv {
 
 namespace {
-
-// Building a resize compiles vector code with liborc, and letting its last reference go frees
-// that code; liborc changes its list of code memory without a lock of its own, so two threads
-// that free, or free and compile, at once corrupt the heap. Pipelines are built, and
-// references let go, under this one lock; the work of a built pipeline runs side by side.
-std::recursive_mutex& PipelineLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
-
-// Owns one reference to a GObject (image or source), let go under the pipeline lock.
-template <typename T>
-class Ref {
- public:
-  Ref() = default;
-  explicit Ref(T* object) : object_(object) {}
-  ~Ref() {
-    if (object_ != nullptr) {
-      const std::lock_guard<std::recursive_mutex> held(PipelineLock());
-      g_object_unref(object_);
-    }
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* get() const { return object_; }
-  T** out() { return &object_; }
-
- private:
-  T* object_ = nullptr;
-};
-
-// libvips keeps one error buffer for the whole process; it is read and emptied under this
-// lock, so that a failure reports its own reason.
-std::string TakeError(const char* fallback = "the image could not be decoded") {
-  static std::mutex lock;
-  std::lock_guard<std::mutex> guard(lock);
-  std::string text = vips_error_buffer();
-  vips_error_clear();
-  // The last line is the closest to the cause.
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-    text.pop_back();
-  const size_t lastLine = text.rfind('\n');
-  if (lastLine != std::string::npos)
-    text.erase(0, lastLine + 1);
-  return text.empty() ? std::string(fallback) : text;
-}
-
-Failure VipsFailure(const char* fallback = "the image could not be decoded") {
-  return Fail(TakeError(fallback));
-}
-
-// Whether the JPEG open on `fd` ends with its end-of-image marker after its coded data: libvips
-// fills a photo cut short with grey, without an error, when it shrinks on load.
-bool JpegIsWhole(int fd, off_t size) {
-  unsigned char tail[2] = {0, 0};
-  if (size >= 2 && ::pread(fd, tail, 2, size - 2) == 2 && tail[0] == 0xFF && tail[1] == 0xD9)
-    return true;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    got += static_cast<size_t>(n);
-  }
-  return !JpegIsCutShort(bytes);
-}
-
-// The fields of the header are set already; the rest of the metadata is copied.
-void* CopyMetadata(VipsImage* /*from*/, const char* name, GValue* value, void* to) {
-  VipsImage* target = static_cast<VipsImage*>(to);
-  if (vips_image_get_typeof(target, name) == 0)
-    vips_image_set(target, name, value);
-  return nullptr;
-}
 
 std::string Blob(VipsImage* image, const char* name) {
   const void* data = nullptr;
@@ -120,81 +49,32 @@ ImageSize LargestBox(std::span<const CodecOutput> outputs) {
   return box;
 }
 
-// Whether libjpeg decodes the JPEG of this header itself: grey or RGB, 8 bits. Any other kind
-// (CMYK, for one) libvips decodes.
-bool DecodedByLibjpeg(VipsImage* header) {
-  const VipsInterpretation interpretation = vips_image_get_interpretation(header);
-  const int bands = vips_image_get_bands(header);
-  return vips_image_get_format(header) == VIPS_FORMAT_UCHAR &&
-         vips_image_get_coding(header) == VIPS_CODING_NONE &&
-         ((bands == 3 && interpretation == VIPS_INTERPRETATION_sRGB) ||
-          (bands == 1 && interpretation == VIPS_INTERPRETATION_B_W));
-}
-
-// Pixels in memory as an image with the header's interpretation, resolution and metadata
-// (the orientation and the colour profile above all). With `borrow` the image reads the
-// pixels where they are, and must be let go before they are.
-Result<VipsImage*> ImageOf(const uint8_t* pixels, size_t size, ImageSize dims, int bands,
-                           VipsImage* header, bool borrow = false) {
-  Ref<VipsImage> memory(borrow
-                            ? vips_image_new_from_memory(pixels, size, dims.width, dims.height,
-                                                         bands, VIPS_FORMAT_UCHAR)
-                            : vips_image_new_from_memory_copy(pixels, size, dims.width, dims.height,
-                                                              bands, VIPS_FORMAT_UCHAR));
-  VipsImage* image = nullptr;
-  if (memory.get() == nullptr ||
-      vips_copy(memory.get(), &image, "interpretation", vips_image_get_interpretation(header),
-                "xres", vips_image_get_xres(header), "yres", vips_image_get_yres(header),
-                nullptr) != 0) {
-    return VipsFailure();
-  }
-  vips_image_map(header, CopyMetadata, image);
-  return image;
-}
-
-// A grey or RGB JPEG decoded by libjpeg, scaled by 1 / `shrink` while it is decoded (in
-// large reads, on this thread): nullopt (and no failure) when libjpeg leaves it to libvips.
-Result<std::optional<ScaledJpeg>> DecodeByLibjpeg(int fd, VipsImage* header, int shrink) {
-  if (!DecodedByLibjpeg(header))
-    return std::optional<ScaledJpeg>();
-  ScaledJpeg decoded;
-  const Result<JpegDecodeStatus> status = DecodeScaledJpeg(fd, shrink, decoded);
-  if (!status)
-    return status.failure();
-  if (*status == JpegDecodeStatus::Unsupported || decoded.bands != vips_image_get_bands(header))
-    return std::optional<ScaledJpeg>();
-  return std::optional<ScaledJpeg>(std::move(decoded));
-}
-
 // The photo decoded into memory, shrunk on load where its format can, so that every output
 // is resized from the same pixels without decoding them again.
-Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoFormat& format,
-                              VipsImage* header, ImageSize box) {
+Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoHeader& facts,
+                              VipsImage* header, ImageSize box, const DecodeLimits& limits,
+                              LibvipsTurn& turn) {
   const int shrink = ShrinkOnLoad({vips_image_get_width(header), vips_image_get_height(header)},
                                   box, vips_image_get_orientation_swap(header) != 0);
-  Ref<VipsImage> loaded;
-  if (format.id == PhotoFormatId::Jpeg) {
-    Result<std::optional<ScaledJpeg>> scaled = DecodeByLibjpeg(fd, header, shrink);
-    if (!scaled)
-      return std::move(scaled).failure();
-    if (*scaled) {
-      const ScaledJpeg& jpeg = **scaled;
-      Result<VipsImage*> image = ImageOf(jpeg.pixels.data(), jpeg.pixels.size(),
-                                         {jpeg.width, jpeg.height}, jpeg.bands, header);
-      if (!image)
-        return image;
-      *loaded.out() = *image;
-    } else {
-      if (vips_source_rewind(source) != 0)
-        return VipsFailure();
+  // Outlives the images made from it, which are copied to memory before it goes.
+  ScaledJpeg decoded;
+  VipsRef<VipsImage> loaded;
+  if (facts.format == PhotoFormatId::Jpeg) {
+    if (Status fast =
+            ScaledJpegImage(fd, header, facts, shrink, limits.maxScans, decoded, loaded, turn);
+        !fast) {
+      return std::move(fast).failure();
+    }
+  }
+  if (loaded.get() == nullptr) {
+    if (vips_source_rewind(source) != 0)
+      return turn.Failed();
+    const PipelineBuild build;
+    if (facts.format == PhotoFormatId::Jpeg) {
       *loaded.out() =
           vips_image_new_from_source(source, "", "shrink", shrink, "access", VIPS_ACCESS_SEQUENTIAL,
                                      "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
-    }
-  } else {
-    if (vips_source_rewind(source) != 0)
-      return VipsFailure();
-    if (format.id == PhotoFormatId::Webp && shrink > 1) {
+    } else if (facts.format == PhotoFormatId::Webp && shrink > 1) {
       *loaded.out() = vips_image_new_from_source(source, "", "scale", 1.0 / shrink, "access",
                                                  VIPS_ACCESS_SEQUENTIAL, "fail_on",
                                                  VIPS_FAIL_ON_ERROR, nullptr);
@@ -204,10 +84,10 @@ Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoFormat& for
     }
   }
   if (loaded.get() == nullptr)
-    return VipsFailure();
+    return turn.Failed();
   VipsImage* memory = vips_image_copy_memory(loaded.get());
   if (memory == nullptr)
-    return VipsFailure();
+    return turn.Failed();
   return memory;
 }
 
@@ -242,32 +122,18 @@ void StripWebpMetadata(std::string& webp) {
 
 // The output, resized already and upright: in sRGB, flattened where the format has no
 // transparency, encoded without metadata.
-Result<EncodedOutput> Finish(VipsImage* image, const CodecOutput& output) {
-  // Only a photo that carries a profile is converted to sRGB (by that profile), and a CMYK
-  // photo without one by the built-in CMYK profile; the pixels of any other photo are kept as
-  // they are, as a browser shows an untagged image.
-  Ref<VipsImage> converted;
-  const bool profiled = vips_image_get_typeof(image, VIPS_META_ICC_NAME) != 0;
-  const bool cmyk = vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK;
-  if (profiled || cmyk) {
-    const int failed =
-        profiled
-            ? vips_icc_transform(image, converted.out(), "srgb", "embedded", TRUE, nullptr)
-            : vips_icc_transform(image, converted.out(), "srgb", "input_profile", "cmyk", nullptr);
-    if (failed != 0)
-      return VipsFailure();
-    image = converted.get();
-  }
-  const OutputFormatInfo& info = FormatInfo(output.format);
-  Ref<VipsImage> flat;
-  if (!info.keepsAlpha && vips_image_hasalpha(image)) {
-    // What was see-through becomes white.
-    VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
-    const int failed = vips_flatten(image, flat.out(), "background", white, nullptr);
-    vips_area_unref(VIPS_AREA(white));
-    if (failed != 0)
-      return VipsFailure();
-    image = flat.get();
+Result<EncodedOutput> Finish(VipsImage* resized, const CodecOutput& output, LibvipsTurn& turn) {
+  VipsRef<VipsImage> converted;
+  Result<VipsImage*> inSrgb = InSrgb(resized, converted, turn);
+  if (!inSrgb)
+    return inSrgb.failure();
+  VipsImage* image = *inSrgb;
+  VipsRef<VipsImage> flat;
+  if (!FormatInfo(output.format).keepsAlpha) {
+    Result<VipsImage*> onWhite = OnWhite(image, flat, turn);
+    if (!onWhite)
+      return onWhite.failure();
+    image = *onWhite;
   }
   void* buffer = nullptr;
   size_t length = 0;
@@ -293,7 +159,7 @@ Result<EncodedOutput> Finish(VipsImage* image, const CodecOutput& output) {
       break;
   }
   if (failed != 0)
-    return VipsFailure("the image could not be encoded");
+    return turn.Failed("the image could not be encoded");
   EncodedOutput encoded;
   encoded.bytes.assign(static_cast<const char*>(buffer), length);
   if (output.format == OutputFormat::Webp)
@@ -305,15 +171,15 @@ Result<EncodedOutput> Finish(VipsImage* image, const CodecOutput& output) {
 
 // One output from the photo decoded by libvips: resized by libvips (Lanczos after a box
 // shrink) and turned upright, then finished.
-Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output) {
-  Ref<VipsImage> thumbnail;
+Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output, LibvipsTurn& turn) {
+  VipsRef<VipsImage> thumbnail;
   {
-    const std::lock_guard<std::recursive_mutex> held(PipelineLock());
+    const PipelineBuild build;
     if (vips_thumbnail_image(decoded, thumbnail.out(), output.box.width, "height",
                              output.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0)
-      return VipsFailure();
+      return turn.Failed();
   }
-  return Finish(thumbnail.get(), output);
+  return Finish(thumbnail.get(), output, turn);
 }
 
 // Every output of a photo resized from the rows of one decode, as they come.
@@ -348,32 +214,37 @@ class OutputsFromRows : public JpegRowSink {
 // every output as it is decoded, so the photo is never held whole; each output is then turned
 // upright and finished. nullopt when libjpeg leaves the photo to libvips.
 Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
-    int fd, VipsImage* header, int eighths, std::span<const CodecOutput> outputs) {
-  if (!DecodedByLibjpeg(header))
+    int fd, VipsImage* header, const PhotoHeader& facts, int eighths,
+    std::span<const CodecOutput> outputs, const DecodeLimits& limits, LibvipsTurn& turn) {
+  if (!LibjpegReads(header, facts))
     return std::optional<std::vector<EncodedOutput>>();
   const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
   OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, outputs);
-  const Result<JpegDecodeStatus> status = DecodeJpegRows(fd, eighths, rows);
-  if (!status)
-    return status.failure();
-  if (*status == JpegDecodeStatus::Unsupported)
-    return std::optional<std::vector<EncodedOutput>>();
+  if (Status decoded = DecodeJpegRows(
+          fd, eighths, rows, JpegDecodeLimits{limits.maxScans, JpegLibraryBytes(facts, 1)});
+      !decoded) {
+    return std::move(decoded).failure();
+  }
   if (!rows.begun())
     return Fail("the image could not be decoded");
   std::vector<EncodedOutput> encoded;
   for (size_t k = 0; k < outputs.size(); ++k) {
+    // Outlives every image made from it, let go at the end of this turn of the loop.
     const PixelImage resized = rows.Take(k);
-    // Borrowed: every image made from it is let go at the end of this turn, before it.
-    Result<VipsImage*> image =
-        ImageOf(resized.pixels.data(), resized.pixels.size(), {resized.width, resized.height},
-                resized.bands, header, true);
-    if (!image)
-      return std::move(image).failure();
-    Ref<VipsImage> unturned(*image);
-    Ref<VipsImage> upright;
-    if (vips_autorot(unturned.get(), upright.out(), nullptr) != 0)
-      return VipsFailure();
-    Result<EncodedOutput> finished = Finish(upright.get(), outputs[k]);
+    VipsRef<VipsImage> unturned;
+    if (Status made =
+            ImageOfPixels(resized.pixels.data(), resized.pixels.size(),
+                          {resized.width, resized.height}, resized.bands, header, unturned, turn);
+        !made) {
+      return std::move(made).failure();
+    }
+    VipsRef<VipsImage> upright;
+    {
+      const PipelineBuild build;
+      if (vips_autorot(unturned.get(), upright.out(), nullptr) != 0)
+        return turn.Failed();
+    }
+    Result<EncodedOutput> finished = Finish(upright.get(), outputs[k], turn);
     if (!finished)
       return std::move(finished).failure();
     encoded.push_back(std::move(*finished));
@@ -399,21 +270,14 @@ class VipsCodec : public PhotoCodec {
     return canSave_[static_cast<size_t>(id)];
   }
 
-  Result<DecodedPhoto> Make(const std::string& path,
-                            std::span<const CodecOutput> outputs) override {
+  Result<DecodedPhoto> Make(const std::string& path, std::span<const CodecOutput> outputs,
+                            const DecodeLimits& limits) override {
     Probe();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-      return LastSystemFailure();
-    const FdCloser closer(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-      return LastSystemFailure();
-    if (!S_ISREG(st.st_mode))
-      return Fail("not a regular file");
-    if (st.st_size == 0)
-      return Fail("the file is empty");
-    FileBytes bytes(fd);
+    const Result<int> fd = OpenPhoto(path);
+    if (!fd)
+      return fd.failure();
+    const FdCloser closer(*fd);
+    FileBytes bytes(*fd);
     const PhotoFormat* format = FormatOfBytes(bytes);
     // Only the loaders for what a gallery shows: a file named .jpg that holds something else
     // (a document, a vector drawing) is handed to no other decoder.
@@ -428,32 +292,56 @@ class VipsCodec : public PhotoCodec {
                     " images cannot be written: the installed libvips has no encoder for them");
     }
     // A decompression bomb is refused from its header, before any pixel is decoded.
-    if (const std::optional<ImageSize> stored = format->headerSize(bytes)) {
-      if (uint64_t(stored->width) * uint64_t(stored->height) > kMostPhotoPixels)
-        return TooLarge(*stored);
+    const Result<PhotoHeader> facts = ReadHeaderWithinLimits(bytes, limits);
+    if (!facts)
+      return facts.failure();
+    if (!outputs.empty()) {
+      if (Status fits = CheckDecodeMemory(PhotoDecodeMemory(*facts, LargestBox(outputs))); !fits)
+        return std::move(fits).failure();
     }
-    if (format->id == PhotoFormatId::Jpeg && !JpegIsWhole(fd, st.st_size))
-      return Fail("the file is cut short (truncated)");
+    {
+      LibvipsTurn shared(false);
+      Result<DecodedPhoto> photo = Decode(*fd, *format, *facts, outputs, limits, shared);
+      if (!shared.mustAsk())
+        return photo;
+    }
+    LibvipsTurn alone(true);
+    return Decode(*fd, *format, *facts, outputs, limits, alone);
+  }
 
-    Ref<VipsSource> source(vips_source_new_from_descriptor(fd));
+ private:
+  // One attempt at the photo, in `turn`.
+  static Result<DecodedPhoto> Decode(int fd, const PhotoFormat& format, const PhotoHeader& facts,
+                                     std::span<const CodecOutput> outputs,
+                                     const DecodeLimits& limits, LibvipsTurn& turn) {
+    // The source reads from where the shared offset stands, which an earlier source moved.
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+      return LastSystemFailure();
+    VipsRef<VipsSource> source(vips_source_new_from_descriptor(fd));
     if (source.get() == nullptr)
-      return VipsFailure();
+      return turn.Failed();
     const char* loader = vips_foreign_find_load_source(source.get());
-    if (loader == nullptr || std::string_view(loader) != format->loader) {
-      TakeError();
-      return Fail("not a " + std::string(format->name) + " image");
+    if (loader == nullptr || std::string_view(loader) != format.loader) {
+      vips_error_clear();
+      return Fail("not a " + std::string(format.name) + " image");
     }
-    Ref<VipsImage> header(vips_image_new_from_source(source.get(), "", "access",
-                                                     VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                                     VIPS_FAIL_ON_ERROR, nullptr));
+    VipsRef<VipsImage> header;
+    {
+      const PipelineBuild build;
+      *header.out() = vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL,
+                                                 "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+    }
     if (header.get() == nullptr)
-      return VipsFailure();
+      return turn.Failed();
     VipsImage* h = header.get();
     const ImageSize stored{vips_image_get_width(h), vips_image_get_height(h)};
-    if (uint64_t(stored.width) * uint64_t(stored.height) > kMostPhotoPixels)
-      return TooLarge(stored);
+    // What libvips found is held to the same limit as what the header said.
+    PhotoHeader asLoaded = facts;
+    asLoaded.size = asLoaded.canvas = stored;
+    if (Status within = CheckDecodeLimits(asLoaded, limits); !within)
+      return std::move(within).failure();
     DecodedPhoto photo;
-    photo.format = format;
+    photo.format = &format;
     photo.size = stored;
     if (vips_image_get_orientation_swap(h))
       std::swap(photo.size.width, photo.size.height);
@@ -465,9 +353,9 @@ class VipsCodec : public PhotoCodec {
 
     const ImageSize largest = LargestBox(outputs);
     const int eighths = EighthsOnLoad(stored, largest, vips_image_get_orientation_swap(h) != 0);
-    if (format->id == PhotoFormatId::Jpeg && eighths != 0) {
+    if (facts.format == PhotoFormatId::Jpeg && eighths != 0) {
       Result<std::optional<std::vector<EncodedOutput>>> fast =
-          EncodeFromEighths(fd, h, eighths, outputs);
+          EncodeFromEighths(fd, h, facts, eighths, outputs, limits, turn);
       if (!fast)
         return std::move(fast).failure();
       if (*fast) {
@@ -475,24 +363,18 @@ class VipsCodec : public PhotoCodec {
         return photo;
       }
     }
-    Result<VipsImage*> decoded = DecodeOnce(source.get(), fd, *format, h, largest);
+    Result<VipsImage*> decoded = DecodeOnce(source.get(), fd, facts, h, largest, limits, turn);
     if (!decoded)
       return std::move(decoded).failure();
-    Ref<VipsImage> pixels(*decoded);
+    VipsRef<VipsImage> pixels(*decoded);
     photo.outputs.reserve(outputs.size());
     for (const CodecOutput& output : outputs) {
-      Result<EncodedOutput> encoded = Encode(pixels.get(), output);
+      Result<EncodedOutput> encoded = Encode(pixels.get(), output, turn);
       if (!encoded)
         return std::move(encoded).failure();
       photo.outputs.push_back(std::move(*encoded));
     }
     return photo;
-  }
-
- private:
-  static Failure TooLarge(ImageSize stored) {
-    return Fail("the photo is too large to decode (" + std::to_string(stored.width) + " x " +
-                std::to_string(stored.height) + " pixels)");
   }
 
   // Which loaders and savers the installed libvips has, found once.
@@ -514,26 +396,26 @@ class VipsCodec : public PhotoCodec {
 
   // Encodes a tiny image as AVIF and reads it back.
   static bool AvifEncodes() {
-    Ref<VipsImage> black;
+    VipsRef<VipsImage> black;
     if (vips_black(black.out(), 16, 16, "bands", 3, nullptr) != 0) {
-      TakeError();
+      vips_error_clear();
       return false;
     }
-    Ref<VipsImage> pixels;
+    VipsRef<VipsImage> pixels;
     void* buffer = nullptr;
     size_t length = 0;
     if (vips_cast(black.get(), pixels.out(), VIPS_FORMAT_UCHAR, nullptr) != 0 ||
         vips_heifsave_buffer(pixels.get(), &buffer, &length, "compression",
                              VIPS_FOREIGN_HEIF_COMPRESSION_AV1, nullptr) != 0) {
-      TakeError();
+      vips_error_clear();
       return false;
     }
-    Ref<VipsImage> back(vips_image_new_from_buffer(buffer, length, "", nullptr));
+    VipsRef<VipsImage> back(vips_image_new_from_buffer(buffer, length, "", nullptr));
     double average = -1;
     const bool ok = back.get() != nullptr && vips_avg(back.get(), &average, nullptr) == 0;
     g_free(buffer);
     if (!ok)
-      TakeError();
+      vips_error_clear();
     return ok;
   }
 

@@ -41,10 +41,6 @@ struct JournalContents {
   uint64_t validBytes = 0;  // the journal up to its last sound record
 };
 
-// $XDG_STATE_HOME/orv/renames (an absolute $XDG_STATE_HOME only), else
-// ~/.local/state/orv/renames; empty when no home folder is known.
-std::string RenameJournalDirectory();
-
 // The journal of a run as it goes: created at its start, each intent written and synced
 // before its rename (the intents of a batch of files in one write), and the end synced too.
 // It holds a lock on the file for the whole run, so that no undo or clean-up touches a

@@ -108,6 +108,11 @@ void MakeThumbnailsDialog::BuildLayout() {
   maxHeight_ = digits(kMaxHeight, 5);
   quality_ = digits(kQuality, 3);
   quality_->setText(QStringLiteral("85"));
+  maxMegapixels_ = digits(kMaxMegapixels, 4);
+  maxMegapixels_->setText(QString::number(kDefaultMaxPixels / 1000000));
+  maxMegapixels_->setToolTip(
+      QStringLiteral("Larger photos are refused before they are read, so that no photo can take "
+                     "all the memory"));
   force_ = Named(new QCheckBox(QStringLiteral("Make again when up to date"), this), kForce);
 
   auto* fields = new QGridLayout;
@@ -125,6 +130,8 @@ void MakeThumbnailsDialog::BuildLayout() {
   fields->addWidget(maxHeight_, 3, 3);
   fields->addWidget(new QLabel(QStringLiteral("JPEG quality:"), this), 4, 0);
   fields->addWidget(quality_, 4, 1);
+  fields->addWidget(new QLabel(QStringLiteral("Largest photo (megapixels):"), this), 4, 2);
+  fields->addWidget(maxMegapixels_, 4, 3);
   fields->addWidget(force_, 5, 0, 1, 4);
   fields->setColumnStretch(3, 1);
 
@@ -179,8 +186,8 @@ void MakeThumbnailsDialog::BuildLayout() {
   top->addLayout(results, 1);
   top->addLayout(commands);
 
-  fields_ = {photosDir_, thumbDir_,  photosBrowse, thumbBrowse, prefix_,
-             maxWidth_,  maxHeight_, quality_,     force_};
+  fields_ = {photosDir_, thumbDir_,  photosBrowse, thumbBrowse,    prefix_,
+             maxWidth_,  maxHeight_, quality_,     maxMegapixels_, force_};
   // Each folder's "..." right after its field, as they stand.
   SetTabOrder({photosDir_, photosBrowse, thumbDir_, thumbBrowse, prefix_});
 
@@ -227,6 +234,8 @@ void MakeThumbnailsDialog::Start() {
   params.prefix = prefix_->text().toStdString();
   params.box = {Atoi(maxWidth_->text().toStdString()), Atoi(maxHeight_->text().toStdString())};
   params.quality = Atoi(quality_->text().toStdString());
+  params.limits.maxPixels =
+      static_cast<uint64_t>(Atoi(maxMegapixels_->text().toStdString())) * 1000000;
   params.force = force_->isChecked();
   if (const Status checked = CheckThumbnailParams(params); !checked) {
     messages_.Error(checked.reason(), "Error", MessageIcon::Error);
@@ -303,8 +312,10 @@ void MakeThumbnailsDialog::PhotoDone(const ThumbnailProgress& progress,
   progress_->setValue(static_cast<int>(progress.done));
   if (failure == nullptr && progress.photo != nullptr)
     ShowMade(*progress.photo);
-  if (failure != nullptr)
-    failures_->addItem(Q(failure->photoName + ": " + failure->reason));
+  if (failure != nullptr) {
+    failures_->addItem(Q(failure->photoName + ": " + failure->reason +
+                         (failure->overPixelLimit ? "; raise the largest photo" : "")));
+  }
 }
 
 void MakeThumbnailsDialog::ShowMade(const PlannedThumbnail& photo) {

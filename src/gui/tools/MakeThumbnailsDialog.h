@@ -46,6 +46,7 @@ class MakeThumbnailsDialog : public QDialog {
     kStop = 1140,
     kSummary = 1141,
     kMade = 1142,
+    kMaxMegapixels = 1143,
     kStart = 1,
     kClose = 2,
   };
@@ -107,6 +108,7 @@ class MakeThumbnailsDialog : public QDialog {
   QLineEdit* maxWidth_ = nullptr;
   QLineEdit* maxHeight_ = nullptr;
   QLineEdit* quality_ = nullptr;
+  QLineEdit* maxMegapixels_ = nullptr;
   QCheckBox* force_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* summary_ = nullptr;

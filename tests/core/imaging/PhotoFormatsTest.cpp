@@ -121,9 +121,9 @@ TEST(PhotoFormatsTest, ABombIsRefusedFromItsHeaderInEveryFormat) {
     SCOPED_TRACE(name);
     dir.Write(name, bytes);
     EXPECT_EQ(ReadHeaderSize(dir / name), (ImageSize{65000, 65000}));
-    const Result<DecodedPhoto> made = ImagingCodec().Make(dir / name, {&thumbnail, 1});
+    const Result<DecodedPhoto> made = ImagingCodec().Make(dir / name, {&thumbnail, 1}, {});
     ASSERT_FALSE(made);
-    EXPECT_NE(made.reason().find("too large"), std::string::npos) << made.reason();
+    EXPECT_EQ(made.reason(), "65000 × 65000 is over the 100-megapixel limit");
   }
 }
 
@@ -136,10 +136,10 @@ TEST(PhotoFormatsTest, CutShortOrCorruptPhotosFailWithTheLoadersReason) {
     recipe.gif = std::string(name) == "a.gif";
     test::WritePhoto(dir / name, recipe);
     const std::string whole = test::TempDir::Read(dir / name);
-    ASSERT_TRUE(ImagingCodec().Make(dir / name, {&thumbnail, 1}));
+    ASSERT_TRUE(ImagingCodec().Make(dir / name, {&thumbnail, 1}, {}));
     dir.Write(std::string("cut-") + name, whole.substr(0, whole.size() / 2));
     const Result<DecodedPhoto> cut =
-        ImagingCodec().Make(dir / (std::string("cut-") + name), {&thumbnail, 1});
+        ImagingCodec().Make(dir / (std::string("cut-") + name), {&thumbnail, 1}, {});
     ASSERT_FALSE(cut);
     EXPECT_NE(cut.reason(), "");
   }

@@ -23,10 +23,10 @@ class CountingCodec : public PhotoCodec {
   void EndThread() override { ImagingCodec().EndThread(); }
   bool CanLoad(PhotoFormatId id) override { return ImagingCodec().CanLoad(id); }
   bool CanSave(OutputFormat id) override { return ImagingCodec().CanSave(id); }
-  Result<DecodedPhoto> Make(const std::string& path,
-                            std::span<const CodecOutput> outputs) override {
+  Result<DecodedPhoto> Make(const std::string& path, std::span<const CodecOutput> outputs,
+                            const DecodeLimits& limits) override {
     ++opened;
-    return ImagingCodec().Make(path, outputs);
+    return ImagingCodec().Make(path, outputs, limits);
   }
   std::atomic<int> opened{0};
 };

@@ -97,12 +97,12 @@ TEST(PhotoQualityTest, EverySizeIsWithinHalfADecibelOfAFullDecodeWithLanczos) {
   std::vector<CodecOutput> all;
   for (const int side : sides)
     all.push_back({{side, side}, 85, OutputFormat::Jpeg});
-  const Result<DecodedPhoto> together = ImagingCodec().Make(path, all);
+  const Result<DecodedPhoto> together = ImagingCodec().Make(path, all, {});
   ASSERT_TRUE(together) << together.reason();
   for (size_t k = 0; k < all.size(); ++k) {
     const int side = sides[k];
     SCOPED_TRACE(side);
-    const Result<DecodedPhoto> alone = ImagingCodec().Make(path, {&all[k], 1});
+    const Result<DecodedPhoto> alone = ImagingCodec().Make(path, {&all[k], 1}, {});
     ASSERT_TRUE(alone) << alone.reason();
     for (const std::string* bytes : {&alone->outputs[0].bytes, &together->outputs[k].bytes}) {
       const auto [ours, today] = OursAndToday(full, path, side, *bytes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vips/vips.h>
 
 #include <filesystem>
 #include <string>
@@ -284,6 +285,37 @@ TEST_F(ThumbnailJobTest, ReportsEveryUnreadablePhotoAndGoesOn) {
   EXPECT_EQ(Names(params.thumbDir).size(), result.made);
 }
 
+// libvips keeps one error text for the process: with photos failing side by side, each must
+// still be given its own photo's reason, never another's or none.
+TEST_F(ThumbnailJobTest, EachFailureGivesItsOwnPhotosReason) {
+  PhotoRecipe gif{300, 200};
+  gif.gif = true;
+  WritePhoto(dir / "whole.gif", gif);
+  const std::string gifBytes = test::TempDir::Read(dir / "whole.gif");
+  test::StartVipsForTests();
+  VipsImage* image = nullptr;
+  ASSERT_EQ(vips_black(&image, 300, 200, "bands", 3, nullptr), 0);
+  void* png = nullptr;
+  size_t pngSize = 0;
+  ASSERT_EQ(vips_pngsave_buffer(image, &png, &pngSize, nullptr), 0);
+  g_object_unref(image);
+  const std::string pngBytes(static_cast<const char*>(png), pngSize);
+  g_free(png);
+  for (int i = 0; i < 24; ++i) {
+    dir.Write("photos/cut" + std::to_string(i) + ".gif", gifBytes.substr(0, gifBytes.size() / 2));
+    // A PNG under a photo's name, cut short too: another loader, another reason.
+    dir.Write("photos/png" + std::to_string(i) + ".jpg", pngBytes.substr(0, pngBytes.size() / 2));
+  }
+  params.jobs = 8;
+  const ThumbnailResult result = Run();
+  ASSERT_EQ(result.failed, 48u);
+  for (const ThumbnailFailure& failure : result.failures) {
+    const bool isGif = failure.photoName.ends_with(".gif");
+    EXPECT_NE(failure.reason.find(isGif ? "gif" : "png"), std::string::npos)
+        << failure.photoName << ": " << failure.reason;
+  }
+}
+
 // A thumbnail whose place a folder holds fails with the system's reason; the other is made.
 TEST_F(ThumbnailJobTest, AThumbnailThatCannotBeSavedIsReportedAndTheRunGoesOn) {
   WritePhoto(Photo("a.jpg"), {400, 300});
@@ -322,17 +354,6 @@ TEST(ImageHeaderTest, ReadsSizesFromJpegAndGifHeadersOnly) {
   EXPECT_FALSE(ImageSizeFromHeader(jpeg.substr(0, 12)));
   EXPECT_FALSE(ImageSizeFromHeader("\x89PNG\r\n\x1A\n"));
   EXPECT_FALSE(ImageSizeFromHeader(std::string("GIF89a\x00\x00\x5A\x00", 10)));
-}
-
-TEST(ImageHeaderTest, CutShortJpegLacksTheEndAfterItsImageData) {
-  // An embedded preview's end marker before the scan does not count.
-  const std::string head("\xFF\xD8\xFF\xE1\x00\x04\xFF\xD9\xFF\xDA\x00\x02", 12);
-  const std::string data("\x12\xFF\x00\x34", 4);
-  EXPECT_FALSE(JpegIsCutShort(head + data + "\xFF\xD9"));
-  EXPECT_FALSE(JpegIsCutShort(head + data + "\xFF\xD9" + "appended video"));
-  EXPECT_TRUE(JpegIsCutShort(head + data));
-  // Cut before the coded data: the decoder reports it.
-  EXPECT_FALSE(JpegIsCutShort(head.substr(0, 10)));
 }
 
 }  // namespace

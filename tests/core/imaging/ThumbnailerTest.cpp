@@ -1,5 +1,7 @@
 #include "core/imaging/Thumbnailer.h"
 
+#include "core/imaging/PhotoCodec.h"
+
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
@@ -7,6 +9,7 @@
 
 #include "support/PhotoFixtures.h"
 #include "support/TempDir.h"
+#include "support/ThumbnailOf.h"
 
 namespace orv {
 namespace {
@@ -51,14 +54,18 @@ TEST(ThumbnailerTest, ScaledJpegDecodeMatchesLibvipsThumbnailByteForByte) {
     ImageSize box;
     int orientation;
     bool grey;
+    bool cmyk = false;
+    bool progressive = false;
   };
   // Odd sizes that each scale down (8, 4, 2, 1) leaves a part of a block of; a turned photo
-  // in a box that is not square; a grey one.
+  // in a box that is not square; a grey one; CMYK ones (stored inverted, as libvips writes
+  // them) and a progressive one.
   const Case cases[] = {
-      {2003, 1501, {120, 120}, 0, false}, {1003, 757, {120, 100}, 0, false},
-      {997, 333, {200, 120}, 0, false},   {301, 199, {120, 120}, 0, false},
-      {1601, 1203, {150, 60}, 6, false},  {2001, 1499, {100, 100}, 0, true},
-      {50, 40, {120, 120}, 0, false},
+      {2003, 1501, {120, 120}, 0, false},     {1003, 757, {120, 100}, 0, false},
+      {997, 333, {200, 120}, 0, false},       {301, 199, {120, 120}, 0, false},
+      {1601, 1203, {150, 60}, 6, false},      {2001, 1499, {100, 100}, 0, true},
+      {50, 40, {120, 120}, 0, false},         {1203, 901, {120, 120}, 0, false, true},
+      {403, 301, {300, 300}, 0, false, true}, {1801, 1351, {120, 120}, 0, false, false, true},
   };
   test::TempDir dir;
   for (const Case& c : cases) {
@@ -70,11 +77,13 @@ TEST(ThumbnailerTest, ScaledJpegDecodeMatchesLibvipsThumbnailByteForByte) {
     } else {
       test::PhotoRecipe recipe{c.width, c.height};
       recipe.orientation = c.orientation;
+      recipe.cmyk = c.cmyk;
+      recipe.progressive = c.progressive;
       test::WritePhoto(path, recipe);
     }
-    const ThumbnailBytes made = MakeThumbnail(path, c.box, 85, ThumbnailFormat::Jpeg);
-    ASSERT_EQ(made.reason, "");
-    EXPECT_EQ(made.bytes, LibvipsThumbnail(path, c.box, 85));
+    const Result<std::string> made = test::ThumbnailOf(path, c.box);
+    ASSERT_TRUE(made) << made.reason();
+    EXPECT_EQ(*made, LibvipsThumbnail(path, c.box, 85));
   }
 }
 
@@ -95,11 +104,33 @@ TEST(ThumbnailerTest, DamageFoundWhileDecodingFailsThePhoto) {
   bytes[counts] = static_cast<char>(bytes[counts] + 3);
   const std::string broken = dir.Write("broken.jpg", bytes);
 
-  const ThumbnailBytes made = MakeThumbnail(broken, {120, 120}, 85, ThumbnailFormat::Jpeg);
-  EXPECT_TRUE(made.bytes.empty());
-  EXPECT_NE(made.reason, "");
+  const Result<std::string> made = test::ThumbnailOf(broken, {120, 120});
+  ASSERT_FALSE(made);
+  EXPECT_NE(made.reason(), "");
   // The one before it leaves nothing behind that spoils the next photo.
-  EXPECT_NE(MakeThumbnail(good, {120, 120}, 85, ThumbnailFormat::Jpeg).bytes, "");
+  EXPECT_TRUE(test::ThumbnailOf(good, {120, 120}));
+}
+
+// libjpeg decodes CMYK JPEGs too (stored inverted, as libvips and Photoshop write them), both
+// scaled whole and row by row into the resize of large outputs: the colours come out right.
+TEST(ThumbnailerTest, CmykKeepsItsColoursWhicheverWayItIsDecoded) {
+  test::TempDir dir;
+  test::PhotoRecipe cmyk{400, 300};
+  cmyk.cmyk = true;
+  const std::string photo = dir / "cmyk.jpg";
+  test::WritePhoto(photo, cmyk);
+  const Result<std::string> small = test::ThumbnailOf(photo, {100, 100});
+  ASSERT_TRUE(small) << small.reason();
+  const CodecOutput large{{300, 300}, 85, OutputFormat::Jpeg};
+  const Result<DecodedPhoto> rows = ImagingCodec().Make(photo, {&large, 1}, {});
+  ASSERT_TRUE(rows) << rows.reason();
+  for (const std::string* bytes : {&*small, &rows->outputs[0].bytes}) {
+    const std::string made = dir.Write("made.jpg", *bytes);
+    EXPECT_TRUE(test::Near(test::PixelAt(made, 5, 5), test::kRed));
+    // Cyan and magenta ink, by the CMYK profile: a deep blue, far from the red.
+    const test::Colour3 rest = test::PixelAt(made, test::Decode(made).width - 5, 5);
+    EXPECT_GT(rest[2], rest[0] + 60) << rest[0] << " " << rest[1] << " " << rest[2];
+  }
 }
 
 }  // namespace
