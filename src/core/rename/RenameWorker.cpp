@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -32,21 +33,22 @@ JournalEnd JournalEndOf(RenameOutcome outcome) {
 
 }  // namespace
 
-std::string RenameFailedText(const std::string& oldPath, const std::string& newPath,
-                             const std::string& reason) {
+void ShowRenameFailed(Messages& messages, const std::string& oldPath, const std::string& newPath,
+                      const std::string& reason) {
   if (reason == SystemReason(ENAMETOOLONG)) {
-    return WithSystemReason(
+    messages.ErrorWithCause(
         fmt::format("Couldn't rename {} to {}.\nThe new name is too long for the file system.",
                     oldPath, newPath),
-        newPath, reason);
+        newPath, reason, "Error", MessageIcon::Error);
+    return;
   }
   // A file that vanished is the old one; every other refusal concerns the new name.
-  return WithSystemReason(
+  messages.ErrorWithCause(
       fmt::format(
           "Couldn't rename {} to {}.\nThe file {} might already exist.\nTry renaming all your "
           "files to something else first\nand then try to rename them back to the name you want.",
           oldPath, newPath, newPath),
-      reason == SystemReason(ENOENT) ? oldPath : newPath, reason);
+      reason == SystemReason(ENOENT) ? oldPath : newPath, reason, "Error", MessageIcon::Error);
 }
 
 std::string JournalStartFailedText(const std::string& journalDir, const std::string& reason) {
@@ -265,7 +267,13 @@ class RenamedFilesReporter {
       const bool quit = helper_.quit;
       lock.unlock();
       const size_t done = done_.load(std::memory_order_acquire);
-      TellUpTo(done);
+      // A batch of files at a time, so that the observer writes in large pieces, and the rest
+      // at least every kTellEvery, so that someone watching a slow run sees it go.
+      const auto now = std::chrono::steady_clock::now();
+      if (flush || quit || done - told_ >= kBatch || now - lastTold_ >= kTellEvery) {
+        TellUpTo(done);
+        lastTold_ = now;
+      }
       lock.lock();
       if (flush) {
         flushed_ = done;
@@ -277,10 +285,13 @@ class RenamedFilesReporter {
     }
   }
 
+  static constexpr std::chrono::milliseconds kTellEvery{50};
+
   RenameObserver& observer_;
   const bool active_;
   std::atomic<size_t> done_{0};  // files renamed, as the run said
   size_t told_ = 0;              // used by the thread, or by the run when there is none
+  std::chrono::steady_clock::time_point lastTold_;  // used by the thread
   std::condition_variable flushDone_;
   bool flushWanted_ = false;  // under helper_.mutex, as flushed_
   size_t flushed_ = 0;        // files told of, after a flush
@@ -389,8 +400,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;
       finishJournal();
-      messages.Error(RenameFailedText(paths.oldPath, paths.newPath, renamed.reason()), "Error",
-                     MessageIcon::Error);
+      ShowRenameFailed(messages, paths.oldPath, paths.newPath, renamed.reason());
       observer.RunFailed();
       // Files before the failed one carry their new names now: the list shows the folder as
       // it is, so that none of them is picked again under its old name.
