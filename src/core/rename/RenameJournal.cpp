@@ -227,6 +227,24 @@ Taken ReadRecord(const RawRecord& record, JournalEntry& entry, JournalEnd& end, 
   }
 }
 
+// The record at `at`, read and judged.
+struct ReadAtResult {
+  Taken taken = Taken::Unsound;
+  JournalEntry entry;  // of an intent
+  JournalEnd end = JournalEnd::CutShort;
+  uint64_t renamed = 0;  // of an end
+  size_t size = 0;
+};
+
+ReadAtResult ReadAt(std::string_view bytes, size_t at) {
+  ReadAtResult read;
+  if (const std::optional<RawRecord> record = RecordAt(bytes, at)) {
+    read.taken = ReadRecord(*record, read.entry, read.end, read.renamed);
+    read.size = record->size;
+  }
+  return read;
+}
+
 // Where the next sound record of a known type after damage at `from` begins, looked for within
 // the window; npos when there is none.
 size_t Resync(std::string_view bytes, size_t from) {
@@ -235,13 +253,7 @@ size_t Resync(std::string_view bytes, size_t from) {
     const char type = bytes[at];
     if (type != kIntent && type != kEnd && type != kUndone)
       continue;
-    const std::optional<RawRecord> record = RecordAt(bytes, at);
-    if (!record)
-      continue;
-    JournalEntry entry;
-    JournalEnd end = JournalEnd::CutShort;
-    uint64_t renamed = 0;
-    if (ReadRecord(*record, entry, end, renamed) != Taken::Unsound)
+    if (ReadAt(bytes, at).taken != Taken::Unsound)
       return at;
   }
   return std::string_view::npos;
@@ -270,26 +282,22 @@ PastDamage ReadPastDamage(std::string_view bytes, size_t damage) {
     return past;
   }
   while (at < bytes.size()) {
-    const std::optional<RawRecord> record = RecordAt(bytes, at);
-    JournalEntry entry;
-    JournalEnd end = JournalEnd::CutShort;
-    uint64_t renamed = 0;
-    const Taken taken = record ? ReadRecord(*record, entry, end, renamed) : Taken::Unsound;
-    if (taken == Taken::Unsound) {
+    const ReadAtResult read = ReadAt(bytes, at);
+    if (read.taken == Taken::Unsound) {
       at = Resync(bytes, at + 1);
       if (at == std::string_view::npos)
         return past;
       continue;
     }
-    if (taken == Taken::Intent) {
+    if (read.taken == Taken::Intent) {
       ++past.intents;
-    } else if (taken == Taken::End) {
-      past.end = end;
-      past.renamed = renamed;
-    } else if (taken == Taken::Undone) {
+    } else if (read.taken == Taken::End) {
+      past.end = read.end;
+      past.renamed = read.renamed;
+    } else if (read.taken == Taken::Undone) {
       past.undone = true;
     }
-    at += record->size;
+    at += read.size;
   }
   return past;
 }
@@ -319,12 +327,8 @@ Result<JournalContents> ParseJournal(std::string_view bytes, bool headerOnly) {
     return contents;
   bool ended = false;
   while (at < bytes.size()) {
-    const std::optional<RawRecord> record = RecordAt(bytes, at);
-    JournalEntry entry;
-    JournalEnd end = JournalEnd::CutShort;
-    uint64_t renamed = 0;
-    const Taken taken = record ? ReadRecord(*record, entry, end, renamed) : Taken::Unsound;
-    if (taken == Taken::Unsound) {
+    ReadAtResult read = ReadAt(bytes, at);
+    if (read.taken == Taken::Unsound) {
       // A torn tail: nothing sound after it, and no longer than a crash can leave. After the
       // end of the run, whatever comes is none of its renames.
       const bool torn =
@@ -349,16 +353,16 @@ Result<JournalContents> ParseJournal(std::string_view bytes, bool headerOnly) {
       contents.renamed = before + contents.renamesFromDamage;
       break;
     }
-    if (taken == Taken::Intent) {
-      contents.entries.push_back(std::move(entry));
-    } else if (taken == Taken::End) {
-      contents.end = end;
-      contents.renamed = renamed;
+    if (read.taken == Taken::Intent) {
+      contents.entries.push_back(std::move(read.entry));
+    } else if (read.taken == Taken::End) {
+      contents.end = read.end;
+      contents.renamed = read.renamed;
       ended = true;
-    } else if (taken == Taken::Undone) {
+    } else if (read.taken == Taken::Undone) {
       contents.undone = true;
     }
-    at += record->size;
+    at += read.size;
     contents.validBytes = at;
   }
   if (!ended) {
