@@ -212,10 +212,10 @@ std::vector<std::string> ListAndSort(const std::string& dir) {
   return names;
 }
 
-int RunCli(const std::vector<std::string>& args) {
+int RunCli(const std::vector<std::string>& args, const std::string& journalDir) {
   std::ofstream null("/dev/null");
   NoDesktop desktop;
-  return orv::cli::RunCli(args, null, null, desktop);
+  return orv::cli::RunCli(args, null, null, desktop, journalDir);
 }
 
 double Seconds(const std::function<void()>& job) {
@@ -348,8 +348,7 @@ void RenamePairs(const Tree& tree, int rounds) {
     MakeEmptyFile(dir + name);
   }
   // The run's undo journal goes into the tree, on the same file system as the files.
-  const std::string stateHome = tree.Dir("state");
-  ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+  const std::string journalDir = tree.Dir("journals");
   const std::vector<std::string> original = ListAndSort(dir);
   // The ORV run numbers the files in name order, so the k-th name after it is the k-th before.
   std::vector<std::string> from;
@@ -373,7 +372,7 @@ void RenamePairs(const Tree& tree, int rounds) {
   const std::vector<std::string> renameArgs = {"rename", dir, "--new-name", "trip"};
   // The floor renames the files back, so each side leaves the folder as the other needs it.
   const auto renameRun = [&] {
-    if (RunCli(renameArgs) != 0)
+    if (RunCli(renameArgs, journalDir) != 0)
       Fail("rename failed");
   };
   Pair(renameGoal, rounds * 3, renameRun, bareBack, planBack, true);
@@ -391,7 +390,7 @@ void RenamePairs(const Tree& tree, int rounds) {
   Pair(
       dryGoal, rounds * 3,
       [&] {
-        if (RunCli(dryArgs) != 0)
+        if (RunCli(dryArgs, journalDir) != 0)
           Fail("dry run failed");
       },
       [&] { ListAndSort(dir); });

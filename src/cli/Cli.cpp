@@ -242,14 +242,14 @@ int Run(const std::vector<std::string>& args, CliContext& context) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, Desktop& desktop) {
-  CliContext context{out, err, desktop, kExitOk, &in};
+           std::ostream& err, Desktop& desktop, const std::string& journalDir) {
+  CliContext context{out, err, desktop, kExitOk, &in, journalDir};
   return CheckOutput(Run(args, context), out, err);
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           Desktop& desktop) {
-  return RunCli(args, std::cin, out, err, desktop);
+           Desktop& desktop, const std::string& journalDir) {
+  return RunCli(args, std::cin, out, err, desktop, journalDir);
 }
 
 }  // namespace orv::cli

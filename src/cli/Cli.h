@@ -28,14 +28,17 @@ struct CliContext {
   int exitCode = kExitOk;
   // Read only where "-" names a file.
   std::istream* in = &std::cin;
+  // Where rename keeps its undo journals (AppLocations::journalDir, found at start-up).
+  std::string journalDir = {};
 };
 
 // `args` excludes the program name. `in` is read only for "-" as a file name; the overload
-// without it reads the process's standard input.
+// without it reads the process's standard input. `journalDir` is where rename keeps its undo
+// journals.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-           std::ostream& err, Desktop& desktop);
+           std::ostream& err, Desktop& desktop, const std::string& journalDir);
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           Desktop& desktop);
+           Desktop& desktop, const std::string& journalDir);
 
 // Sets up `app` as the whole command line: its options, every subcommand and the help texts.
 // The man page and the shell completion are made from the same description.

@@ -148,7 +148,7 @@ const char* JournalState(const JournalContents& contents) {
 // listed as damaged with no folder, with DIR too: it may be one of DIR's.
 int ListJournalsCommand(const RenameOptionsGiven& given, CliContext& context) {
   const std::string folder = given.dir.empty() ? std::string() : AbsoluteFolder(given.dir);
-  for (const std::string& path : ListJournals(RenameJournalDirectory())) {
+  for (const std::string& path : ListJournals(context.journalDir)) {
     Result<JournalContents> contents = ReadJournal(path);
     if (!contents) {
       JournalContents unreadable;
@@ -164,7 +164,7 @@ int ListJournalsCommand(const RenameOptionsGiven& given, CliContext& context) {
 }
 
 int UndoCommand(const RenameOptionsGiven& given, CliContext& context) {
-  const std::string journalDir = RenameJournalDirectory();
+  const std::string& journalDir = context.journalDir;
   std::string path;
   if (given.undo.empty() || given.undo == "last") {
     std::optional<std::string> last;
@@ -228,7 +228,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   params.newName = given.newName;
   params.firstNumber = FirstNumber(given.start);
   params.announceEnd = false;
-  params.journalDir = RenameJournalDirectory();
+  params.journalDir = context.journalDir;
 
   // Times and sizes are read only for the order that uses them.
   const SortKey sortKey = SortKeyFromText(given.sort);

@@ -37,7 +37,7 @@ bool Print(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-int GalleryApp::Run(int& argc, char** argv) {
+int GalleryApp::Run(int& argc, char** argv, const AppLocations& locations) {
   // The command line is answered before the window system is reached, so that help, version
   // and a wrong argument work in a terminal without a display (and while the manual page is
   // made at build time).
@@ -62,7 +62,7 @@ int GalleryApp::Run(int& argc, char** argv) {
   QtMessages messages;
   QtDesktop desktop;
   QtChoosers choosers;
-  MainDialog dialog(messages, desktop, choosers, IniFileLocation(CurrentDirectory()));
+  MainDialog dialog(messages, desktop, choosers, locations);
   messages.SetOwner(&dialog);
   choosers.SetOwner(&dialog);
   dialog.SetInstalledHelpPages(

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/options/AppLocations.h"
+
 namespace orv::gui {
 
 class MainDialog;
@@ -11,9 +13,9 @@ class MainDialog;
 class GalleryApp {
  public:
   // `argc` and `argv` as main() received them: the application object takes the toolkit's own
-  // options out of them. The ini file is the one IniFileLocation finds from the working
-  // directory at this moment. Returns the exit status.
-  int Run(int& argc, char** argv);
+  // options out of them. `locations` are where the window keeps its files. Returns the exit
+  // status.
+  int Run(int& argc, char** argv, const AppLocations& locations);
 };
 
 // Opens `file` (absolute, or relative to the working directory) in `dialog` exactly as

@@ -53,7 +53,7 @@ class BusyCursor {
 }  // namespace
 
 MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
-                       std::string iniPath, QWidget* parent, DialogRunner runDialog)
+                       AppLocations locations, QWidget* parent, DialogRunner runDialog)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       messages_(messages),
@@ -61,7 +61,8 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
       choosers_(choosers),
       shell_(messages, desktop, choosers),
       runDialog_(std::move(runDialog)),
-      iniPath_(std::move(iniPath)) {
+      iniPath_(std::move(locations.iniPath)),
+      journalDir_(std::move(locations.journalDir)) {
   setObjectName(IdName(102));
   const QIcon icon(QStringLiteral(":/icons/orv.png"));
   setWindowIcon(icon);
@@ -436,7 +437,7 @@ void MainDialog::Options() {
 }
 
 void MainDialog::BatchRename() {
-  BatchRenameDialog dialog(messages_, desktop_, choosers_, this);
+  BatchRenameDialog dialog(messages_, desktop_, choosers_, journalDir_, this);
   runDialog_(dialog);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/generator/GalleryBuild.h"
+#include "core/options/AppLocations.h"
 #include "core/options/IniFile.h"
 #include "core/platform/Desktop.h"
 #include "core/platform/Messages.h"
@@ -48,9 +49,9 @@ class MainDialog : public QDialog {
   };
   enum PageIndex { kPathsTab = 0, kPageSetupTab = 1, kImageLayoutTab = 2, kLinksScriptsTab = 3 };
 
-  // `iniPath` is the ini file found at start-up (IniFileLocation). Tool dialogs run through
-  // `runDialog` (exec() unless a test passes its own).
-  MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers, std::string iniPath,
+  // `locations` are where this run keeps orv.ini and the undo journals, found at start-up. Tool
+  // dialogs run through `runDialog` (exec() unless a test passes its own).
+  MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers, AppLocations locations,
              QWidget* parent = nullptr, DialogRunner runDialog = ExecDialog);
   ~MainDialog() override;
 
@@ -135,6 +136,7 @@ class MainDialog : public QDialog {
   RunState runState_;
   std::string configPath_;
   std::string iniPath_;
+  std::string journalDir_;
   std::vector<std::string> installedHelpPages_;
   // The first page of the gallery built last; empty before a build.
   std::string builtFirstPage_;

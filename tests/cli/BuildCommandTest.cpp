@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/Cli.h"
+#include "support/JournalFolder.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 
@@ -46,7 +47,7 @@ class BuildCommandTest : public testing::Test {
   int Run(const std::vector<std::string>& args) {
     out.str("");
     err.str("");
-    return cli::RunCli(args, out, err, desktop);
+    return cli::RunCli(args, out, err, desktop, test::TestJournalDir());
   }
   test::TempDir dir;
   std::ostringstream out, err;

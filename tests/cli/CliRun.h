@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "support/JournalFolder.h"
 #include "support/RecordingMessages.h"
 
 namespace orv::test {
@@ -16,12 +17,14 @@ struct CliRun {
   std::string err;
 };
 
-// `input` is what the program finds on its standard input.
-inline CliRun RunCliCaptured(const std::vector<std::string>& args, const std::string& input = "") {
+// `input` is what the program finds on its standard input; `journalDir` where rename keeps its
+// journals.
+inline CliRun RunCliCaptured(const std::vector<std::string>& args, const std::string& input = "",
+                             const std::string& journalDir = TestJournalDir()) {
   std::istringstream in(input);
   std::ostringstream out, err;
   FakeDesktop desktop;
-  const int code = cli::RunCli(args, in, out, err, desktop);
+  const int code = cli::RunCli(args, in, out, err, desktop, journalDir);
   return {code, out.str(), err.str()};
 }
 

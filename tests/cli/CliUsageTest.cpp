@@ -12,6 +12,7 @@
 #include "core/platform/FileSystem.h"
 #include "core/settings/ConfigFile.h"
 #include "core/settings/SettingsTable.h"
+#include "support/JournalFolder.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 
@@ -83,17 +84,21 @@ TEST(CliUsage, OutputThatCannotBeWrittenIsAFailure) {
   std::istringstream in;
   std::ostringstream out, err;
   test::FakeDesktop desktop;
-  EXPECT_EQ(cli::RunCli({"settings"}, in, fullStream, err, desktop), cli::kExitFailed);
+  EXPECT_EQ(cli::RunCli({"settings"}, in, fullStream, err, desktop, test::TestJournalDir()),
+            cli::kExitFailed);
   EXPECT_TRUE(err.str().starts_with("orv-cli: error writing the output")) << err.str();
   // The error stream counts too: an empty config file's page-links message cannot be lost. A
   // usage error keeps its own status.
   std::ostream fullErrors(&full);
-  EXPECT_EQ(cli::RunCli({"settings", "--config", "-"}, in, out, fullErrors, desktop),
+  EXPECT_EQ(cli::RunCli({"settings", "--config", "-"}, in, out, fullErrors, desktop,
+                        test::TestJournalDir()),
             cli::kExitFailed);
   std::ostream fullErrors2(&full);
-  EXPECT_EQ(cli::RunCli({"bogus"}, in, out, fullErrors2, desktop), cli::kExitUsage);
+  EXPECT_EQ(cli::RunCli({"bogus"}, in, out, fullErrors2, desktop, test::TestJournalDir()),
+            cli::kExitUsage);
   std::ostream fullErrors3(&full);
-  EXPECT_EQ(cli::RunCli({"--version"}, in, out, fullErrors3, desktop), cli::kExitOk);
+  EXPECT_EQ(cli::RunCli({"--version"}, in, out, fullErrors3, desktop, test::TestJournalDir()),
+            cli::kExitOk);
 }
 
 int Shell(const std::string& command) {

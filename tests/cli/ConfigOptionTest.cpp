@@ -6,6 +6,7 @@
 #include "cli/CliRun.h"
 #include "cli/SettingsOptions.h"
 #include "core/settings/ConfigFile.h"
+#include "support/JournalFolder.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 
@@ -50,7 +51,8 @@ TEST(ConfigOption, LoadsTheFileBeforeTheSets) {
 std::string RunCapturingOut(const std::vector<std::string>& args, int expectedCode = 0) {
   std::ostringstream out, err;
   test::FakeDesktop desktop;
-  EXPECT_EQ(cli::RunCli(args, out, err, desktop), expectedCode) << err.str();
+  EXPECT_EQ(cli::RunCli(args, out, err, desktop, test::TestJournalDir()), expectedCode)
+      << err.str();
   return out.str();
 }
 

@@ -15,7 +15,6 @@
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "support/RecordingMessages.h"
-#include "support/StateHome.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -34,7 +33,11 @@ class RenameCommand : public ::testing::Test {
   }
   CliRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"rename", dir.path()});
-    return test::RunCliCaptured(args);
+    return Command(args);
+  }
+  // Any command line, with this test's journal folder.
+  CliRun Command(const std::vector<std::string>& args) {
+    return test::RunCliCaptured(args, "", journals.path());
   }
   std::vector<std::string> Files() {
     const auto listing = ListDirectory(dir.path());
@@ -49,7 +52,7 @@ class RenameCommand : public ::testing::Test {
     return dir / from + " -> " + dir / to + "\n";
   }
 
-  test::StateHome state;
+  TempDir journals;
   TempDir dir;
 };
 
@@ -78,7 +81,7 @@ TEST_F(RenameCommand, ADryRunPrintsThePlanAndRenamesNothing) {
   // One trailing "/" of DIR is dropped; an empty --start numbers from 1.
   const int code = cli::RunCli(
       {"rename", dir.path() + "/", "--new-name", "x", "--sort", "size", "--start", "", "--dry-run"},
-      out, err, desktop);
+      out, err, desktop, journals.path());
   EXPECT_EQ(code, 0) << err.str();
   EXPECT_EQ(out.str(), Line("notes", "x1") + Line("A.png", "x2.png") + Line("b.jpg", "x3.jpg") +
                            Line("c.jpg", "x4.jpg"));
@@ -161,23 +164,23 @@ TEST_F(RenameCommand, ADryRunReportsEveryNameAlreadyTaken) {
 
 TEST_F(RenameCommand, UndoTakesTheLastRunBackOnceAndListsItsJournal) {
   ASSERT_EQ(Run({"--new-name", "trip"}).code, 0);
-  CliRun list = test::RunCliCaptured({"rename", "--list-journals"});
+  CliRun list = Command({"rename", "--list-journals"});
   ASSERT_EQ(list.code, 0);
   const std::string journal = list.out.substr(0, list.out.find('\t'));
   EXPECT_EQ(list.out, journal + "\tcompleted\t4 files\t" + dir.path() + "\n");
-  EXPECT_EQ(journal.rfind(state.JournalDir() + "/", 0), 0u);
+  EXPECT_EQ(journal.rfind(journals.path() + "/", 0), 0u);
 
-  const CliRun undo = test::RunCliCaptured({"rename", "--undo"});
+  const CliRun undo = Command({"rename", "--undo"});
   EXPECT_EQ(undo.code, 0) << undo.err;
   EXPECT_EQ(undo.out, Line("trip4", "notes") + Line("trip3.jpg", "c.jpg") +
                           Line("trip2.jpg", "b.jpg") + Line("trip1.png", "A.png"));
   EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "c.jpg", "notes"}));
   EXPECT_EQ(TempDir::Read(dir / "A.png"), "A.png");
 
-  const CliRun again = test::RunCliCaptured({"rename", "--undo", "last"});
+  const CliRun again = Command({"rename", "--undo", "last"});
   EXPECT_EQ(again.code, 1);
   EXPECT_NE(again.err.find("already undone"), std::string::npos) << again.err;
-  list = test::RunCliCaptured({"rename", dir.path(), "--list-journals"});
+  list = Command({"rename", dir.path(), "--list-journals"});
   EXPECT_EQ(list.out, journal + "\tundone\t4 files\t" + dir.path() + "\n");
 }
 
@@ -185,23 +188,22 @@ TEST_F(RenameCommand, UndoOfANamedJournalSkipsATakenNameAndSaysSo) {
   ASSERT_EQ(Run({"--new-name", "trip", "b.jpg", "c.jpg"}).code, 0);
   TempDir other;
   other.Write("x", "x");
-  ASSERT_EQ(test::RunCliCaptured({"rename", other.path(), "--keep-name"}).code, 0);
+  ASSERT_EQ(Command({"rename", other.path(), "--keep-name"}).code, 0);
   dir.Write("c.jpg", "a new c");
 
   // The last run of DIR, not the last run of all; by the bare name the listing shows.
-  const CliRun list = test::RunCliCaptured({"rename", dir.path(), "--list-journals"});
+  const CliRun list = Command({"rename", dir.path(), "--list-journals"});
   const std::string journal = list.out.substr(0, list.out.find('\t'));
-  const CliRun undo =
-      test::RunCliCaptured({"rename", "--undo", journal.substr(journal.rfind('/') + 1)});
+  const CliRun undo = Command({"rename", "--undo", journal.substr(journal.rfind('/') + 1)});
   EXPECT_EQ(undo.code, 1);
   EXPECT_EQ(undo.out, Line("trip1.jpg", "b.jpg"));
   EXPECT_EQ(undo.err, "orv-cli: skipped " + dir / "trip2.jpg" + ": its old name is taken\n");
   EXPECT_EQ(TempDir::Read(dir / "c.jpg"), "a new c");
   EXPECT_EQ(TempDir::Read(other / "x1"), "x");
 
-  EXPECT_EQ(test::RunCliCaptured({"rename", "--undo", dir / "nothing.journal"}).code, 1);
+  EXPECT_EQ(Command({"rename", "--undo", dir / "nothing.journal"}).code, 1);
   TempDir empty;
-  const CliRun none = test::RunCliCaptured({"rename", empty.path(), "--undo"});
+  const CliRun none = Command({"rename", empty.path(), "--undo"});
   EXPECT_EQ(none.code, 1);
   EXPECT_EQ(none.err, "orv-cli: rename: no run to undo in " + empty.path() + "\n");
 }
@@ -210,7 +212,7 @@ TEST_F(RenameCommand, UndoOfANamedJournalSkipsATakenNameAndSaysSo) {
 // names the rest and exits 1. One damaged where it names its folder is taken back not at all.
 TEST_F(RenameCommand, ADamagedJournalIsListedAsSuchAndUndoneUpToTheDamage) {
   ASSERT_EQ(Run({"--new-name", "trip"}).code, 0);
-  const CliRun listed = test::RunCliCaptured({"rename", "--list-journals"});
+  const CliRun listed = Command({"rename", "--list-journals"});
   const std::string journal = listed.out.substr(0, listed.out.find('\t'));
   const std::string whole = TempDir::Read(journal);
   const auto damage = [&](size_t at) {
@@ -221,9 +223,9 @@ TEST_F(RenameCommand, ADamagedJournalIsListedAsSuchAndUndoneUpToTheDamage) {
 
   // The third file's record (c.jpg to trip3.jpg).
   damage(whole.find("c.jpg"));
-  CliRun list = test::RunCliCaptured({"rename", dir.path(), "--list-journals"});
+  CliRun list = Command({"rename", dir.path(), "--list-journals"});
   EXPECT_EQ(list.out, journal + "\tdamaged\t4 files\t" + dir.path() + "\n");
-  const CliRun undo = test::RunCliCaptured({"rename", "--undo", "last"});
+  const CliRun undo = Command({"rename", "--undo", "last"});
   EXPECT_EQ(undo.code, 1);
   EXPECT_EQ(undo.out, Line("trip2.jpg", "b.jpg") + Line("trip1.png", "A.png"));
   EXPECT_EQ(undo.err, "orv-cli: Journal damaged at record 3: 2 renames not undone.\n");
@@ -231,9 +233,9 @@ TEST_F(RenameCommand, ADamagedJournalIsListedAsSuchAndUndoneUpToTheDamage) {
 
   // The folder's path in the first record: its run is listed, with no folder, and not undone.
   damage(whole.find(dir.path()) + 1);
-  list = test::RunCliCaptured({"rename", dir.path(), "--list-journals"});
+  list = Command({"rename", dir.path(), "--list-journals"});
   EXPECT_EQ(list.out, journal + "\tdamaged\t4 files\t\n");
-  const CliRun refused = test::RunCliCaptured({"rename", "--undo"});
+  const CliRun refused = Command({"rename", "--undo"});
   EXPECT_EQ(refused.code, 1);
   EXPECT_EQ(refused.err, "orv-cli: The journal " + journal +
                              " is damaged where it names its folder: nothing was undone.\n");
@@ -286,7 +288,7 @@ TEST_F(RenameCommand, TheLinesOfTheFilesRenamedComeBeforeTheFailure) {
   std::ostringstream both;
   test::FakeDesktop desktop;
   EXPECT_EQ(cli::RunCli({"rename", dir.path(), "--new-name", "trip", "c.jpg", "b.jpg", "A.png"}, in,
-                        both, both, desktop),
+                        both, both, desktop, journals.path()),
             1);
   EXPECT_EQ(both.str().rfind(Line("c.jpg", "trip1.jpg") + Line("b.jpg", "trip2.jpg") +
                                  "Error: Couldn't rename " + dir / "A.png",
@@ -334,14 +336,16 @@ TEST(RenameCommandFolder, AFolderWithoutFilesIsReported) {
   dir.MakeDir("only/sub");
   std::ostringstream out, err;
   test::FakeDesktop desktop;
-  EXPECT_EQ(cli::RunCli({"rename", dir / "only", "--keep-name"}, out, err, desktop), 1);
+  EXPECT_EQ(
+      cli::RunCli({"rename", dir / "only", "--keep-name"}, out, err, desktop, dir / "journals"), 1);
   EXPECT_EQ(err.str(), "Error: No files found!\n");
 }
 
 TEST_F(RenameCommand, TheProgramRenamesToo) {
-  const std::string command = std::string(ORV_CLI_PATH) + " rename '" + dir.path() +
-                              "' --new-name 'new ' --at beginning b.jpg > '" + dir.path() +
-                              "/sub/out.txt'";
+  // The program finds its journal folder in its environment, as started from a shell.
+  const std::string command =
+      "XDG_STATE_HOME='" + journals.path() + "' " + std::string(ORV_CLI_PATH) + " rename '" +
+      dir.path() + "' --new-name 'new ' --at beginning b.jpg > '" + dir.path() + "/sub/out.txt'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -4,6 +4,7 @@
 
 #include "cli/Cli.h"
 #include "core/settings/SettingsTable.h"
+#include "support/JournalFolder.h"
 #include "support/RecordingMessages.h"
 
 namespace orv {
@@ -23,7 +24,7 @@ TEST(SettingsCommand, PrintsEverySettingInTableOrder) {
   ASSERT_EQ(
       cli::RunCli({"settings", "--set", "extraText=a\\\\b\\nc", "--set", "typeGif=off", "--set",
                    "hrColour=ff00aa", "--set", "imageRows=3", "--set", "imageRows=2"},
-                  out, err, desktop),
+                  out, err, desktop, test::TestJournalDir()),
       cli::kExitOk);
   EXPECT_EQ(err.str(), "");
   const std::vector<std::string> lines = Lines(out.str());
@@ -47,7 +48,8 @@ TEST(SettingsCommand, PrintsEverySettingInTableOrder) {
 TEST(SettingsCommand, UnknownNameIsAUsageError) {
   std::ostringstream out, err;
   test::FakeDesktop desktop;
-  EXPECT_EQ(cli::RunCli({"settings", "--set", "rows=3"}, out, err, desktop), cli::kExitUsage);
+  EXPECT_EQ(cli::RunCli({"settings", "--set", "rows=3"}, out, err, desktop, test::TestJournalDir()),
+            cli::kExitUsage);
   EXPECT_NE(err.str().find("\"rows\""), std::string::npos);
   EXPECT_EQ(out.str(), "");
 }

@@ -21,7 +21,6 @@
 #include "gui/support/FakeChoosers.h"
 #include "gui/support/ListRows.h"
 #include "support/RecordingMessages.h"
-#include "support/StateHome.h"
 #include "support/TempDir.h"
 
 namespace orv {
@@ -73,7 +72,7 @@ class BatchRenameDialogTest : public ::testing::Test {
     Open();
   }
   void Open() {
-    dialog = std::make_unique<gui::BatchRenameDialog>(messages, desktop, choosers);
+    dialog = std::make_unique<gui::BatchRenameDialog>(messages, desktop, choosers, journals.path());
     dialog->SetRunPause(std::chrono::milliseconds(0));
     dialog->show();
     QApplication::processEvents();
@@ -108,7 +107,7 @@ class BatchRenameDialogTest : public ::testing::Test {
     return names;
   }
 
-  test::StateHome state;
+  TempDir journals;
   TempDir dir;
   std::string folder;
   HookedMessages messages;

@@ -6,6 +6,7 @@
 #include "core/settings/ConfigFile.h"
 #include "gui/pages/PathsPage.h"
 #include "gui/support/MainDialogFixture.h"
+#include "support/JournalFolder.h"
 
 namespace orv::test {
 namespace {
@@ -66,7 +67,7 @@ TEST_P(SameAsCliTest, CreatePagesWritesWhatTheCommandLineBuildWrites) {
       cli::RunCli({"build", "--config", config, "--set", "outputDir=" + (dir / "cli"), "--set",
                    "thumbDir=" + (dir / "thumbs"), "--set", "thumbWebPath=thumbs", "--set",
                    "fullSizeWebPath=../images", "--set", "thumbPrefix=tn_", "--set", "typeJpeg=1"},
-                  out, err, cliDesktop);
+                  out, err, cliDesktop, test::TestJournalDir());
   ASSERT_EQ(status, cli::kExitOk) << err.str();
 
   const auto written = Files(dir / "gui");

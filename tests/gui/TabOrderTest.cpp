@@ -24,6 +24,7 @@
 #include "gui/tools/BatchRenameDialog.h"
 #include "gui/tools/MakeThumbnailsDialog.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
+#include "support/JournalFolder.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 
@@ -161,7 +162,10 @@ TEST_F(TabOrderTest, EveryWindowTabsInTheOrderItShowsItsControls) {
       {"Thumbnails File Editor",
        [&] { return std::make_unique<gui::ThumbnailsFileEditor>(messages, desktop, choosers); }},
       {"Batch Rename",
-       [&] { return std::make_unique<gui::BatchRenameDialog>(messages, desktop, choosers); }},
+       [&] {
+         return std::make_unique<gui::BatchRenameDialog>(messages, desktop, choosers,
+                                                         test::TestJournalDir());
+       }},
       {"Make Thumbnails",
        [&] {
          return std::make_unique<gui::MakeThumbnailsDialog>(
@@ -177,7 +181,7 @@ TEST_F(TabOrderTest, EveryWindowTabsInTheOrderItShowsItsControls) {
     ExpectTabOrderFollowsTheLayout(window.get());
   }
 
-  gui::MainDialog main(messages, desktop, choosers, dir / "orv.ini");
+  gui::MainDialog main(messages, desktop, choosers, {dir / "orv.ini", dir / "journals"});
   main.show();
   for (int page = 0; page < 4; ++page) {
     SCOPED_TRACE("main window, page " + std::to_string(page));

@@ -18,6 +18,7 @@
 #include "gui/support/MainDialogFixture.h"
 #include "gui/tools/BatchRenameDialog.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
+#include "support/JournalFolder.h"
 
 namespace orv::test {
 namespace {
@@ -163,7 +164,7 @@ TEST_F(MainDialogTest, EveryToolWindowShowsItsOwnTexts) {
                 "Files from Directory:", "Description or Script For Thumbnail:"},
                {1064, 1065, 1117, 1122, 1118}});
 
-  gui::BatchRenameDialog rename(messages, desktop, choosers);
+  gui::BatchRenameDialog rename(messages, desktop, choosers, test::TestJournalDir());
   ExpectTexts(&rename, {{{1065, "..."},
                          {1124, "Open This Directory in File Manager"},
                          {1106, "Keep Existing File Name."},

@@ -64,7 +64,7 @@ class ScreenFitTest : public ::testing::Test {
 };
 
 TEST_F(ScreenFitTest, TheMainWindowOpensInsideTheScreenAndIsKeptAsAPicture) {
-  gui::MainDialog main(messages, desktop, choosers, dir / "orv.ini");
+  gui::MainDialog main(messages, desktop, choosers, {dir / "orv.ini", dir / "journals"});
   main.show();
   WaitUntilExposed(&main);
   ExpectInReach(&main);
@@ -83,7 +83,7 @@ TEST_F(ScreenFitTest, TheMainWindowOpensInsideTheScreenAndIsKeptAsAPicture) {
 }
 
 TEST_F(ScreenFitTest, EveryToolWindowOpensInsideTheScreen) {
-  gui::MainDialog main(messages, desktop, choosers, dir / "orv.ini");
+  gui::MainDialog main(messages, desktop, choosers, {dir / "orv.ini", dir / "journals"});
   gui::ShellTools shell(messages, desktop, choosers);
   struct Window {
     const char* name;
@@ -98,7 +98,8 @@ TEST_F(ScreenFitTest, EveryToolWindowOpensInsideTheScreen) {
        }},
       {"Batch Rename",
        [&] {
-         return std::make_unique<gui::BatchRenameDialog>(messages, desktop, choosers, &main);
+         return std::make_unique<gui::BatchRenameDialog>(messages, desktop, choosers,
+                                                         dir / "journals", &main);
        }},
       {"Make Thumbnails",
        [&] {

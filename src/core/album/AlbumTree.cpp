@@ -89,7 +89,7 @@ struct Scanner {
       photo.name = entry.name;
       photo.relPath = prefix + entry.name;
       photo.size = static_cast<uint64_t>(st.st_size);
-      photo.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+      photo.modifiedNs = NanosecondsOf(st.st_mtim);
     }
     ::closedir(dir);
   }

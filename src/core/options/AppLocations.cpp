@@ -1,5 +1,9 @@
 #include "core/options/AppLocations.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -13,15 +17,52 @@ namespace {
 
 constexpr const char* kHelpPage = "/help/contents.htm";
 
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The directory an XDG variable names when it is an absolute path, else `underHome` in the
+// home directory; empty when no home is known.
+std::string UserDirectory(const std::string& xdgValue, const UserEnvironment& user,
+                          const std::string& underHome) {
+  if (xdgValue.starts_with('/'))
+    return xdgValue;
+  return user.home.empty() ? std::string() : user.home + "/" + underHome;
+}
+
 }  // namespace
 
-std::string IniFileLocation(const std::string& workingDirectory) {
+UserEnvironment ReadUserEnvironment() {
+  UserEnvironment user{Variable("HOME"), Variable("XDG_CONFIG_HOME"), Variable("XDG_STATE_HOME")};
+  if (user.home.empty()) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+      user.home = found->pw_dir;
+    }
+  }
+  return user;
+}
+
+AppLocations FindAppLocations(const std::string& workingDirectory, const UserEnvironment& user) {
+  return AppLocations{IniFileLocation(workingDirectory, user), RenameJournalLocation(user)};
+}
+
+std::string IniFileLocation(const std::string& workingDirectory, const UserEnvironment& user) {
   const std::string local = MakeIniPath(workingDirectory);
   if (PathExists(local))
     return local;
-  const std::string config = UserDirectory("XDG_CONFIG_HOME", ".config");
+  const std::string config = UserDirectory(user.configHome, user, ".config");
   // With no home at all, the working directory is the only place left to keep it.
   return config.empty() ? local : MakeIniPath(config + "/orv");
+}
+
+std::string RenameJournalLocation(const UserEnvironment& user) {
+  const std::string state = UserDirectory(user.stateHome, user, ".local/state");
+  return state.empty() ? std::string() : state + "/orv/renames";
 }
 
 std::vector<std::string> InstalledHelpPages(const std::string& programDirectory) {

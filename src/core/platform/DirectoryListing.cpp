@@ -240,6 +240,7 @@ Result<DirectoryNames> ListDirectoryNameViews(const std::string& path,
   if (Status read = ReadListing(path, blocks); !read)
     return std::move(read).failure();
   std::vector<std::string_view> unsorted;
+  unsorted.reserve(blocks.records);
   blocks.ForEach([&](const struct dirent64* e) {
     const std::string_view name(e->d_name);
     if (!keep || keep(name))

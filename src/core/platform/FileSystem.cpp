@@ -1,14 +1,12 @@
 #include "core/platform/FileSystem.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace orv {
 
@@ -110,24 +108,6 @@ std::string CurrentDirectory() {
   }
   buf.resize(std::strlen(buf.c_str()));
   return buf;
-}
-
-std::string UserDirectory(const char* variable, const std::string& underHome) {
-  if (const char* set = std::getenv(variable); set != nullptr && set[0] == '/')
-    return set;
-  std::string home;
-  if (const char* env = std::getenv("HOME"); env != nullptr && env[0] != '\0') {
-    home = env;
-  } else {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr) {
-      home = found->pw_dir;
-    }
-  }
-  return home.empty() ? std::string() : home + "/" + underHome;
 }
 
 std::string SystemReason(int err) {

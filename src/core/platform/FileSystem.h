@@ -53,11 +53,6 @@ int64_t NanosecondsOf(const struct statx_timestamp& time);
 
 std::string CurrentDirectory();
 
-// The user's directory that the XDG variable `variable` names when it holds an absolute path
-// (a relative one is to be ignored), else `underHome` inside the home directory ($HOME, else the
-// password database). Empty when no home is known.
-std::string UserDirectory(const char* variable, const std::string& underHome);
-
 // The system's reason for error number `err` (strerror).
 std::string SystemReason(int err);
 // A message for a failed system call: the designed text first and unchanged, then the path

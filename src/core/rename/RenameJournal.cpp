@@ -383,11 +383,6 @@ Result<JournalContents> ReadJournalHeader(const std::string& path) {
 
 }  // namespace
 
-std::string RenameJournalDirectory() {
-  const std::string state = UserDirectory("XDG_STATE_HOME", ".local/state");
-  return state.empty() ? std::string() : JoinPath(state, "orv/renames");
-}
-
 std::string AbsoluteFolder(const std::string& folder) {
   if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
     std::string path = resolved;

@@ -54,10 +54,6 @@ struct JournalContents {
 // The most a journal may hold: a run of several million files writes less.
 inline constexpr uint64_t kMostJournalBytes = uint64_t{256} << 20;
 
-// $XDG_STATE_HOME/orv/renames (an absolute $XDG_STATE_HOME only), else
-// ~/.local/state/orv/renames; empty when no home folder is known.
-std::string RenameJournalDirectory();
-
 // The journal of a run as it goes: created at its start, each intent written and synced
 // before its rename (the intents of a batch of files in one write), and the end synced too.
 // It holds a lock on the file for the whole run, so that no undo or clean-up touches a

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -265,7 +266,13 @@ class RenamedFilesReporter {
       const bool quit = helper_.quit;
       lock.unlock();
       const size_t done = done_.load(std::memory_order_acquire);
-      TellUpTo(done);
+      // A batch of files at a time, so that the observer writes in large pieces, and the rest
+      // at least every kTellEvery, so that someone watching a slow run sees it go.
+      const auto now = std::chrono::steady_clock::now();
+      if (flush || quit || done - told_ >= kBatch || now - lastTold_ >= kTellEvery) {
+        TellUpTo(done);
+        lastTold_ = now;
+      }
       lock.lock();
       if (flush) {
         flushed_ = done;
@@ -277,10 +284,13 @@ class RenamedFilesReporter {
     }
   }
 
+  static constexpr std::chrono::milliseconds kTellEvery{50};
+
   RenameObserver& observer_;
   const bool active_;
   std::atomic<size_t> done_{0};  // files renamed, as the run said
   size_t told_ = 0;              // used by the thread, or by the run when there is none
+  std::chrono::steady_clock::time_point lastTold_;  // used by the thread
   std::condition_variable flushDone_;
   bool flushWanted_ = false;  // under helper_.mutex, as flushed_
   size_t flushed_ = 0;        // files told of, after a flush

@@ -24,7 +24,7 @@ struct RenameParams {
   std::chrono::milliseconds pause{0};
   // Whether the normal end shows "Rename Complete!".
   bool announceEnd = true;
-  // Where the run keeps its undo journal (RenameJournalDirectory() for a user's run); empty:
+  // Where the run keeps its undo journal (AppLocations::journalDir for a user's run); empty:
   // no journal is kept.
   std::string journalDir;
 };

@@ -83,8 +83,11 @@ class BatchRenameDialog::RunBridge : public RenameObserver, public Messages {
 };
 
 BatchRenameDialog::BatchRenameDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
-                                     QWidget* parent)
-    : QDialog(parent), messages_(messages), shell_(messages, desktop, choosers) {
+                                     std::string journalDir, QWidget* parent)
+    : QDialog(parent),
+      messages_(messages),
+      shell_(messages, desktop, choosers),
+      journalDir_(std::move(journalDir)) {
   setObjectName(QString::number(kDialog));
   setWindowTitle(QStringLiteral("Batch Rename"));
   BuildLayout();
@@ -376,7 +379,7 @@ void BatchRenameDialog::StartRename() {
   params.firstNumber = firstNumber_;
   params.workFiles = workFiles_;
   params.pause = pause_;
-  params.journalDir = RenameJournalDirectory();
+  params.journalDir = journalDir_;
   const RenameOptions options{keepName_.load(), atBeginning_.load()};
 
   // The question shows what the run will do: the old and the new name of each file.
@@ -485,7 +488,7 @@ void BatchRenameDialog::RescanList(const std::string& dir) {
 void BatchRenameDialog::UpdateUndoButton() {
   bool canUndo = false;
   if (!running_ && !batchDir_.empty()) {
-    const auto last = FindLastJournal(RenameJournalDirectory(), WithoutTrailingSlash(batchDir_));
+    const auto last = FindLastJournal(journalDir_, WithoutTrailingSlash(batchDir_));
     canUndo = last && CanUndo(*last);
   }
   undoButton_->setEnabled(canUndo);
@@ -495,7 +498,7 @@ void BatchRenameDialog::UndoLastRun() {
   if (running_ || batchDir_.empty())
     return;
   const std::string dir = WithoutTrailingSlash(batchDir_);
-  const auto last = FindLastJournal(RenameJournalDirectory(), dir);
+  const auto last = FindLastJournal(journalDir_, dir);
   const Result<JournalContents> contents = last ? ReadJournal(*last) : Fail("no run to undo");
   if (!contents || contents->undone || contents->renamed == 0) {
     UpdateUndoButton();

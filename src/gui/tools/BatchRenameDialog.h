@@ -33,8 +33,9 @@ class BatchRenameDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // Runs keep their undo journals in `journalDir` (AppLocations::journalDir for the user's).
   BatchRenameDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
-                    QWidget* parent = nullptr);
+                    std::string journalDir, QWidget* parent = nullptr);
   // Waits for a run that is still going (it is told to stop first).
   ~BatchRenameDialog() override;
 
@@ -126,6 +127,7 @@ class BatchRenameDialog : public QDialog {
   ShellTools shell_;
 
   std::string batchDir_;
+  std::string journalDir_;
   std::string newName_;
   std::string startText_;
   int firstNumber_ = 1;

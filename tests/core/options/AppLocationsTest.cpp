@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "core/Installation.h"
@@ -16,63 +14,45 @@ namespace {
 
 using test::TempDir;
 
-// Sets an environment variable (or removes it) for one test and puts it back afterwards.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name))
-      previous_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    if (previous_)
-      ::setenv(name_, previous_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
-
-TEST(AppLocations, IniFileOfTheWorkingDirectoryElseOfTheUsersConfigDirectory) {
+// Where the files go follows from what start-up read of the environment alone: each case
+// gives its own home and XDG values.
+TEST(AppLocations, FilesGoToTheWorkingDirectoryElseTheUsersDirectories) {
   TempDir home;
   TempDir work;
   const std::string config = home.MakeDir("xdg");
   struct Case {
-    std::optional<std::string> xdgConfigHome;
-    std::string expected;
+    UserEnvironment user;
+    std::string ini;
+    std::string journals;
   };
   const Case cases[] = {
-      {config, config + "/orv/orv.ini"},
-      {std::nullopt, home / ".config/orv/orv.ini"},
-      {"", home / ".config/orv/orv.ini"},
-      // A relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
-      {"relative/xdg", home / ".config/orv/orv.ini"},
+      {{home.path(), config, "/st"}, config + "/orv/orv.ini", "/st/orv/renames"},
+      {{home.path(), "", ""}, home / ".config/orv/orv.ini", home / ".local/state/orv/renames"},
+      // Relative XDG directories are ignored, as the XDG rules say.
+      {{home.path(), "relative/xdg", "relative/state"},
+       home / ".config/orv/orv.ini",
+       home / ".local/state/orv/renames"},
+      // With no home at all, orv.ini stays in the working directory and no journal is kept.
+      {{"", "", ""}, work / "orv.ini", ""},
+      {{"", config, "/st"}, config + "/orv/orv.ini", "/st/orv/renames"},
   };
-  const ScopedEnvironment homeVariable("HOME", home.path());
   for (const Case& c : cases) {
-    const ScopedEnvironment xdg("XDG_CONFIG_HOME", c.xdgConfigHome);
-    EXPECT_EQ(IniFileLocation(work.path()), c.expected) << c.xdgConfigHome.value_or("(unset)");
+    SCOPED_TRACE(c.user.home + " " + c.user.configHome + " " + c.user.stateHome);
+    const AppLocations found = FindAppLocations(work.path(), c.user);
+    EXPECT_EQ(found.iniPath, c.ini);
+    EXPECT_EQ(found.journalDir, c.journals);
   }
 
   // A copy in the working directory wins, whatever the environment says.
   const std::string local = work.Write("orv.ini", "[Options]\n");
-  const ScopedEnvironment xdg("XDG_CONFIG_HOME", config);
-  EXPECT_EQ(IniFileLocation(work.path()), local);
+  EXPECT_EQ(FindAppLocations(work.path(), {home.path(), config, ""}).iniPath, local);
 }
 
 TEST(AppLocations, TheFirstWriteMakesTheConfigDirectory) {
   TempDir home;
   TempDir work;
-  const ScopedEnvironment xdg("XDG_CONFIG_HOME", home / "fresh/config");
-  const std::string ini = IniFileLocation(work.path());
+  const UserEnvironment user{home.path(), home / "fresh/config", ""};
+  const std::string ini = IniFileLocation(work.path(), user);
   ASSERT_EQ(ini, home / "fresh/config/orv/orv.ini");
   EXPECT_EQ(ReadOptions(ini), IniOptions{});
 
@@ -85,8 +65,8 @@ TEST(AppLocations, TheFirstWriteMakesTheConfigDirectory) {
   EXPECT_EQ(st.st_mode & 0077, 0u) << "the user's settings are the user's own";
   // The next start, from any other folder, finds the same file.
   TempDir other;
-  EXPECT_EQ(IniFileLocation(other.path()), ini);
-  EXPECT_EQ(ReadOptions(IniFileLocation(other.path())).imageEditorPath, "/usr/bin/gimp");
+  EXPECT_EQ(IniFileLocation(other.path(), user), ini);
+  EXPECT_EQ(ReadOptions(IniFileLocation(other.path(), user)).imageEditorPath, "/usr/bin/gimp");
 }
 
 TEST(AppLocations, HelpPageOfTheWorkingDirectoryElseTheInstalledOne) {

@@ -637,31 +637,6 @@ TEST_F(RenameUndo, NamesThatAreNoPlainFileNamesAreDamage) {
   EXPECT_TRUE(PathExists(JoinPath(folder, "a.jpg")));
 }
 
-TEST(RenameJournalDirectory, IsTheStateHomeWhenAbsoluteElseUnderHome) {
-  // Only ever read here; every variable is put back as it was.
-  struct Saved {
-    const char* name;
-    std::optional<std::string> value;
-  } saved[] = {{"XDG_STATE_HOME", {}}, {"HOME", {}}};
-  for (Saved& s : saved) {
-    if (const char* v = std::getenv(s.name))
-      s.value = v;
-  }
-  ::setenv("HOME", "/home/u", 1);
-  ::setenv("XDG_STATE_HOME", "/st", 1);
-  EXPECT_EQ(RenameJournalDirectory(), "/st/orv/renames");
-  ::setenv("XDG_STATE_HOME", "relative/state", 1);
-  EXPECT_EQ(RenameJournalDirectory(), "/home/u/.local/state/orv/renames");
-  ::unsetenv("XDG_STATE_HOME");
-  EXPECT_EQ(RenameJournalDirectory(), "/home/u/.local/state/orv/renames");
-  for (const Saved& s : saved) {
-    if (s.value)
-      ::setenv(s.name, s.value->c_str(), 1);
-    else
-      ::unsetenv(s.name);
-  }
-}
-
 TEST_F(RenameUndo, ANewRunPrunesOldJournalsAndThoseBeyondTheNewestFifty) {
   std::filesystem::create_directories(journalDir);
   std::vector<std::string> fakes;

@@ -1,4 +1,5 @@
-// A main window over fake seams, with its own ini file in a temporary directory. Tool dialogs
+// A main window over fake seams, with its own ini file and journal folder in a temporary
+// directory. Tool dialogs
 // never run a modal loop: the runner records them, lets the test act on the dialog, and returns
 // the result the test left (Rejected unless it pressed OK).
 #pragma once
@@ -30,7 +31,8 @@ class MainDialogTest : public ::testing::Test {
   // Replaces the window by a fresh one, as a new start of the program would.
   void CreateDialog() {
     dialog.reset();
-    dialog = std::make_unique<gui::MainDialog>(messages, desktop, choosers, dir / "orv.ini",
+    dialog = std::make_unique<gui::MainDialog>(messages, desktop, choosers,
+                                               AppLocations{dir / "orv.ini", dir / "journals"},
                                                nullptr, [this](QDialog& d) {
                                                  ranDialogs.push_back(d.metaObject()->className());
                                                  if (onDialog)
