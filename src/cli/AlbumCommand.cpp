@@ -71,17 +71,17 @@ class AlbumPrinter : public AlbumObserver {
 
 int RunAlbum(const GallerySettings& settings, CliContext& context, const std::string& command,
              int jobs, bool open) {
-  StreamMessages messages(context.err);
-  BuildDesktop desktop(context.err);
+  StreamMessages messages(context.err, command);
+  BuildDesktop desktop(context.err, command);
   Result<AlbumParams> params = AlbumParamsFromSettings(settings, messages, desktop);
   if (!params) {
     context.err << "orv-cli: " << command << ": " << params.reason() << "\n";
-    return kExitUsage;
+    return kExitFailed;
   }
   params->jobs = jobs;
   if (Status checked = CheckAlbumParams(*params); !checked) {
     context.err << "orv-cli: " << command << ": " << checked.reason() << "\n";
-    return kExitUsage;
+    return kExitFailed;
   }
   const bool terminal = &context.err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
   AlbumPrinter printer(context.err, terminal, command);

@@ -17,10 +17,10 @@ namespace orv::cli {
 namespace {
 
 // The completion report is the command's output; every other message goes to the error
-// stream as "CAPTION: TEXT".
+// stream in orv-cli's one form, "orv-cli: build: TEXT".
 class BuildMessages : public Messages {
  public:
-  BuildMessages(std::ostream& out, std::ostream& err) : out_(out), errors_(err) {}
+  BuildMessages(std::ostream& out, std::ostream& err) : out_(out), errors_(err, "build") {}
   MessageAnswer Show(const Message& message) override {
     if (message.kind == MessageKind::Report) {
       out_ << message.text << "\n";
@@ -39,7 +39,7 @@ class BuildMessages : public Messages {
 // reason.
 void WarnOfUnreadFiles(const std::vector<UnreadFile>& unreadFiles, std::ostream& err) {
   for (const UnreadFile& file : unreadFiles) {
-    err << "orv-cli: warning: " << file.setting << ": couldn't read " << file.path << ": "
+    err << "orv-cli: build: warning: " << file.setting << ": couldn't read " << file.path << ": "
         << file.reason << "\n";
   }
 }
@@ -69,7 +69,7 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
                   "Open the first page (the frameset in Frame View) when the pages are written");
   build->footer(
       "Prints \"N pages were created using M images.\" on success; every other message goes\n"
-      "to stderr as \"CAPTION: TEXT\". Exit status: 0 pages written, 1 the build stopped,\n"
+      "to stderr as \"orv-cli: build: TEXT\". Exit status: 0 pages written, 1 the build stopped,\n"
       "2 usage error. openFirstPage is ignored here: only --open opens a page, and no\n"
       "other program is started; --open waits for the opener and exits 1 when it failed. A\n"
       "snippet or links file that cannot be read is left out of the pages, as the desktop\n"
@@ -92,7 +92,7 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
       return;
     }
     BuildMessages messages(context.out, context.err);
-    BuildDesktop desktop(context.err);
+    BuildDesktop desktop(context.err, "build");
     RunState state;
     const BuildResult result = CreatePages(settings, state, messages, desktop, true);
     WarnOfUnreadFiles(result.unreadFiles, context.err);
@@ -102,7 +102,7 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
       return;
     }
     if (options->open && !context.desktop.OpenDocument(result.firstPagePath)) {
-      context.err << "orv-cli: couldn't open " << result.firstPagePath << "\n";
+      context.err << "orv-cli: build: couldn't open " << result.firstPagePath << "\n";
       context.exitCode = kExitFailed;
       return;
     }

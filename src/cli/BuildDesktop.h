@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/platform/Desktop.h"
@@ -13,17 +14,18 @@ namespace orv::cli {
 
 class BuildDesktop : public Desktop {
  public:
-  explicit BuildDesktop(std::ostream& err) : err_(err) {}
+  BuildDesktop(std::ostream& err, std::string command) : err_(err), command_(std::move(command)) {}
   bool OpenDocument(const std::string&) override { return false; }
   bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
   bool OpenInTextEditor(const std::string& path) override {
     // Only a thumbnails file whose directory line is wrong is ever opened for correction.
-    err_ << "orv-cli: correct the directory on line 2 of " << path << "\n";
+    err_ << "orv-cli: " << command_ << ": correct the directory on line 2 of " << path << "\n";
     return true;
   }
 
  private:
   std::ostream& err_;
+  const std::string command_;
 };
 
 }  // namespace orv::cli

@@ -113,6 +113,12 @@ int UsageError(CliContext& context, const std::string& text) {
   return kExitUsage;
 }
 
+// A value the run cannot take: the work is refused, the command line was right.
+int BadValue(CliContext& context, const std::string& text) {
+  context.err << "orv-cli: rename: " << text << "\n";
+  return kExitFailed;
+}
+
 bool IsDigits(const std::string& text) {
   return text.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -187,16 +193,16 @@ int UndoCommand(const RenameOptionsGiven& given, CliContext& context) {
   }
   const UndoResult result = UndoJournal(path);
   if (!result.applied) {
-    context.err << "orv-cli: " << result.error << "\n";
+    context.err << "orv-cli: rename: " << result.error << "\n";
     return kExitFailed;
   }
   const RenamePrinter printer{context.out, given.null, given.quiet};
   for (const UndoStep& step : result.restored)
     printer.Print(step.newPath, step.oldPath);
   for (const UndoStep& step : result.skipped)
-    context.err << "orv-cli: skipped " << step.newPath << ": " << step.reason << "\n";
+    context.err << "orv-cli: rename: skipped " << step.newPath << ": " << step.reason << "\n";
   if (!result.error.empty())
-    context.err << "orv-cli: " << result.error << "\n";
+    context.err << "orv-cli: rename: " << result.error << "\n";
   return result.skipped.empty() && result.error.empty() ? kExitOk : kExitFailed;
 }
 
@@ -208,7 +214,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   if (given.undoGiven)
     return UndoCommand(given, context);
 
-  StreamMessages messages(context.err);
+  StreamMessages messages(context.err, "rename");
   RenameOptions options;
   options.keepName = given.keepName;
   options.atBeginning = given.at == "beginning";
@@ -218,9 +224,9 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
   if (!options.keepName && !given.newNameGiven)
     return UsageError(context, "give --new-name NAME or --keep-name");
   if (!CheckRenameRequest({given.dir, nullptr, options, given.newName}, messages).ok)
-    return kExitUsage;
+    return kExitFailed;
   if (!IsDigits(given.start))
-    return UsageError(context, "--start takes digits only");
+    return BadValue(context, "--start takes digits only");
 
   RenameParams params;
   params.batchDir = given.dir;
@@ -253,7 +259,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
     std::set<std::string> named;
     for (const std::string& file : given.files) {
       if (present.count(file) == 0) {
-        return UsageError(context, "\"" + file + "\" is not a file of " + params.batchDir);
+        return BadValue(context, "\"" + file + "\" is not a file of " + params.batchDir);
       }
       if (!named.insert(file).second) {
         return UsageError(context, "\"" + file + "\" is named twice");
@@ -289,7 +295,7 @@ int RunRenameCommand(const RenameOptionsGiven& given, CliContext& context) {
         clashes.push_back({k, paths.oldPath, paths.newPath});
     }
     for (const RenameClash& clash : clashes)
-      context.err << "orv-cli: " << PreflightClashLine(clash) << "\n";
+      context.err << "orv-cli: rename: " << PreflightClashLine(clash) << "\n";
     return clashes.empty() ? kExitOk : kExitFailed;
   }
 

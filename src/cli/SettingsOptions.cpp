@@ -7,6 +7,7 @@
 
 #include "cli/StreamMessages.h"
 #include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsTable.h"
 #include "core/settings/SettingsText.h"
 
 namespace orv::cli {
@@ -32,14 +33,16 @@ void AddSettingsOptions(CLI::App& command, SettingsSource& source) {
 
 bool ResolveSettings(const SettingsSource& source, GallerySettings& settings, CliContext& context) {
   const std::string prefix = "orv-cli: " + (source.command.empty() ? "" : source.command + ": ");
-  const auto usageError = [&](const std::string& reason) {
+  // Bad usage (no NAME=, a name no setting has) exits 2; a file that cannot be read or a value
+  // a setting cannot take, 1.
+  const auto refused = [&](const std::string& reason, int code) {
     context.err << prefix << reason << "\n";
-    context.exitCode = kExitUsage;
+    context.exitCode = code;
     return false;
   };
   settings = GallerySettings();
   if (!source.configFile.empty()) {
-    StreamMessages messages(context.err);
+    StreamMessages messages(context.err, source.command);
     const bool fromInput = source.configFile == "-";
     const std::string where = fromInput ? "standard input" : source.configFile;
     const auto load = [&]() -> Result<ConfigLoaded> {
@@ -52,14 +55,17 @@ bool ResolveSettings(const SettingsSource& source, GallerySettings& settings, Cl
     };
     const Result<ConfigLoaded> loaded = load();
     if (!loaded)
-      return usageError(loaded.reason());
+      return refused(loaded.reason(), kExitFailed);
     if (!loaded->wholeRecord)
       context.err << prefix << "warning: " << where
                   << ": not a 4652-byte config record; read as one\n";
   }
   for (const std::string& assignment : source.sets) {
-    if (Status set = SetSettingFromAssignment(settings, assignment); !set)
-      return usageError("--set " + assignment + ": " + set.reason());
+    if (Status set = SetSettingFromAssignment(settings, assignment); !set) {
+      const size_t eq = assignment.find('=');
+      const bool known = eq != std::string::npos && FindSetting(assignment.substr(0, eq));
+      return refused("--set " + assignment + ": " + set.reason(), known ? kExitFailed : kExitUsage);
+    }
   }
   return true;
 }

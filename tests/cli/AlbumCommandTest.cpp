@@ -80,7 +80,7 @@ TEST_F(AlbumCommandTest, BadPhotosFailTheRunAndBadValuesAreRefused) {
        }) {
     std::filesystem::create_directories(out + "/images/x");
     run = RunCliCaptured(c.args);
-    EXPECT_EQ(run.code, 2) << c.err;
+    EXPECT_EQ(run.code, 1) << c.err;  // values the album cannot take
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(photos + "/site"));
   }

@@ -78,12 +78,13 @@ TEST_F(BuildCommandTest, AStoppedBuildExitsOneWithItsMessageOnStderr) {
     std::vector<std::string> extra;
     std::string err;
   };
-  for (const Case& c : {Case{{"--set", "startFileName=", "--open"},
-                             "ORV: You must give the starting HTM file name.\n"},
-                        Case{{"--set", "imageRows=0"},
-                             "Error: The number of rows and columns must be at least 1.\n"},
-                        Case{{"--set", "thumbPrefix=zz"},
-                             "ORV: No images files found in " + dir / "thumbs" + "\n"}}) {
+  for (const Case& c :
+       {Case{{"--set", "startFileName=", "--open"},
+             "orv-cli: build: You must give the starting HTM file name.\n"},
+        Case{{"--set", "imageRows=0"},
+             "orv-cli: build: The number of rows and columns must be at least 1.\n"},
+        Case{{"--set", "thumbPrefix=zz"},
+             "orv-cli: build: No images files found in " + dir / "thumbs" + "\n"}}) {
     EXPECT_EQ(Run(Args(c.extra)), cli::kExitFailed);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), c.err);
@@ -106,8 +107,8 @@ TEST_F(BuildCommandTest, WarnsOfEverySnippetFileItCannotRead) {
     for (const auto& [path, reason] : unreadable) {
       EXPECT_EQ(Run(Args({"--set", std::string(setting) + "=" + path})), cli::kExitOk);
       EXPECT_EQ(out.str(), "1 pages were created using 3 images.\n");
-      EXPECT_EQ(err.str(), "orv-cli: warning: " + std::string(setting) + ": couldn't read " + path +
-                               ": " + reason + "\n");
+      EXPECT_EQ(err.str(), "orv-cli: build: warning: " + std::string(setting) + ": couldn't read " +
+                               path + ": " + reason + "\n");
       EXPECT_EQ(test::TempDir::Read(dir / "out/pg1.htm"), plain) << setting;
     }
   }
@@ -125,10 +126,12 @@ TEST_F(BuildCommandTest, ABadThumbnailsFileIsNamedNotOpened) {
   EXPECT_EQ(Run(Args({"--set", "useThumbsFile=1", "--set", "thumbsFile=" + thumbs, "--open"})),
             cli::kExitFailed);
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "ORV: " + dir / "gone" +
-                           "\ndoesn't exist!\nORV: There seems to be a problem with a path in "
-                           "this thumbnails file.\nCheck the path when the file is opened, it "
-                           "should be the 2nd line.\norv-cli: correct the directory on line 2 of " +
+  // One line a message, the lines of the designed text joined.
+  EXPECT_EQ(err.str(), "orv-cli: build: " + dir / "gone" +
+                           " doesn't exist!\norv-cli: build: There seems to be a problem with a "
+                           "path in this thumbnails file. Check the path when the file is opened, "
+                           "it should be the 2nd line.\norv-cli: build: correct the directory on "
+                           "line 2 of " +
                            thumbs + "\n");
   EXPECT_TRUE(desktop.edited.empty());
   EXPECT_TRUE(desktop.opened.empty());
@@ -176,9 +179,9 @@ TEST_F(BuildCommandTest, AnOpenThatFailedExitsOne) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(
-      test::TempDir::Read(dir / "err.txt"),
-      "xdg-open: no method available for opening\norv-cli: couldn't open " + dir / "out/pg1.htm\n");
+  EXPECT_EQ(test::TempDir::Read(dir / "err.txt"),
+            "xdg-open: no method available for opening\norv-cli: build: couldn't open " +
+                dir / "out/pg1.htm\n");
   EXPECT_FALSE(test::TempDir::Read(dir / "out/pg1.htm").empty());
 }
 
@@ -193,19 +196,20 @@ TEST_F(BuildCommandTest, WarnsOfAddressesThatNameNoFile) {
                            dir / "out/sky.png; set bgImageWebPath\n");
 }
 
-TEST_F(BuildCommandTest, UsageErrorsExitTwo) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"build", "--set", "nosuch=1"},
-           {"build", "--set", "typeJpg=maybe"},
-           {"build", "--set", "noequals"},
-           {"build", "--set", "a=1", "b=2"},  // one value per --set
-           {"build", "--set"},
-           {"build", "--bogus"},
-           {"build", "--config", "/nonexistent/x.orv"},
-           {"help", "nosuch"},
+// Bad usage exits 2; what the command cannot use (a file, a value), 1. Nothing is written.
+TEST_F(BuildCommandTest, UsageErrorsExitTwoAndBadValuesOne) {
+  for (const auto& [args, code] : std::vector<std::pair<std::vector<std::string>, int>>{
+           {{"build", "--set", "nosuch=1"}, cli::kExitUsage},
+           {{"build", "--set", "noequals"}, cli::kExitUsage},
+           {{"build", "--set", "a=1", "b=2"}, cli::kExitUsage},  // one value per --set
+           {{"build", "--set"}, cli::kExitUsage},
+           {{"build", "--bogus"}, cli::kExitUsage},
+           {{"help", "nosuch"}, cli::kExitUsage},
+           {{"build", "--set", "typeJpg=maybe"}, cli::kExitFailed},
+           {{"build", "--config", "/nonexistent/x.orv"}, cli::kExitFailed},
        }) {
-    EXPECT_EQ(Run(args), cli::kExitUsage) << args.back();
-    EXPECT_FALSE(err.str().empty()) << args.back();
+    EXPECT_EQ(Run(args), code) << args.back();
+    EXPECT_TRUE(err.str().starts_with("orv-cli: ")) << err.str();
     EXPECT_EQ(out.str(), "");
   }
   EXPECT_TRUE(test::TempDir::Read(dir / "out/pg1.htm").empty());

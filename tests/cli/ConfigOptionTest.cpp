@@ -42,8 +42,8 @@ TEST(ConfigOption, LoadsTheFileBeforeTheSets) {
   ASSERT_TRUE(cli::ResolveSettings({empty, {}, "build"}, settings, context));
   EXPECT_TRUE(settings.pageSetup.pageLinksAbove);
   EXPECT_EQ(err.str(),
-            "Information: You must check where you want the page links to\nbe located, Above or "
-            "Below the images.\n"
+            "orv-cli: build: warning: You must check where you want the page links to be "
+            "located, Above or Below the images.\n"
             "orv-cli: build: warning: " +
                 empty + ": not a 4652-byte config record; read as one\n");
 }
@@ -77,7 +77,7 @@ TEST(ConfigOption, SettingsPrintsWhatASavedFileHolds) {
   expected.replace(at, padding.size(), "\nheaderPadding=44\n");
 
   EXPECT_EQ(RunCapturingOut({"settings", "--config", config}), expected);
-  EXPECT_EQ(RunCapturingOut({"settings", "--config", dir / "missing.orv"}, cli::kExitUsage), "");
+  EXPECT_EQ(RunCapturingOut({"settings", "--config", dir / "missing.orv"}, cli::kExitFailed), "");
 }
 
 // What orv-cli settings prints is a settings file: --config reads it back, and save writes it.
@@ -114,7 +114,7 @@ TEST(ConfigOption, ASettingsTextGoesRoundAsPrinted) {
   EXPECT_EQ(viaRecord.out, expected);
 }
 
-TEST(ConfigOption, AFileThatIsNotSettingsIsAUsageErrorNamingItsLine) {
+TEST(ConfigOption, AFileThatIsNotSettingsIsRefusedNamingItsLine) {
   TempDir dir;
   const std::string passwd =
       dir.Write("passwd", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/sh\n");
@@ -139,7 +139,7 @@ TEST(ConfigOption, AFileThatIsNotSettingsIsAUsageErrorNamingItsLine) {
   };
   for (const auto& c : cases) {
     const test::CliRun run = test::RunCliCaptured(c.args, c.input);
-    EXPECT_EQ(run.code, cli::kExitUsage);
+    EXPECT_EQ(run.code, cli::kExitFailed);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }

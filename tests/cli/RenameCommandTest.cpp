@@ -154,9 +154,9 @@ TEST_F(RenameCommand, ADryRunReportsEveryNameAlreadyTaken) {
   EXPECT_EQ(run.out, Line("A.png", "trip1.png") + Line("b.jpg", "trip2.jpg") +
                          Line("c.jpg", "trip3.jpg") + Line("notes", "trip4") +
                          Line("trip2.jpg", "trip5.jpg") + Line("trip4", "trip6"));
-  EXPECT_EQ(run.err, "orv-cli: " + dir / "trip2.jpg" +
+  EXPECT_EQ(run.err, "orv-cli: rename: " + dir / "trip2.jpg" +
                          " already exists: the run would stop here\n"
-                         "orv-cli: " +
+                         "orv-cli: rename: " +
                          dir / "trip4" + " already exists: the run would stop here\n");
   EXPECT_EQ(Files(),
             (std::vector<std::string>{"A.png", "b.jpg", "c.jpg", "notes", "trip2.jpg", "trip4"}));
@@ -197,7 +197,8 @@ TEST_F(RenameCommand, UndoOfANamedJournalSkipsATakenNameAndSaysSo) {
   const CliRun undo = Command({"rename", "--undo", journal.substr(journal.rfind('/') + 1)});
   EXPECT_EQ(undo.code, 1);
   EXPECT_EQ(undo.out, Line("trip1.jpg", "b.jpg"));
-  EXPECT_EQ(undo.err, "orv-cli: skipped " + dir / "trip2.jpg" + ": its old name is taken\n");
+  EXPECT_EQ(undo.err,
+            "orv-cli: rename: skipped " + dir / "trip2.jpg" + ": its old name is taken\n");
   EXPECT_EQ(TempDir::Read(dir / "c.jpg"), "a new c");
   EXPECT_EQ(TempDir::Read(other / "x1"), "x");
 
@@ -247,11 +248,12 @@ TEST_F(RenameCommand, AFailedRenameStopsWithTheMessageAndKeepsTheEarlierNames) {
   const CliRun run = Run({"--new-name", "trip", "c.jpg", "b.jpg", "A.png"});
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, Line("c.jpg", "trip1.jpg"));
-  EXPECT_EQ(run.err, "Error: Couldn't rename " + dir / "b.jpg" + " to " + dir / "trip2.jpg" +
-                         ".\nThe file " + dir / "trip2.jpg" +
-                         " might already exist.\nTry renaming all your files to something else "
-                         "first\nand then try to rename them back to the name you want.\n" +
-                         dir / "trip2.jpg" + ": File exists\n");
+  // One line: the designed text, then its cause once (the path it names already).
+  EXPECT_EQ(run.err, "orv-cli: rename: Couldn't rename " + dir / "b.jpg" + " to " +
+                         dir / "trip2.jpg" + ". The file " + dir / "trip2.jpg" +
+                         " might already exist. Try renaming all your files to something else "
+                         "first and then try to rename them back to the name you want: File "
+                         "exists\n");
   EXPECT_EQ(TempDir::Read(dir / "trip2.jpg"), "in the way");
   EXPECT_EQ(Files(),
             (std::vector<std::string>{"A.png", "b.jpg", "notes", "trip1.jpg", "trip2.jpg"}));
@@ -291,31 +293,35 @@ TEST_F(RenameCommand, TheLinesOfTheFilesRenamedComeBeforeTheFailure) {
                         both, both, desktop, journals.path()),
             1);
   EXPECT_EQ(both.str().rfind(Line("c.jpg", "trip1.jpg") + Line("b.jpg", "trip2.jpg") +
-                                 "Error: Couldn't rename " + dir / "A.png",
+                                 "orv-cli: rename: Couldn't rename " + dir / "A.png",
                              0),
             0u)
       << both.str();
 }
 
 TEST_F(RenameCommand, RefusesBadUsageAndRenamesNothing) {
+  // Bad usage exits 2; a value the run cannot take, 1.
   struct Case {
     std::vector<std::string> args;
+    int code;
     std::string errStart;
   };
   const Case cases[] = {
-      {{}, "orv-cli: rename: give --new-name NAME or --keep-name"},
-      {{"--new-name", ""}, "Error: You specify a new file name."},
-      {{"--new-name", "../away"}, "Error: The new file name can't contain \"/\"."},
-      {{"--new-name", "x", "--keep-name"}, "orv-cli: "},
-      {{"--new-name", "x", "--start", "1a"}, "orv-cli: rename: --start takes digits only"},
-      {{"--new-name", "x", "missing.jpg"}, "orv-cli: rename: \"missing.jpg\" is not a file of"},
-      {{"--new-name", "x", "sub"}, "orv-cli: rename: \"sub\" is not a file of"},
-      {{"--new-name", "x", "sub/../c.jpg"}, "orv-cli: rename: \"sub/../c.jpg\" is not a file of"},
-      {{"--new-name", "x", "c.jpg", "c.jpg"}, "orv-cli: rename: \"c.jpg\" is named twice"},
+      {{}, 2, "orv-cli: rename: give --new-name NAME or --keep-name"},
+      {{"--new-name", ""}, 1, "orv-cli: rename: You specify a new file name.\n"},
+      {{"--new-name", "../away"}, 1, "orv-cli: rename: The new file name can't contain \"/\".\n"},
+      {{"--new-name", "x", "--keep-name"}, 2, "orv-cli: rename: "},
+      {{"--new-name", "x", "--start", "1a"}, 1, "orv-cli: rename: --start takes digits only"},
+      {{"--new-name", "x", "missing.jpg"}, 1, "orv-cli: rename: \"missing.jpg\" is not a file of"},
+      {{"--new-name", "x", "sub"}, 1, "orv-cli: rename: \"sub\" is not a file of"},
+      {{"--new-name", "x", "sub/../c.jpg"},
+       1,
+       "orv-cli: rename: \"sub/../c.jpg\" is not a file of"},
+      {{"--new-name", "x", "c.jpg", "c.jpg"}, 2, "orv-cli: rename: \"c.jpg\" is named twice"},
   };
   for (const Case& c : cases) {
     const CliRun run = Run(c.args);
-    EXPECT_EQ(run.code, 2) << c.errStart;
+    EXPECT_EQ(run.code, c.code) << c.errStart;
     EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart);
     EXPECT_EQ(run.out, "");
   }
@@ -338,7 +344,7 @@ TEST(RenameCommandFolder, AFolderWithoutFilesIsReported) {
   test::FakeDesktop desktop;
   EXPECT_EQ(
       cli::RunCli({"rename", dir / "only", "--keep-name"}, out, err, desktop, dir / "journals"), 1);
-  EXPECT_EQ(err.str(), "Error: No files found!\n");
+  EXPECT_EQ(err.str(), "orv-cli: rename: No files found!\n");
 }
 
 TEST_F(RenameCommand, TheProgramRenamesToo) {

@@ -68,7 +68,7 @@ TEST(SaveCommand, FailuresAreReportedWithTheirExitCodes) {
        "orv-cli: save: couldn't write " + dir / "missing/out.orv" +
            ": No such file or directory\n"},
       {{out, "--config", dir / "nothing.orv"},
-       cli::kExitUsage,
+       cli::kExitFailed,
        "orv-cli: save: couldn't read " + dir / "nothing.orv" + ": No such file or directory\n"},
       {{out, "--set", "noSuchSetting=1"},
        cli::kExitUsage,

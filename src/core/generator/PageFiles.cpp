@@ -28,7 +28,7 @@ FileOutcome Report(FileOutcome outcome, const std::string& path, const std::stri
     std::string text = outcome == FileOutcome::OpenFailed ? "Error opening " : "Error writing ";
     text += path;
     text += '.';
-    messages.Error(WithSystemReason(text, path, error));
+    messages.ErrorWithCause(text, path, error);
   }
   return outcome;
 }

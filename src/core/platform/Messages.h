@@ -29,6 +29,10 @@ struct Message {
   bool defaultNo = false;
   // Shown below the text: what a question is about, line by line.
   std::string details = {};
+  // The cause of a failure when the text ends with it, on a line of its own as "PATH: REASON":
+  // a front end that shows messages on one line can name the path once.
+  std::string causePath = {};
+  std::string causeReason = {};
 };
 
 class Messages {
@@ -49,6 +53,18 @@ class Messages {
   void Error(std::string text, std::string caption = kAppName,
              MessageIcon icon = MessageIcon::None) {
     Show(Message{MessageKind::Error, std::move(text), std::move(caption), icon});
+  }
+  // An error whose designed text is followed by its cause, "PATH: REASON" on a line of its own
+  // (the text alone when there is no reason).
+  void ErrorWithCause(std::string text, std::string path, std::string reason,
+                      std::string caption = kAppName, MessageIcon icon = MessageIcon::None) {
+    Message message{MessageKind::Error, std::move(text), std::move(caption), icon};
+    if (!reason.empty()) {
+      message.text += "\n" + path + ": " + reason;
+      message.causePath = std::move(path);
+      message.causeReason = std::move(reason);
+    }
+    Show(message);
   }
   MessageAnswer Ask(std::string text, std::string caption, MessageIcon icon, MessageButtons buttons,
                     bool defaultNo = false) {

@@ -16,9 +16,8 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
   const Result<DirectoryListing> listing = ListDirectoryEntries(batchDir, withDetails);
   if (!listing) {
     // "No files found!" would send the user looking for files in a folder that isn't there.
-    messages.Error(WithSystemReason("Couldn't read the directory.",
-                                    batchDir.empty() ? "." : batchDir, listing.reason()),
-                   "Error");
+    messages.ErrorWithCause("Couldn't read the directory.", batchDir.empty() ? "." : batchDir,
+                            listing.reason(), "Error");
     return false;
   }
   scannedFiles.reserve(listing->entries.size());

@@ -33,21 +33,22 @@ JournalEnd JournalEndOf(RenameOutcome outcome) {
 
 }  // namespace
 
-std::string RenameFailedText(const std::string& oldPath, const std::string& newPath,
-                             const std::string& reason) {
+void ShowRenameFailed(Messages& messages, const std::string& oldPath, const std::string& newPath,
+                      const std::string& reason) {
   if (reason == SystemReason(ENAMETOOLONG)) {
-    return WithSystemReason(
+    messages.ErrorWithCause(
         fmt::format("Couldn't rename {} to {}.\nThe new name is too long for the file system.",
                     oldPath, newPath),
-        newPath, reason);
+        newPath, reason, "Error", MessageIcon::Error);
+    return;
   }
   // A file that vanished is the old one; every other refusal concerns the new name.
-  return WithSystemReason(
+  messages.ErrorWithCause(
       fmt::format(
           "Couldn't rename {} to {}.\nThe file {} might already exist.\nTry renaming all your "
           "files to something else first\nand then try to rename them back to the name you want.",
           oldPath, newPath, newPath),
-      reason == SystemReason(ENOENT) ? oldPath : newPath, reason);
+      reason == SystemReason(ENOENT) ? oldPath : newPath, reason, "Error", MessageIcon::Error);
 }
 
 std::string JournalStartFailedText(const std::string& journalDir, const std::string& reason) {
@@ -399,8 +400,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;
       finishJournal();
-      messages.Error(RenameFailedText(paths.oldPath, paths.newPath, renamed.reason()), "Error",
-                     MessageIcon::Error);
+      ShowRenameFailed(messages, paths.oldPath, paths.newPath, renamed.reason());
       observer.RunFailed();
       // Files before the failed one carry their new names now: the list shows the folder as
       // it is, so that none of them is picked again under its old name.

@@ -70,9 +70,9 @@ class RenameObserver {
   virtual void Refresh() {}
 };
 
-// The message for a rename the system refused, `reason` being its strerror text.
-std::string RenameFailedText(const std::string& oldPath, const std::string& newPath,
-                             const std::string& reason = std::string());
+// Shows the message for a rename the system refused, `reason` being its strerror text.
+void ShowRenameFailed(Messages& messages, const std::string& oldPath, const std::string& newPath,
+                      const std::string& reason);
 std::string JournalStartFailedText(const std::string& journalDir, const std::string& reason);
 std::string JournalWriteFailedText(const std::string& journalPath, const std::string& reason,
                                    const std::string& oldPath);

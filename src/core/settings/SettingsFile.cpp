@@ -51,10 +51,9 @@ Result<ConfigLoaded> LoadShowingFailure(GallerySettings& settings, const std::st
                                         const PageLoaded& pageLoaded) {
   const Result<std::string> bytes = ReadFileBytes(path, record);
   if (!bytes) {
-    const std::string text = WithSystemReason("Couldn't open config file " + path + " for reading.",
-                                              path, bytes.reason());
-    messages.Error(text, "Error");
-    return Fail(text);
+    const std::string text = "Couldn't open config file " + path + " for reading.";
+    messages.ErrorWithCause(text, path, bytes.reason(), "Error");
+    return Fail(WithSystemReason(text, path, bytes.reason()));
   }
   Result<ConfigLoaded> loaded =
       SetFromFileBytes(settings, *bytes, path, record, messages, pageLoaded);
@@ -72,10 +71,9 @@ Status SaveShowingFailure(const GallerySettings& settings, const std::string& pa
     return std::move(bytes).failure();
   }
   if (const Status saved = SaveFileSafely(path, *bytes); !saved) {
-    const std::string text =
-        WithSystemReason("Couldn't open config file for writing.", path, saved.reason());
-    messages.Error(text, "Error");
-    return Fail(text);
+    const std::string text = "Couldn't open config file for writing.";
+    messages.ErrorWithCause(text, path, saved.reason(), "Error");
+    return Fail(WithSystemReason(text, path, saved.reason()));
   }
   return Ok();
 }

@@ -52,7 +52,7 @@ bool ReadThumbnailsFile(Messages& messages, Desktop& desktop, const std::string&
                         std::string& directory, ImageEntries& entries) {
   const Result<std::string> content = ReadWholeFile(path);
   if (!content) {
-    messages.Error(WithSystemReason("Error opening " + path + ".", path, content.reason()));
+    messages.ErrorWithCause("Error opening " + path + ".", path, content.reason());
     return false;
   }
   return ReadThumbnailsText(messages, desktop, path, *content, directory, entries);
@@ -110,7 +110,7 @@ bool WriteThumbnailsFile(Messages& messages, const std::string& path, const std:
                          const ImageEntries& entries) {
   // The old file is replaced only once the new one is complete.
   if (const Status saved = SaveFileSafely(path, ThumbnailsText(directory, entries)); !saved) {
-    messages.Error(WithSystemReason("Error opening " + path, path, saved.reason()));
+    messages.ErrorWithCause("Error opening " + path, path, saved.reason());
     return false;
   }
   messages.Report("A total of " + std::to_string(entries.size()) +
