@@ -229,7 +229,7 @@ TEST_F(RenameCommand, ADamagedJournalIsListedAsSuchAndUndoneUpToTheDamage) {
   const CliRun undo = Command({"rename", "--undo", "last"});
   EXPECT_EQ(undo.code, 1);
   EXPECT_EQ(undo.out, Line("trip2.jpg", "b.jpg") + Line("trip1.png", "A.png"));
-  EXPECT_EQ(undo.err, "orv-cli: Journal damaged at record 3: 2 renames not undone.\n");
+  EXPECT_EQ(undo.err, "orv-cli: rename: Journal damaged at record 3: 2 renames not undone.\n");
   EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "trip3.jpg", "trip4"}));
 
   // The folder's path in the first record: its run is listed, with no folder, and not undone.
@@ -238,8 +238,15 @@ TEST_F(RenameCommand, ADamagedJournalIsListedAsSuchAndUndoneUpToTheDamage) {
   EXPECT_EQ(list.out, journal + "\tdamaged\t4 files\t\n");
   const CliRun refused = Command({"rename", "--undo"});
   EXPECT_EQ(refused.code, 1);
-  EXPECT_EQ(refused.err, "orv-cli: The journal " + journal +
+  EXPECT_EQ(refused.err, "orv-cli: rename: The journal " + journal +
                              " is damaged where it names its folder: nothing was undone.\n");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "trip3.jpg", "trip4"}));
+
+  // Its signature: no journal any more, and listed as damaged all the same.
+  damage(0);
+  list = Command({"rename", dir.path(), "--list-journals"});
+  EXPECT_EQ(list.out, journal + "\tdamaged\t0 files\t\n");
+  EXPECT_EQ(Command({"rename", "--undo"}).code, 1);
   EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "trip3.jpg", "trip4"}));
 }
 

@@ -245,13 +245,30 @@ ReadAtResult ReadAt(std::string_view bytes, size_t at) {
   return read;
 }
 
+// The longest payload a run writes in a record of `type`; 0 for a type it does not write after
+// the header.
+size_t MostPayload(char type) {
+  switch (type) {
+    case kIntent:
+      return 8 + 8 + 2 * (4 + kMostName);
+    case kEnd:
+      return 1 + 8;
+    case kUndone:
+      return 3 * 8;
+    default:
+      return 0;
+  }
+}
+
 // Where the next sound record of a known type after damage at `from` begins, looked for within
-// the window; npos when there is none.
+// the window; npos when there is none. A length no such record has is passed by before any
+// checksum is taken, so that damage costs at most a short checksum per byte of the window.
 size_t Resync(std::string_view bytes, size_t from) {
   const size_t last = std::min(bytes.size(), from + kResyncWindow);
   for (size_t at = from; at < last; ++at) {
-    const char type = bytes[at];
-    if (type != kIntent && type != kEnd && type != kUndone)
+    const size_t most = MostPayload(bytes[at]);
+    uint64_t length = 0;
+    if (most == 0 || !Cursor(bytes.substr(at + 1)).Number(length, 4) || length > most)
       continue;
     if (ReadAt(bytes, at).taken != Taken::Unsound)
       return at;

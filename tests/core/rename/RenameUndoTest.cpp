@@ -608,28 +608,44 @@ TEST_F(RenameUndo, DamageBeforeTheEndIsToldFromATornTail) {
 }
 
 // A name in a journal is a name in its folder, whatever the checksum says: a path, a step out
-// of the folder or an empty name is damage, and no file is moved by it.
+// of the folder, an empty name or one longer than a folder holds is damage, as the old name
+// and as the new one, and no file is moved by it.
 TEST_F(RenameUndo, NamesThatAreNoPlainFileNamesAreDamage) {
-  Put(JoinPath(folder, "trip1.jpg"), "renamed by the run");
-  const std::string outside = dirs / "outside.txt";
+  const std::string trip = JoinPath(folder, "trip1.jpg");
+  Put(trip, "renamed by the run");
   struct stat renamed {};
-  ASSERT_EQ(::stat(JoinPath(folder, "trip1.jpg").c_str(), &renamed), 0);
+  ASSERT_EQ(::stat(trip.c_str(), &renamed), 0);
+  // A file beside the folder, which "../outside.txt" as a new name would take into it.
+  const std::string outside = dirs / "outside.txt";
+  Put(outside, "beside the folder");
+  struct stat beside {};
+  ASSERT_EQ(::stat(outside.c_str(), &beside), 0);
+  const std::string back = JoinPath(folder, "back.jpg");
   const std::string absolute = std::filesystem::canonical(folder).string();
   const std::string path = JoinPath(journalDir, "hand-made.journal");
   for (const std::string& name :
        {std::string("../outside.txt"), std::string("sub/a.jpg"), std::string("."),
-        std::string(".."), std::string(), std::string("a\0b", 3)}) {
-    SCOPED_TRACE(name);
-    Put(path, JournalBytes(absolute).Intent(renamed, name, "trip1.jpg").End(1).bytes());
-    const Result<JournalContents> contents = ReadJournal(path);
-    ASSERT_TRUE(contents);
-    EXPECT_EQ(contents->damagedRecord, 1u);
-    EXPECT_TRUE(contents->entries.empty());
-    const UndoResult undo = UndoJournal(path);
-    EXPECT_TRUE(undo.restored.empty());
-    EXPECT_EQ(undo.error, "Journal damaged at record 1: 1 rename not undone.");
-    EXPECT_TRUE(PathExists(JoinPath(folder, "trip1.jpg")));
-    EXPECT_FALSE(PathExists(outside));
+        std::string(".."), std::string(), std::string("a\0b", 3), std::string(256, 'a')}) {
+    for (const bool asOldName : {true, false}) {
+      SCOPED_TRACE(name.size() > 20 ? name.substr(0, 20) + "..." : name);
+      SCOPED_TRACE(asOldName ? "as the old name" : "as the new name");
+      JournalBytes journal(absolute);
+      if (asOldName)
+        journal.Intent(renamed, name, "trip1.jpg");
+      else
+        journal.Intent(beside, "back.jpg", name);
+      Put(path, journal.End(1).bytes());
+      const Result<JournalContents> contents = ReadJournal(path);
+      ASSERT_TRUE(contents);
+      EXPECT_EQ(contents->damagedRecord, 1u);
+      EXPECT_TRUE(contents->entries.empty());
+      const UndoResult undo = UndoJournal(path);
+      EXPECT_TRUE(undo.restored.empty());
+      EXPECT_EQ(undo.error, "Journal damaged at record 1: 1 rename not undone.");
+      EXPECT_EQ(test::TempDir::Read(trip), "renamed by the run");
+      EXPECT_EQ(test::TempDir::Read(outside), "beside the folder");
+      EXPECT_FALSE(PathExists(back));
+    }
   }
   // The same journal with a plain name undoes the rename.
   Put(path, JournalBytes(absolute).Intent(renamed, "a.jpg", "trip1.jpg").End(1).bytes());
