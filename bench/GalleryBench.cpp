@@ -61,8 +61,10 @@ class NoMessages : public orv::Messages {
 class NoDesktop : public orv::Desktop {
  public:
   bool OpenDocument(const std::string&) override { return true; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
-  bool OpenInTextEditor(const std::string&) override { return true; }
+  orv::Status StartProgram(const std::string&, const std::vector<std::string>&) override {
+    return orv::Ok();
+  }
+  orv::Status OpenInTextEditor(const std::string&) override { return orv::Ok(); }
 };
 
 [[noreturn]] void Fail(const std::string& what) {
