@@ -340,8 +340,10 @@ void MainDialog::CreateAlbum() {
   if (result.NothingChanged())
     text += "\nNothing changed: every image and page was up to date.";
   else if (!result.removed.empty())
-    text += "\n" + std::to_string(result.removed.size()) +
-            " files of photos and albums that are gone were removed.";
+    text += "\n" +
+            Counted(result.removed.size(), "file of photos and albums that are gone was",
+                    "files of photos and albums that are gone were") +
+            " removed.";
   text += "\n\nOpen the site?";
   const MessageAnswer answer =
       messages_.Ask(text, "Album View", MessageIcon::Question, MessageButtons::YesNo);

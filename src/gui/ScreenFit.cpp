@@ -66,8 +66,11 @@ WindowPlace PlaceOf(const QWidget* window) {
     return {};
   WindowPlace place;
   place.maximized = window->isMaximized();
-  const QRect normal =
-      place.maximized ? window->normalGeometry() : QRect(window->pos(), window->size());
+  // The place is kept as move() takes it, frame included; the normal geometry of a maximised
+  // window is its client area, which starts the frame's width further in.
+  const QPoint frameOffset = window->geometry().topLeft() - window->pos();
+  const QRect normal = place.maximized ? window->normalGeometry().translated(-frameOffset)
+                                       : QRect(window->pos(), window->size());
   place.x = normal.x();
   place.y = normal.y();
   place.width = normal.width();
