@@ -245,7 +245,8 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
   CLI::App* thumbs = app.add_subcommand(
       "thumbs",
       "Make the thumbnails of the photos in PHOTOS_DIR (" + PhotoFormatList() +
-          "), each named prefix + the photo's name, fitted inside a box with the aspect kept");
+          "), each named prefix + the photo's name (with .jpg for TIFF, HEIC and AVIF), fitted "
+          "inside a box with the aspect kept");
   thumbs->add_option("PHOTOS_DIR", given->photosDir, "Folder holding the photos")
       ->required()
       ->check(Completes(ValueKind::Directory));
