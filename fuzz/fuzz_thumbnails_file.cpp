@@ -19,8 +19,10 @@ namespace {
 class NullDesktop : public orv::Desktop {
  public:
   bool OpenDocument(const std::string&) override { return true; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
-  bool OpenInTextEditor(const std::string&) override { return true; }
+  orv::Status StartProgram(const std::string&, const std::vector<std::string>&) override {
+    return orv::Ok();
+  }
+  orv::Status OpenInTextEditor(const std::string&) override { return orv::Ok(); }
 };
 
 std::string OneLine(std::string s) {

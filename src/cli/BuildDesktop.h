@@ -16,11 +16,13 @@ class BuildDesktop : public Desktop {
  public:
   BuildDesktop(std::ostream& err, std::string command) : err_(err), command_(std::move(command)) {}
   bool OpenDocument(const std::string&) override { return false; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenInTextEditor(const std::string& path) override {
+  Status StartProgram(const std::string&, const std::vector<std::string>&) override {
+    return Fail("orv-cli starts no program");
+  }
+  Status OpenInTextEditor(const std::string& path) override {
     // Only a thumbnails file whose directory line is wrong is ever opened for correction.
     err_ << "orv-cli: " << command_ << ": correct the directory on line 2 of " << path << "\n";
-    return true;
+    return Ok();
   }
 
  private:

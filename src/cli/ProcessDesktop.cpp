@@ -11,8 +11,8 @@ extern char** environ;
 
 namespace orv::cli {
 
-bool ProcessDesktop::StartProgram(const std::string& program,
-                                  const std::vector<std::string>& args) {
+Status ProcessDesktop::StartProgram(const std::string& program,
+                                    const std::vector<std::string>& args) {
   std::vector<std::string> argvStrings{program};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -20,7 +20,11 @@ bool ProcessDesktop::StartProgram(const std::string& program,
     argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  return posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+  if (const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+      err != 0) {
+    return SystemFailure(err);
+  }
+  return Ok();
 }
 
 bool ProcessDesktop::OpenDocument(const std::string& path) {
@@ -40,9 +44,12 @@ bool ProcessDesktop::OpenDocument(const std::string& path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool ProcessDesktop::OpenInTextEditor(const std::string& path) {
-  if (!path.empty())
-    return OpenDocument(path);
+Status ProcessDesktop::OpenInTextEditor(const std::string& path) {
+  if (!path.empty()) {
+    if (OpenDocument(path))
+      return Ok();
+    return Fail("no program to open it was found");
+  }
   const char* editor = std::getenv("VISUAL");
   if (editor == nullptr)
     editor = std::getenv("EDITOR");

@@ -9,8 +9,8 @@ namespace orv::cli {
 class ProcessDesktop : public Desktop {
  public:
   bool OpenDocument(const std::string& path) override;
-  bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
-  bool OpenInTextEditor(const std::string& path) override;
+  Status StartProgram(const std::string& program, const std::vector<std::string>& args) override;
+  Status OpenInTextEditor(const std::string& path) override;
 };
 
 }  // namespace orv::cli

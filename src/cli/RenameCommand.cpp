@@ -132,6 +132,8 @@ SortKey SortKeyFromText(const std::string& text) {
 }
 
 const char* JournalState(const JournalContents& contents) {
+  if (contents.headerDamaged || (contents.damagedRecord != 0 && !contents.undone))
+    return "damaged";
   if (contents.undone)
     return "undone";
   switch (contents.end) {
@@ -148,11 +150,18 @@ const char* JournalState(const JournalContents& contents) {
 }
 
 // JOURNAL<TAB>STATE<TAB>N files<TAB>FOLDER for each run, newest first; with DIR, its runs only.
+// A journal whose folder cannot be read (damaged where it names it, or no journal at all) is
+// listed as damaged with no folder, with DIR too: it may be one of DIR's.
 int ListJournalsCommand(const RenameOptionsGiven& given, CliContext& context) {
   const std::string folder = given.dir.empty() ? std::string() : AbsoluteFolder(given.dir);
   for (const std::string& path : ListJournals(context.journalDir)) {
-    const auto contents = ReadJournal(path);
-    if (!contents || (!folder.empty() && contents->folder != folder))
+    Result<JournalContents> contents = ReadJournal(path);
+    if (!contents) {
+      JournalContents unreadable;
+      unreadable.headerDamaged = true;
+      contents = std::move(unreadable);
+    }
+    if (!folder.empty() && !contents->headerDamaged && contents->folder != folder)
       continue;
     context.out << path << "\t" << JournalState(*contents) << "\t" << contents->renamed
                 << (contents->renamed == 1 ? " file\t" : " files\t") << contents->folder << "\n";
@@ -345,7 +354,10 @@ void AddRenameCommand(CLI::App& app, CliContext& context) {
       "Every run is recorded, ahead of each rename, in a journal under\n"
       "$XDG_STATE_HOME/orv/renames (else ~/.local/state/orv/renames), so that --undo can\n"
       "take it back even after a crash: newest file first, never replacing a file; a file\n"
-      "moved since, or whose old name is taken, is skipped (on stderr, exit status 1).\n"
+      "moved since, or whose old name is taken, is skipped (on stderr, exit status 1). Of a\n"
+      "journal damaged before its end, the renames before the damage are taken back and the\n"
+      "rest named on stderr (exit status 1); one damaged where it names its folder is listed\n"
+      "as damaged and taken back not at all.\n"
       "--dry-run reports each new name that already exists (on stderr, exit status 1).\n\n"
       "Examples:\n"
       "  orv-cli rename ~/photos --new-name trip --dry-run\n"

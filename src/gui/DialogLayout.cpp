@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QWidget>
 
 namespace orv::gui {
 
@@ -36,6 +37,13 @@ QSize DialogUnits::Size(int width, int height) const {
 
 QString IdName(int id) {
   return QString::number(id);
+}
+
+void SetToolTips(QWidget* window, std::initializer_list<ToolTip> tips) {
+  for (const ToolTip& tip : tips) {
+    for (QWidget* control : window->findChildren<QWidget*>(IdName(tip.id)))
+      control->setToolTip(QString::fromUtf8(tip.text));
+  }
 }
 
 void SetTabOrder(std::initializer_list<QWidget*> widgets) {

@@ -35,6 +35,13 @@ W* Named(W* widget, int id) {
   widget->setObjectName(IdName(id));
   return widget;
 }
+// Gives the controls of `window` named by these ids their tooltips: what a short or old label
+// stands for.
+struct ToolTip {
+  int id;
+  const char* text;
+};
+void SetToolTips(QWidget* window, std::initializer_list<ToolTip> tips);
 // Tab goes through `widgets` in this order, the order in which the window shows them.
 void SetTabOrder(std::initializer_list<QWidget*> widgets);
 // A field the user reads but does not type into: read-only, and drawn on the window's

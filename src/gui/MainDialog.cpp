@@ -18,6 +18,7 @@
 #include "core/platform/Strings.h"
 #include "core/settings/SettingsFile.h"
 #include "gui/DialogLayout.h"
+#include "gui/FileDrops.h"
 #include "gui/ScreenFit.h"
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/LinksScriptsPage.h"
@@ -39,6 +40,16 @@ QAction* AddCommand(QMenu* menu, int id, const QString& text, const QKeySequence
   action->setObjectName(IdName(id));
   action->setShortcut(keys);
   return action;
+}
+
+// The settings files a drop opens: config files and settings texts, by their extensions.
+bool IsSettingsFileName(const std::string& path) {
+  constexpr std::string_view kSettingsText = ".conf";
+  const std::string name = FileNamePart(path);
+  return IsConfigRecordPath(name) ||
+         (name.size() > kSettingsText.size() &&
+          EqualsNoCase(std::string_view(name).substr(name.size() - kSettingsText.size()),
+                       kSettingsText));
 }
 
 // The wait cursor for as long as it lives; message boxes show the normal one meanwhile.
@@ -64,6 +75,19 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
       iniPath_(std::move(locations.iniPath)),
       journalDir_(std::move(locations.journalDir)) {
   setObjectName(IdName(102));
+  // The tool windows open where they last stood, at the size they last had.
+  runTool_ = [this](QDialog& dialog) {
+    WindowPlace* place = KeptPlace(dialog);
+    if (place != nullptr)
+      RestorePlace(&dialog, *place);
+    const int result = runDialog_(dialog);
+    if (place != nullptr && PlaceOf(&dialog).known()) {
+      *place = PlaceOf(&dialog);
+      KeepOptions();
+    }
+    return result;
+  };
+  options_ = ReadOptions(iniPath_);
   const QIcon icon(QStringLiteral(":/icons/orv.png"));
   setWindowIcon(icon);
   BuildMenu();
@@ -71,7 +95,12 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
   setWindowTitle(QString::fromLatin1(kMainTitle));
   UpdateAllPages(false);
   savedSettings_ = ShownSettings();
-  options_ = ReadOptions(iniPath_);
+  // A config file dragged onto the window opens as Open Config opens a chosen one.
+  AcceptFileDrops(this, IsSettingsFileName,
+                  [this](const std::string& path) { OpenConfigFile(path); });
+  ShowRecentFiles();
+  // Where the window stood when it last closed, else its classic size.
+  RestorePlace(this, options_.mainWindow);
 }
 
 MainDialog::~MainDialog() {
@@ -88,6 +117,9 @@ void MainDialog::BuildMenu() {
   connect(AddCommand(file, kOpenConfig, QStringLiteral("&Open Config"),
                      QKeySequence(Qt::CTRL | Qt::Key_O)),
           &QAction::triggered, this, &MainDialog::OpenConfig);
+  recentMenu_ = file->addMenu(QStringLiteral("Open &Recent"));
+  recentMenu_->menuAction()->setObjectName(IdName(kOpenRecent));
+  recentMenu_->setToolTipsVisible(true);
   file->addSeparator();
   connect(AddCommand(file, kSaveConfigAs, QStringLiteral("&Save Config As"),
                      QKeySequence(Qt::CTRL | Qt::Key_S)),
@@ -147,7 +179,7 @@ void MainDialog::BuildControls() {
   tabs_->setObjectName(IdName(kTabs));
 
   pathsPage_ =
-      new PathsPage(settings_.paths, settings_.added, messages_, desktop_, choosers_, runDialog_);
+      new PathsPage(settings_.paths, settings_.added, messages_, desktop_, choosers_, runTool_);
   pageSetupPage_ = new PageSetupPage(settings_.pageSetup, messages_, desktop_, choosers_);
   imageLayoutPage_ =
       new ImageLayoutPage(settings_.imageLayout, settings_.added, messages_, desktop_, choosers_);
@@ -168,6 +200,7 @@ void MainDialog::BuildControls() {
 
   createPages_ = MakeButton(kCreatePages, "Create Pages");
   createPages_->setDefault(true);
+  createPages_->setToolTip(QStringLiteral("Write the gallery's pages into the output directory"));
   // The gallery just built, in the browser; the first page opens by itself after a build only
   // with "Open First Page When Done.".
   openInBrowser_ = MakeButton(kOpenInBrowser, "Open in Browser");
@@ -307,8 +340,10 @@ void MainDialog::CreateAlbum() {
   if (result.NothingChanged())
     text += "\nNothing changed: every image and page was up to date.";
   else if (!result.removed.empty())
-    text += "\n" + std::to_string(result.removed.size()) +
-            " files of photos and albums that are gone were removed.";
+    text += "\n" +
+            Counted(result.removed.size(), "file of photos and albums that are gone was",
+                    "files of photos and albums that are gone were") +
+            " removed.";
   text += "\n\nOpen the site?";
   const MessageAnswer answer =
       messages_.Ask(text, "Album View", MessageIcon::Question, MessageButtons::YesNo);
@@ -336,6 +371,7 @@ bool MainDialog::SaveTo(const std::string& path) {
   if (!SaveSettingsFile(ShownSettings(), path, messages_))
     return false;
   savedSettings_ = settings_;
+  RememberRecentFile(path);
   return true;
 }
 
@@ -375,7 +411,8 @@ void MainDialog::SetTitleFromConfig() {
 }
 
 void MainDialog::OpenConfig() {
-  std::string chosen;
+  // The chooser opens at the current config file.
+  std::string chosen = configPath_;
   if (shell_.ChooseConfigFile(chosen, true)) {
     OpenConfigFile(chosen);
     return;
@@ -401,6 +438,7 @@ void MainDialog::OpenConfigFile(const std::string& path) {
     linksScriptsPage_->ShowLoadedSettings();
     UpdateAllPages(false);
     savedSettings_ = ShownSettings();
+    RememberRecentFile(configPath_);
   }
   SetTitleFromConfig();
 }
@@ -422,23 +460,94 @@ void MainDialog::SaveConfig() {
 
 void MainDialog::Options() {
   OptionsDialog dialog(shell_, options_.imageEditorPath, options_.thumbnailCreatorPath, this);
-  if (runDialog_(dialog) != QDialog::Accepted)
+  if (runTool_(dialog) != QDialog::Accepted)
     return;
   IniOptions chosen = options_;
   chosen.imageEditorPath = dialog.editorPath();
   chosen.thumbnailCreatorPath = dialog.creatorPath();
   // The new paths hold for this run even when they could not be kept for the next.
-  if (const Status written = WriteOptions(iniPath_, chosen); !written) {
+  options_ = std::move(chosen);
+  KeepOptions();
+}
+
+void MainDialog::KeepOptions() {
+  if (const Status written = WriteOptions(iniPath_, options_); !written) {
     messages_.Error(WithSystemReason("Couldn't write the options to " + iniPath_ + ".", iniPath_,
                                      written.reason()),
                     "Error", MessageIcon::Error);
   }
-  options_ = std::move(chosen);
+}
+
+WindowPlace* MainDialog::KeptPlace(const QDialog& dialog) {
+  // The tool windows by their resource ids.
+  const int id = dialog.objectName().toInt();
+  switch (id) {
+    case 134:
+      return &options_.batchRenameWindow;
+    case 136:
+      return &options_.editorWindow;
+    case 140:
+      return &options_.makeThumbnailsWindow;
+    default:
+      return nullptr;
+  }
+}
+
+void MainDialog::done(int result) {
+  if (const WindowPlace place = PlaceOf(this); place.known()) {
+    options_.mainWindow = place;
+    KeepOptions();
+  }
+  QDialog::done(result);
+}
+
+void MainDialog::ShowRecentFiles() {
+  recentMenu_->clear();
+  int number = 0;
+  for (const std::string& path : options_.recentFiles) {
+    if (path.empty())
+      continue;
+    ++number;
+    QAction* open = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(number).arg(
+        ToQ(FileNamePart(path)).replace(QLatin1Char('&'), QLatin1String("&&"))));
+    open->setToolTip(ToQ(path));
+    open->setObjectName(QStringLiteral("recent%1").arg(number));
+    connect(open, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+  }
+  recentMenu_->menuAction()->setEnabled(number > 0);
+  if (number == 0)
+    return;
+  recentMenu_->addSeparator();
+  QAction* clear = recentMenu_->addAction(QStringLiteral("&Clear List"));
+  clear->setObjectName(QStringLiteral("clearRecent"));
+  connect(clear, &QAction::triggered, this, [this] {
+    options_.recentFiles = {};
+    KeepOptions();
+    ShowRecentFiles();
+  });
+}
+
+void MainDialog::RememberRecentFile(const std::string& path) {
+  AddRecentFile(options_.recentFiles, path);
+  KeepOptions();
+  ShowRecentFiles();
+}
+
+void MainDialog::OpenRecentFile(const std::string& path) {
+  if (!PathExists(path)) {
+    messages_.Warn(path + "\ndoesn't exist any more: it is taken off the list of recent files.",
+                   kAppName, MessageIcon::Warning);
+    RemoveRecentFile(options_.recentFiles, path);
+    KeepOptions();
+    ShowRecentFiles();
+    return;
+  }
+  OpenConfigFile(path);
 }
 
 void MainDialog::BatchRename() {
   BatchRenameDialog dialog(messages_, desktop_, choosers_, journalDir_, this);
-  runDialog_(dialog);
+  runTool_(dialog);
 }
 
 void MainDialog::ThumbnailCreator() {
@@ -447,7 +556,7 @@ void MainDialog::ThumbnailCreator() {
     Options();
     return;
   }
-  desktop_.StartProgram(options_.thumbnailCreatorPath, {});
+  StartTool("thumbnail creator", options_.thumbnailCreatorPath);
 }
 
 void MainDialog::ImageEditor() {
@@ -456,12 +565,20 @@ void MainDialog::ImageEditor() {
     Options();
     return;
   }
-  desktop_.StartProgram(options_.imageEditorPath, {});
+  StartTool("image editor", options_.imageEditorPath);
+}
+
+void MainDialog::StartTool(const char* tool, const std::string& program) {
+  if (const Status started = desktop_.StartProgram(program, {}); !started) {
+    messages_.Error(WithSystemReason("Couldn't start the " + std::string(tool) + ".", program,
+                                     started.reason()),
+                    "Error", MessageIcon::Error);
+  }
 }
 
 void MainDialog::ThumbnailsFileEditorCommand() {
   ThumbnailsFileEditor editor(messages_, desktop_, choosers_, {}, this);
-  runDialog_(editor);
+  runTool_(editor);
 }
 
 void MainDialog::MakeThumbnails() {
@@ -488,7 +605,7 @@ void MainDialog::MakeThumbnails() {
         pathsPage_->ShowLoadedSettings();
       },
       this);
-  runDialog_(dialog);
+  runTool_(dialog);
 }
 
 void MainDialog::Help() {

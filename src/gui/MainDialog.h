@@ -18,6 +18,7 @@
 #include "gui/DialogRunner.h"
 #include "gui/shell/ShellTools.h"
 
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
@@ -46,6 +47,7 @@ class MainDialog : public QDialog {
     kThumbnailsFileEditor = 32779,
     kMakeThumbnails = 32784,
     kQuit = 32785,
+    kOpenRecent = 32786,
   };
   enum PageIndex { kPathsTab = 0, kPageSetupTab = 1, kImageLayoutTab = 2, kLinksScriptsTab = 3 };
 
@@ -105,6 +107,8 @@ class MainDialog : public QDialog {
   // Escape, Ctrl+Q, the close box and "Close" end the window; when settings were changed, after
   // asking whether to save them.
   void reject() override;
+  // The window's place is kept for the next start.
+  void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -113,6 +117,18 @@ class MainDialog : public QDialog {
   void BuildMenu();
   void BuildControls();
   void ShowPageOf(int index);
+  // Writes what orv.ini keeps; a failure is reported and the values hold for this run.
+  void KeepOptions();
+  // Where a tool window's place is kept; none for the windows whose place is not kept.
+  WindowPlace* KeptPlace(const QDialog& dialog);
+  // File > Open Recent: the recent files, newest first.
+  void ShowRecentFiles();
+  // A file just opened or saved goes first among the recent files.
+  void RememberRecentFile(const std::string& path);
+  // Opens a recent file; one that is gone is reported and taken off the list.
+  void OpenRecentFile(const std::string& path);
+  // Starts the thumbnail creator or the image editor; a failed start says why.
+  void StartTool(const char* tool, const std::string& program);
   void FocusFailedControl(int tab, int control, bool selectText);
   // The settings as the pages show them now, the shared field included.
   const GallerySettings& ShownSettings();
@@ -129,6 +145,8 @@ class MainDialog : public QDialog {
   Choosers& choosers_;
   ShellTools shell_;
   DialogRunner runDialog_;
+  // How a tool window runs: through runDialog_, where it last stood.
+  DialogRunner runTool_;
 
   GallerySettings settings_;
   // The settings as last opened or saved.
@@ -143,6 +161,7 @@ class MainDialog : public QDialog {
   IniOptions options_;  // what orv.ini keeps: the two program paths, among others
 
   QMenuBar* menuBar_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QPushButton* createPages_ = nullptr;
   QPushButton* openInBrowser_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "cli/Cli.h"
@@ -206,6 +207,47 @@ TEST_F(RenameCommand, UndoOfANamedJournalSkipsATakenNameAndSaysSo) {
   const CliRun none = Command({"rename", empty.path(), "--undo"});
   EXPECT_EQ(none.code, 1);
   EXPECT_EQ(none.err, "orv-cli: rename: no run to undo in " + empty.path() + "\n");
+}
+
+// A damaged journal is listed as damaged; its undo takes back what comes before the damage,
+// names the rest and exits 1. One damaged where it names its folder is taken back not at all.
+TEST_F(RenameCommand, ADamagedJournalIsListedAsSuchAndUndoneUpToTheDamage) {
+  ASSERT_EQ(Run({"--new-name", "trip"}).code, 0);
+  const CliRun listed = Command({"rename", "--list-journals"});
+  const std::string journal = listed.out.substr(0, listed.out.find('\t'));
+  const std::string whole = TempDir::Read(journal);
+  const auto damage = [&](size_t at) {
+    std::string bytes = whole;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << bytes;
+  };
+
+  // The third file's record (c.jpg to trip3.jpg).
+  damage(whole.find("c.jpg"));
+  CliRun list = Command({"rename", dir.path(), "--list-journals"});
+  EXPECT_EQ(list.out, journal + "\tdamaged\t4 files\t" + dir.path() + "\n");
+  const CliRun undo = Command({"rename", "--undo", "last"});
+  EXPECT_EQ(undo.code, 1);
+  EXPECT_EQ(undo.out, Line("trip2.jpg", "b.jpg") + Line("trip1.png", "A.png"));
+  EXPECT_EQ(undo.err, "orv-cli: rename: Journal damaged at record 3: 2 renames not undone.\n");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "trip3.jpg", "trip4"}));
+
+  // The folder's path in the first record: its run is listed, with no folder, and not undone.
+  damage(whole.find(dir.path()) + 1);
+  list = Command({"rename", dir.path(), "--list-journals"});
+  EXPECT_EQ(list.out, journal + "\tdamaged\t4 files\t\n");
+  const CliRun refused = Command({"rename", "--undo"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.err, "orv-cli: rename: The journal " + journal +
+                             " is damaged where it names its folder: nothing was undone.\n");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "trip3.jpg", "trip4"}));
+
+  // Its signature: no journal any more, and listed as damaged all the same.
+  damage(0);
+  list = Command({"rename", dir.path(), "--list-journals"});
+  EXPECT_EQ(list.out, journal + "\tdamaged\t0 files\t\n");
+  EXPECT_EQ(Command({"rename", "--undo"}).code, 1);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"A.png", "b.jpg", "trip3.jpg", "trip4"}));
 }
 
 TEST_F(RenameCommand, AFailedRenameStopsWithTheMessageAndKeepsTheEarlierNames) {

@@ -356,6 +356,18 @@ TEST_F(OptionsCommandTest, ToolsStartTheirProgramsWithoutArguments) {
   EXPECT_EQ(desktop.started, (std::vector<std::string>{"/opt/thumbs maker", "/opt/editor"}));
   EXPECT_EQ(desktop.startedArgs, (std::vector<std::vector<std::string>>{{}, {}}));
   EXPECT_TRUE(messages.shown.empty());
+
+  // A program that does not start says so, and why.
+  desktop.succeed = false;
+  Run(MainDialog::kThumbnailCreator);
+  Run(MainDialog::kImageEditor);
+  EXPECT_EQ(
+      messages.Texts(),
+      (std::vector<std::string>{
+          "Couldn't start the thumbnail creator.\n/opt/thumbs maker: No such file or directory",
+          "Couldn't start the image editor.\n/opt/editor: No such file or directory"}));
+  EXPECT_EQ(messages.shown[0].caption, "Error");
+  EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
 }
 
 TEST_F(MainDialogTest, ToolDialogsRunFromTheToolsMenu) {

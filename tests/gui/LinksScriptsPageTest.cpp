@@ -84,7 +84,9 @@ TEST_F(LinksScriptsPageTest, EditButtonsOpenTheFieldInTheTextEditor) {
 
   desktop.succeed = false;
   Click(1079);
-  EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error opening file!"});
+  EXPECT_EQ(messages.Texts(),
+            std::vector<std::string>{"Error opening file!\n" + Edit(1045)->text().toStdString() +
+                                     ": No such file or directory"});
 }
 
 TEST_F(LinksScriptsPageTest, ColourButtonsSetTheirSettingAndSwatchesClearIt) {

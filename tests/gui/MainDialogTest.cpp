@@ -1,5 +1,7 @@
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -84,10 +86,10 @@ TEST_F(MainDialogTest, MenusHoldEveryCommandWithItsId) {
   const QList<QAction*> menus = bar->actions();
   ASSERT_EQ(menus.size(), 2);
   EXPECT_EQ(menus[0]->text().toStdString(), "&File");
-  EXPECT_EQ(
-      Items(menus[0]->menu()),
-      (std::vector<std::string>{"32771 &Open Config", "-", "32775 &Save Config As",
-                                "32772 Save &Config", "-", "32776 O&ptions", "-", "32785 &Quit"}));
+  EXPECT_EQ(Items(menus[0]->menu()),
+            (std::vector<std::string>{"32771 &Open Config", "32786 Open &Recent", "-",
+                                      "32775 &Save Config As", "32772 Save &Config", "-",
+                                      "32776 O&ptions", "-", "32785 &Quit"}));
   EXPECT_EQ(menus[1]->text().toStdString(), "&Tools");
   EXPECT_EQ(Items(menus[1]->menu()),
             (std::vector<std::string>{"32774 &Batch Rename", "-", "32777 Thumbnail &Creator",
@@ -290,6 +292,80 @@ TEST_F(MainDialogTest, EnterAndEscapeInsideAnyPageCloseNothing) {
     EXPECT_TRUE(dialog->isVisible());
   }
   EXPECT_TRUE(messages.shown.empty()) << "Enter in a page does not create pages";
+}
+
+// The entries of File > Open Recent, as their texts read.
+std::vector<std::string> RecentEntries(MainDialog& d) {
+  QMenu* recent = d.findChild<QAction*>(QStringLiteral("32786"))->menu();
+  std::vector<std::string> entries;
+  for (QAction* a : recent->actions()) {
+    if (!a->isSeparator())
+      entries.push_back(a->text().toStdString());
+  }
+  return entries;
+}
+
+TEST_F(MainDialogTest, OpenRecentHoldsTheFilesLastOpenedOrSavedAcrossStarts) {
+  EXPECT_FALSE(Command(MainDialog::kOpenRecent)->isEnabled()) << "none yet";
+  GallerySettings stored;
+  stored.paths.outputDir = "/srv/www/one";
+  ASSERT_TRUE(SaveConfigFile(stored, dir / "one.orv", messages));
+  choosers.files = {dir / "one.orv", dir / "two & more.orv"};
+  Run(MainDialog::kOpenConfig);
+  Run(MainDialog::kSaveConfigAs);
+  EXPECT_EQ(RecentEntries(*dialog),
+            (std::vector<std::string>{"&1 two && more.orv", "&2 one.orv", "&Clear List"}));
+
+  // A new start finds them in the ini file; an entry opens its file as Open Config does.
+  CreateDialog();
+  ASSERT_EQ(RecentEntries(*dialog).size(), 3u);
+  dialog->findChild<QAction*>(QStringLiteral("recent2"))->trigger();
+  EXPECT_EQ(dialog->configPath(), dir / "one.orv");
+  EXPECT_EQ(Text(dialog->pathsPage(), gui::PathsPage::kOutputDir), "/srv/www/one");
+  EXPECT_EQ(RecentEntries(*dialog).front(), "&1 one.orv");
+
+  // A file that is gone says so and leaves the list.
+  std::filesystem::remove(dir / "two & more.orv");
+  dialog->findChild<QAction*>(QStringLiteral("recent2"))->trigger();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find(dir / "two & more.orv"), std::string::npos);
+  EXPECT_EQ(RecentEntries(*dialog), (std::vector<std::string>{"&1 one.orv", "&Clear List"}));
+  EXPECT_EQ(dialog->configPath(), dir / "one.orv");
+
+  dialog->findChild<QAction*>(QStringLiteral("clearRecent"))->trigger();
+  EXPECT_FALSE(Command(MainDialog::kOpenRecent)->isEnabled());
+  CreateDialog();
+  EXPECT_TRUE(RecentEntries(*dialog).empty());
+}
+
+TEST_F(MainDialogTest, TheWindowsOpenWhereTheyLastStood) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  dialog->show();
+  dialog->resize(screen.width() / 2, screen.height() / 2);
+  dialog->move(screen.left() + 30, screen.top() + 20);
+  const QSize size = dialog->size();
+  const QPoint place = dialog->pos();
+  Click(dialog.get(), MainDialog::kClose);
+  CreateDialog();
+  EXPECT_EQ(dialog->size(), size);
+  EXPECT_EQ(dialog->pos(), place);
+
+  // A tool window too; one kept from a larger screen comes back inside this one.
+  onDialog = [&](QDialog& d) {
+    d.show();
+    d.resize(screen.width() * 3, screen.height() * 3);
+    d.move(screen.right() + 500, screen.top());
+    d.hide();
+  };
+  Run(MainDialog::kBatchRename);
+  EXPECT_NE(TempDir::Read(dir / "orv.ini").find("[BatchRename]"), std::string::npos);
+  onDialog = [&](QDialog& d) {
+    EXPECT_LE(d.width(), screen.width());
+    EXPECT_LE(d.height(), screen.height());
+    EXPECT_TRUE(screen.contains(QRect(d.pos(), d.size()))) << "on this screen";
+  };
+  CreateDialog();
+  Run(MainDialog::kBatchRename);
 }
 
 }  // namespace

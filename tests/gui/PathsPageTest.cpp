@@ -1,3 +1,4 @@
+#include "gui/pages/LinksScriptsPage.h"
 #include "gui/pages/PathsPage.h"
 
 #include "gui/support/MainDialogFixture.h"
@@ -139,6 +140,31 @@ TEST_F(PathsPageTest, EnterAndEscapeInsideThePageLeaveEverythingOpen) {
 TEST_F(PathsPageTest, PrefixFieldTakesNoTwelfthCharacter) {
   Type(page(), PathsPage::kThumbPrefix, "abcdefghijkl");
   EXPECT_EQ(Text(page(), PathsPage::kThumbPrefix), "abcdefghijk");
+}
+
+TEST_F(PathsPageTest, ChoosersOpenWhereTheirFieldsPoint) {
+  const std::string site = dir.MakeDir("site");
+  const std::string thumbs = dir.MakeDir("site/thumbs");
+  Type(page(), PathsPage::kOutputDir, site);
+  Type(page(), PathsPage::kThumbDirOrFile, thumbs + "/not yet made");
+  Type(page(), PathsPage::kThumbWebPath, "thumbs");
+  Click(page(), PathsPage::kOutputDirBrowse);
+  Click(page(), PathsPage::kThumbDirOrFileBrowse);
+  Click(page(), PathsPage::kThumbWebPathBrowse);  // the web path seen from the pages
+  Click(page(), PathsPage::kFullSizeWebPathBrowse);
+  EXPECT_EQ(choosers.folderStarts, (std::vector<std::string>{site, thumbs, thumbs, ""}));
+
+  const std::string links = dir.Write("site/links.txt", "a\r\nb\r\n");
+  Type(dialog->linksScriptsPage(), 1045, links);
+  Click(dialog->linksScriptsPage(), 1076);
+  ASSERT_EQ(choosers.fileSpecs.size(), 1u);
+  EXPECT_EQ(choosers.fileSpecs[0].start, links);
+
+  // Open Config opens at the current config file.
+  choosers.files = {dir / "gallery.orv"};
+  Run(gui::MainDialog::kSaveConfigAs);
+  Run(gui::MainDialog::kOpenConfig);
+  EXPECT_EQ(choosers.fileSpecs.back().start, dir / "gallery.orv");
 }
 
 }  // namespace

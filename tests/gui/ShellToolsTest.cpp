@@ -81,14 +81,15 @@ TEST_F(ShellToolsTest, FileChoosersAskWhatEachCallerNeeds) {
 TEST_F(ShellToolsTest, EditInNotepadOpensTheTextAsTypedAndReportsAFailure) {
   std::string result = "kept";
   desktop.succeed = false;
+  desktop.failure = gui::NoTextEditorText();
   EXPECT_TRUE(shell.EditInNotepad(&edit, result)) << "an empty editor's start fails nothing";
   EXPECT_EQ(desktop.edited, (std::vector<std::string>{""}));
   EXPECT_EQ(result, "kept");
   // ...but says why nothing opened, and what to install.
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text.rfind("No text editor was found.\n", 0), 0u);
-  EXPECT_NE(messages.shown[0].text.find("gedit"), std::string::npos);
+  EXPECT_EQ(messages.shown[0].text, gui::NoTextEditorText());
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+  desktop.failure = "Permission denied";
   messages.shown.clear();
 
   edit.setText(QStringLiteral("/my files/links list.txt"));
@@ -96,7 +97,8 @@ TEST_F(ShellToolsTest, EditInNotepadOpensTheTextAsTypedAndReportsAFailure) {
   EXPECT_EQ(result, "/my files/links list.txt");
   EXPECT_EQ(desktop.edited.back(), "/my files/links list.txt");
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, "Error opening file!");
+  EXPECT_EQ(messages.shown[0].text,
+            "Error opening file!\n/my files/links list.txt: Permission denied");
   EXPECT_EQ(messages.shown[0].caption, "Error");
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
 
@@ -199,6 +201,10 @@ TEST(TextEditorLaunchTest, OnlyPlainTextGoesToItsHandlerAndTheEditorStartsOnAnyO
   EXPECT_TRUE(gui::PlanTextEditor(dir / "new links.txt").program.empty());
   EXPECT_FALSE(gui::PlanTextEditor(dir / "new links.txt").withDefaultHandler);
   EXPECT_TRUE(gui::PlanTextEditor(snippet).withDefaultHandler) << "no editor: its own handler";
+  // With no editor at all, the reason says what to install.
+  const Status none2 = gui::QtDesktop().OpenInTextEditor(dir / "new links.txt");
+  ASSERT_FALSE(none2);
+  EXPECT_EQ(none2.reason(), gui::NoTextEditorText());
   qputenv("PATH", oldPath);
   if (oldEditor.isEmpty()) {
     qunsetenv("EDITOR");
@@ -218,6 +224,42 @@ TEST(OwnerWindowTest, IsTheModalDialogRunningElseTheOwner) {
   EXPECT_EQ(gui::OwnerWindow(&main), &tool);
   tool.hide();
   EXPECT_EQ(gui::OwnerWindow(&main), &main);
+}
+
+// A program that does not start says why, in the system's words.
+TEST(QtDesktopTest, AProgramThatDoesNotStartGivesTheReason) {
+  TempDir dir;
+  const std::string notAProgram = dir.Write("notes.txt", "text");
+  const std::pair<std::string, const char*> cases[] = {
+      {dir / "missing", "No such file or directory"},
+      {notAProgram, "Permission denied"},
+  };
+  gui::QtDesktop desktop;
+  for (const auto& [program, reason] : cases) {
+    const Status started = desktop.StartProgram(program, {});
+    ASSERT_FALSE(started) << program;
+    EXPECT_EQ(started.reason(), reason) << program;
+  }
+}
+
+TEST(ChooserStartTest, ChoosersOpenWhereThePathPointsOrAsCloseToItAsExists) {
+  TempDir dir;
+  const std::string folder = dir.MakeDir("site/images");
+  const std::string file = dir.Write("site/links.txt", "a\r\nb\r\n");
+  const struct {
+    std::string path, base, start;
+  } cases[] = {
+      {folder, "", folder},
+      {folder + "/", "", folder + "/"},
+      {file, "", file},
+      {dir / "site/new links.txt", "", dir / "site"},
+      {dir / "site/not/there/yet", "", dir / "site"},
+      {"images", dir / "site", folder},
+      {"../images/x.gif", folder, folder},
+      {"", dir / "site", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gui::ChooserStart(c.path, c.base), c.start) << c.path << " from " << c.base;
 }
 
 }  // namespace

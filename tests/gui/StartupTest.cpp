@@ -1,8 +1,13 @@
 // How the program starts: its command line, a config file named on it, and where Help looks.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <filesystem>
 
 #include "core/settings/ConfigFile.h"
+#include "core/settings/SettingsFile.h"
 #include "gui/CommandLine.h"
 #include "gui/GalleryApp.h"
 #include "gui/pages/PathsPage.h"
@@ -117,6 +122,58 @@ TEST_F(StartupTest, HelpFallsBackToTheInstalledPage) {
   Run(MainDialog::kHelp);
   ASSERT_EQ(desktop.opened.size(), 2u);
   EXPECT_EQ(std::filesystem::canonical(desktop.opened[1]), std::filesystem::canonical(local));
+}
+
+// Drags and drops as a file manager makes them: one local file or folder.
+bool Drop(QWidget* target, const std::string& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted())
+    return false;
+  QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+TEST_F(StartupTest, ASettingsFileDroppedAnywhereOpensAsOpenConfigOpensIt) {
+  GallerySettings saved;
+  saved.paths.outputDir = "/srv/www/holiday";
+  ASSERT_TRUE(SaveConfigFile(saved, dir / "holiday.orv", messages));
+  saved.paths.outputDir = "/srv/www/as-text";
+  ASSERT_TRUE(WriteSettingsFile(saved, dir / "text.conf"));
+  const std::string photo = dir.Write("photo.jpg", "x");
+
+  EXPECT_TRUE(Drop(dialog.get(), dir / "holiday.orv"));
+  EXPECT_EQ(Title(), std::string(kTitle) + " (holiday.orv)");
+  EXPECT_EQ(Text(dialog->pathsPage(), PathsPage::kOutputDir), "/srv/www/holiday");
+  // Over a field, too: the field does not take the file's name as text.
+  QLineEdit* field = Control<QLineEdit>(dialog->pathsPage(), PathsPage::kThumbPrefix);
+  EXPECT_TRUE(Drop(field, dir / "text.conf"));
+  EXPECT_EQ(dialog->configPath(), dir / "text.conf");
+  EXPECT_EQ(Text(dialog->pathsPage(), PathsPage::kOutputDir), "/srv/www/as-text");
+  EXPECT_EQ(field->text(), QString());
+  EXPECT_FALSE(dialog->IsModified());
+
+  // Nothing else opens: another file, a folder.
+  EXPECT_FALSE(Drop(dialog.get(), photo));
+  EXPECT_FALSE(Drop(dialog.get(), dir.path()));
+  EXPECT_EQ(dialog->configPath(), dir / "text.conf");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(StartupTest, AFolderDroppedOnAFolderFieldFillsIt) {
+  const std::string site = dir.MakeDir("my site");
+  QWidget* page = dialog->pathsPage();
+  for (int id : {PathsPage::kOutputDir, PathsPage::kThumbWebPath, PathsPage::kFullSizeWebPath,
+                 PathsPage::kPhotosDir}) {
+    EXPECT_TRUE(Drop(Control<QLineEdit>(page, id), site)) << id;
+    EXPECT_EQ(Text(page, id), site) << id;
+  }
+  // A file is no folder.
+  EXPECT_FALSE(Drop(Control<QLineEdit>(page, PathsPage::kOutputDir), dir.Write("a.txt", "a")));
+  EXPECT_EQ(Text(page, PathsPage::kOutputDir), site);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "gui/shell/OptionsDialog.h"
 #include "gui/shell/ShellTools.h"
 #include "gui/support/FakeChoosers.h"
+#include "gui/tools/AlbumRunDialog.h"
 #include "gui/tools/BatchRenameDialog.h"
 #include "gui/tools/MakeThumbnailsDialog.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
@@ -173,6 +174,7 @@ TEST_F(TabOrderTest, EveryWindowTabsInTheOrderItShowsItsControls) {
              [](const std::string&, const std::string&) {});
        }},
       {"Font", [] { return std::make_unique<gui::HeaderFontDialog>(FontPreset{"Sans Serif"}); }},
+      {"Album run", [] { return std::make_unique<gui::AlbumRunDialog>(AlbumParams{}); }},
   };
   for (const Window& w : windows) {
     SCOPED_TRACE(w.name);

@@ -13,6 +13,7 @@
 #include "gui/pages/LinksScriptsPage.h"
 #include "gui/pages/PageSetupPage.h"
 #include "gui/pages/PathsPage.h"
+#include "gui/pages/Swatch.h"
 #include "gui/shell/OptionsDialog.h"
 #include "gui/shell/ShellTools.h"
 #include "gui/support/MainDialogFixture.h"
@@ -206,6 +207,39 @@ TEST_F(MainDialogTest, TheEditorsMenuHoldsItsFileCommandsBetweenSeparators) {
   // Enter does nothing in the editor: none of its buttons is a default one.
   for (QPushButton* b : editor.findChildren<QPushButton*>())
     EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->text().toStdString();
+}
+
+// The short and old labels say what they stand for when the pointer rests on them.
+TEST_F(MainDialogTest, CrypticControlsExplainThemselvesInTheirToolTips) {
+  gui::ThumbnailsFileEditor editor(messages, desktop, choosers, {});
+  gui::BatchRenameDialog rename(messages, desktop, choosers, test::TestJournalDir());
+  const struct {
+    QWidget* window;
+    std::vector<int> ids;
+  } windows[] = {
+      // The three web paths, the legacy directory label, the prefix.
+      {dialog->pathsPage(), {1005, 1004, 1012, 1000, 1089}},
+      // "P- Bk", "T - Bk", "C - Bk", "Light", "Dark", the font description, "Start #".
+      {dialog->pageSetupPage(), {1021, 1045, 1047, 1041, 1042, 1025, 1033, 1085}},
+      {dialog->imageLayoutPage(), {1036, 1023, 1029, 1031, 1090, 1092, 1093}},
+      {dialog->linksScriptsPage(), {1046, 1048, 1054, 1055, 1045, 1074, 1075, 1087}},
+      // "top", "up", "dn", "bot", "<<", ">>".
+      {&editor, {1108, 1104, 1105, 1107, 1120, 1121, 1126, 1127}},
+      // "top", "up", "dn", "bot", "Begining of File Name.", "Starting #:".
+      {&rename, {1108, 1104, 1105, 1111, 1109, 1110, 1067, 1114}},
+  };
+  for (const auto& w : windows) {
+    for (int id : w.ids) {
+      const QWidget* control = w.window->findChild<QWidget*>(gui::IdName(id));
+      ASSERT_NE(control, nullptr) << id;
+      EXPECT_FALSE(control->toolTip().isEmpty())
+          << w.window->objectName().toStdString() << " " << id;
+    }
+  }
+  // Every swatch says a click empties it.
+  for (gui::Swatch* swatch : dialog->findChildren<gui::Swatch*>())
+    EXPECT_TRUE(swatch->toolTip().contains(QStringLiteral("no colour")))
+        << swatch->objectName().toStdString();
 }
 
 }  // namespace

@@ -51,17 +51,18 @@ class FakeDesktop : public Desktop {
     opened.push_back(path);
     return succeed;
   }
-  bool StartProgram(const std::string& program, const std::vector<std::string>& args) override {
+  Status StartProgram(const std::string& program, const std::vector<std::string>& args) override {
     started.push_back(program);
     startedArgs.push_back(args);
-    return succeed;
+    return succeed ? Ok() : Status(Fail(failure));
   }
-  bool OpenInTextEditor(const std::string& path) override {
+  Status OpenInTextEditor(const std::string& path) override {
     edited.push_back(path);
-    return succeed;
+    return succeed ? Ok() : Status(Fail(failure));
   }
 
   bool succeed = true;
+  std::string failure = "No such file or directory";  // the reason a start fails with
   std::vector<std::string> opened;
   std::vector<std::string> started;
   std::vector<std::vector<std::string>> startedArgs;

@@ -19,8 +19,12 @@ namespace {
 class NoDesktop : public Desktop {
  public:
   bool OpenDocument(const std::string&) override { return false; }
-  bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-  bool OpenInTextEditor(const std::string&) override { return false; }
+  Status StartProgram(const std::string&, const std::vector<std::string>&) override {
+    return Fail("no programs are started here");
+  }
+  Status OpenInTextEditor(const std::string&) override {
+    return Fail("no programs are started here");
+  }
 };
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {

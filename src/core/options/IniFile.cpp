@@ -1,5 +1,6 @@
 #include "core/options/IniFile.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -32,14 +33,56 @@ constexpr int64_t kMaxPath = 259;
     SECTION, KEY, IniKind::Flag, DEF, 0, nullptr, nullptr, [](IniOptions& o) { return &o.M; } \
   }
 
+// The keys ORV keeps for itself, written once they hold something: a window's place (far
+// beyond any screen refused), a recent file (a whole path: one cut short would name another
+// file).
+constexpr int64_t kMaxPlace = 100000;
+#define ORV_INI_PLACE(SECTION, KEY, M)                                                           \
+  IniKey {                                                                                       \
+    .section = SECTION, .key = KEY, .kind = IniKind::Integer, .defaultValue = "0",               \
+    .limit = kMaxPlace, .integer = [](IniOptions& o) { return &o.M; }, .writtenAtDefault = false \
+  }
+#define ORV_INI_WINDOW(SECTION, M)                                    \
+  ORV_INI_PLACE(SECTION, "x", M.x), ORV_INI_PLACE(SECTION, "y", M.y), \
+      ORV_INI_PLACE(SECTION, "width", M.width), ORV_INI_PLACE(SECTION, "height", M.height)
+#define ORV_INI_RECENT(KEY, N)                                                         \
+  IniKey {                                                                             \
+    .section = "RecentFiles", .key = KEY, .kind = IniKind::Text, .defaultValue = "",   \
+    .limit = static_cast<int64_t>(kMaxRecentPath),                                     \
+    .text = [](IniOptions& o) { return &o.recentFiles[N]; }, .writtenAtDefault = false \
+  }
+
 constexpr std::array kIniKeys = {
     ORV_INI_TEXT("Options", "editor", imageEditorPath, "", kMaxPath),
     ORV_INI_TEXT("Options", "creator", thumbnailCreatorPath, "", kMaxPath),
+    ORV_INI_WINDOW("MainWindow", mainWindow),
+    IniKey{.section = "MainWindow",
+           .key = "maximized",
+           .kind = IniKind::Flag,
+           .defaultValue = "0",
+           .limit = 0,
+           .flag = [](IniOptions& o) { return &o.mainWindow.maximized; },
+           .writtenAtDefault = false},
+    ORV_INI_WINDOW("BatchRename", batchRenameWindow),
+    ORV_INI_WINDOW("ThumbnailsFileEditor", editorWindow),
+    ORV_INI_WINDOW("MakeThumbnails", makeThumbnailsWindow),
+    ORV_INI_RECENT("file1", 0),
+    ORV_INI_RECENT("file2", 1),
+    ORV_INI_RECENT("file3", 2),
+    ORV_INI_RECENT("file4", 3),
+    ORV_INI_RECENT("file5", 4),
+    ORV_INI_RECENT("file6", 5),
+    ORV_INI_RECENT("file7", 6),
+    ORV_INI_RECENT("file8", 7),
 };
+static_assert(kRecentFiles == 8, "a row for every recent file");
 
 #undef ORV_INI_TEXT
 #undef ORV_INI_INTEGER
 #undef ORV_INI_FLAG
+#undef ORV_INI_PLACE
+#undef ORV_INI_WINDOW
+#undef ORV_INI_RECENT
 
 constexpr std::string_view kBlanks = " \t\r";
 
@@ -181,6 +224,19 @@ bool SetIniValue(const IniKey& key, IniOptions& options, std::string_view text) 
   return false;
 }
 
+void AddRecentFile(RecentFiles& files, const std::string& path) {
+  RemoveRecentFile(files, path);
+  if (path.size() > kMaxRecentPath)
+    return;
+  std::move_backward(files.begin(), files.end() - 1, files.end());
+  files.front() = path;
+}
+
+void RemoveRecentFile(RecentFiles& files, const std::string& path) {
+  const auto end = std::remove(files.begin(), files.end(), path);
+  std::fill(end, files.end(), std::string());
+}
+
 std::string MakeIniPath(const std::string& workingDirectory) {
   return workingDirectory + "/orv.ini";
 }
@@ -238,6 +294,10 @@ Result<std::string> UpdateOptions(std::string_view content, const IniOptions& op
   for (size_t k = 0; k < kIniKeys.size(); ++k) {
     const IniKey& key = kIniKeys[k];
     std::optional<SectionRange> section = FindSection(lines, key.section);
+    if (!key.writtenAtDefault && IniValueText(key, options) == key.defaultValue &&
+        !(section && FindKey(lines, *section, key.key))) {
+      continue;
+    }
     if (!section) {
       if (!lines.empty() && lines.back().end.empty())
         lines.back().end = kNewLineEnd;

@@ -5,6 +5,8 @@
 // row of the table (IniFile.cpp).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,14 +16,43 @@
 
 namespace orv {
 
+// Where a window stood when it last closed, in the toolkit's pixels; a width of 0 for a window
+// that has not closed yet.
+struct WindowPlace {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool maximized = false;  // kept for the main window only
+  bool known() const { return width > 0 && height > 0; }
+  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+// The settings files last opened or saved, newest first; unused places are empty.
+inline constexpr size_t kRecentFiles = 8;
+using RecentFiles = std::array<std::string, kRecentFiles>;
+// The longest path kept among them: one cut short would name another file.
+inline constexpr size_t kMaxRecentPath = 4095;
+
 struct IniOptions {
   // Every option at its default.
   IniOptions();
 
   std::string imageEditorPath;       // [Options] editor
   std::string thumbnailCreatorPath;  // [Options] creator
+  WindowPlace mainWindow;            // [MainWindow] x, y, width, height, maximized
+  WindowPlace batchRenameWindow;     // [BatchRename] x, y, width, height
+  WindowPlace editorWindow;          // [ThumbnailsFileEditor] x, y, width, height
+  WindowPlace makeThumbnailsWindow;  // [MakeThumbnails] x, y, width, height
+  RecentFiles recentFiles;           // [RecentFiles] file1 ... file8
   friend bool operator==(const IniOptions&, const IniOptions&) = default;
 };
+
+// `path` goes first among the recent files, once; the oldest beyond kRecentFiles drops off. A
+// path longer than kMaxRecentPath is not kept.
+void AddRecentFile(RecentFiles& files, const std::string& path);
+// `path` leaves the recent files; those after it move up.
+void RemoveRecentFile(RecentFiles& files, const std::string& path);
 
 enum class IniKind {
   Text,     // a value as it stands
@@ -42,6 +73,9 @@ struct IniKey {
   std::string* (*text)(IniOptions&) = nullptr;
   int* (*integer)(IniOptions&) = nullptr;
   bool* (*flag)(IniOptions&) = nullptr;
+  // False for a key a write leaves out while it holds its default and the file does not hold
+  // it yet: a window's place, a recent file. The Options dialog's keys are always written.
+  bool writtenAtDefault = true;
 };
 
 // Every key, in the order a write puts new ones into the file.

@@ -143,72 +143,248 @@ std::string JournalName(int64_t startedNs, int attempt) {
 // The reason given for a file that is no journal.
 constexpr const char* kNotAJournal = "it is not an undo journal";
 
+// A crash can leave at most the last write of a run half on the disk: a batch of intents (a few
+// hundred records of a few hundred bytes), or the end. Damage that runs on to the end of the
+// file and is no longer than this is taken for such a torn tail; where a sound record follows
+// damage, or more than this follows it, the journal was damaged some other way.
+constexpr size_t kTornTailMost = size_t{1} << 20;
+// How far past damage a sound record is looked for.
+constexpr size_t kResyncWindow = size_t{1} << 20;
+// A record's payload: the longest name a folder can hold, twice, with its numbers; the header's
+// folder is a path.
+constexpr size_t kMostName = 255;
+constexpr size_t kMostFolder = 4096;
+
+// A file name as a run records it: one name in the run's folder, never a path or a step out of
+// it, and no name the system would cut at a NUL byte.
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name.size() <= kMostName && name != "." && name != ".." &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+// The record that starts at `at`, when its length fits and its checksum holds.
+struct RawRecord {
+  char type;
+  std::string_view payload;
+  size_t size;  // with the type, the length and the checksum
+};
+
+std::optional<RawRecord> RecordAt(std::string_view bytes, size_t at) {
+  const std::string_view rest = bytes.substr(std::min(at, bytes.size()));
+  uint64_t length = 0;
+  Cursor lengthCursor(rest.substr(std::min<size_t>(1, rest.size())));
+  if (rest.size() < kRecordOverhead || !lengthCursor.Number(length, 4) || length > kMaxPayload ||
+      rest.size() < kRecordOverhead + length) {
+    return std::nullopt;
+  }
+  uint64_t crc = 0;
+  Cursor crcCursor(rest.substr(5 + length));
+  crcCursor.Number(crc, 4);
+  if (crc != Crc32(rest.substr(0, 5 + length)))
+    return std::nullopt;
+  return RawRecord{rest[0], rest.substr(5, length), kRecordOverhead + length};
+}
+
+bool ReadHeaderRecord(const RawRecord& record, JournalContents& contents) {
+  Cursor payload(record.payload);
+  uint64_t started = 0, pid = 0;
+  if (record.type != kHeader || !payload.Number(started, 8) || !payload.Number(pid, 4) ||
+      !payload.Bytes(contents.folder)) {
+    return false;
+  }
+  contents.startedNs = static_cast<int64_t>(started);
+  // The folder is where every name is joined to: an absolute path, as a run writes it.
+  return !contents.folder.empty() && contents.folder[0] == '/' &&
+         contents.folder.size() <= kMostFolder && contents.folder.find('\0') == std::string::npos;
+}
+
+// What a record after the header says. A record of a type this version does not know is
+// skipped: a later version may add some.
+enum class Taken { Intent, End, Undone, Other, Unsound };
+
+Taken ReadRecord(const RawRecord& record, JournalEntry& entry, JournalEnd& end, uint64_t& renamed) {
+  Cursor payload(record.payload);
+  switch (record.type) {
+    case kIntent:
+      return payload.Number(entry.device, 8) && payload.Number(entry.inode, 8) &&
+                     payload.Bytes(entry.oldName) && payload.Bytes(entry.newName) &&
+                     IsPlainName(entry.oldName) && IsPlainName(entry.newName)
+                 ? Taken::Intent
+                 : Taken::Unsound;
+    case kEnd: {
+      uint64_t how = 0;
+      if (!payload.Number(how, 1) || !payload.Number(renamed, 8) || how < 1 || how > 3)
+        return Taken::Unsound;
+      end = static_cast<JournalEnd>(how);
+      return Taken::End;
+    }
+    case kUndone:
+      return Taken::Undone;
+    case kHeader:
+      return Taken::Unsound;
+    default:
+      return Taken::Other;
+  }
+}
+
+// The record at `at`, read and judged.
+struct ReadAtResult {
+  Taken taken = Taken::Unsound;
+  JournalEntry entry;  // of an intent
+  JournalEnd end = JournalEnd::CutShort;
+  uint64_t renamed = 0;  // of an end
+  size_t size = 0;
+};
+
+ReadAtResult ReadAt(std::string_view bytes, size_t at) {
+  ReadAtResult read;
+  if (const std::optional<RawRecord> record = RecordAt(bytes, at)) {
+    read.taken = ReadRecord(*record, read.entry, read.end, read.renamed);
+    read.size = record->size;
+  }
+  return read;
+}
+
+// The longest payload a run writes in a record of `type`; 0 for a type it does not write after
+// the header.
+size_t MostPayload(char type) {
+  switch (type) {
+    case kIntent:
+      return 8 + 8 + 2 * (4 + kMostName);
+    case kEnd:
+      return 1 + 8;
+    case kUndone:
+      return 3 * 8;
+    default:
+      return 0;
+  }
+}
+
+// Where the next sound record of a known type after damage at `from` begins, looked for within
+// the window; npos when there is none. A length no such record has is passed by before any
+// checksum is taken, so that damage costs at most a short checksum per byte of the window.
+size_t Resync(std::string_view bytes, size_t from) {
+  const size_t last = std::min(bytes.size(), from + kResyncWindow);
+  for (size_t at = from; at < last; ++at) {
+    const size_t most = MostPayload(bytes[at]);
+    uint64_t length = 0;
+    if (most == 0 || !Cursor(bytes.substr(at + 1)).Number(length, 4) || length > most)
+      continue;
+    if (ReadAt(bytes, at).taken != Taken::Unsound)
+      return at;
+  }
+  return std::string_view::npos;
+}
+
+// Reads on past damage at `damage`, from sound record to sound record, for what the rest of the
+// journal tells: how many renames its intents record, how the run ended, whether it was undone.
+// None of it is trusted to rename a file.
+struct PastDamage {
+  uint64_t intents = 0;
+  std::optional<JournalEnd> end;
+  uint64_t renamed = 0;  // as the end says, when there is one
+  bool undone = false;
+};
+
+PastDamage ReadPastDamage(std::string_view bytes, size_t damage) {
+  PastDamage past;
+  size_t at = Resync(bytes, damage + 1);
+  if (at == std::string_view::npos) {
+    // An undo appends its record at the very end, whatever lies before it.
+    constexpr size_t kUndoneRecord = kRecordOverhead + 24;
+    if (bytes.size() >= damage + kUndoneRecord) {
+      const std::optional<RawRecord> last = RecordAt(bytes, bytes.size() - kUndoneRecord);
+      past.undone = last && last->type == kUndone;
+    }
+    return past;
+  }
+  while (at < bytes.size()) {
+    const ReadAtResult read = ReadAt(bytes, at);
+    if (read.taken == Taken::Unsound) {
+      at = Resync(bytes, at + 1);
+      if (at == std::string_view::npos)
+        return past;
+      continue;
+    }
+    if (read.taken == Taken::Intent) {
+      ++past.intents;
+    } else if (read.taken == Taken::End) {
+      past.end = read.end;
+      past.renamed = read.renamed;
+    } else if (read.taken == Taken::Undone) {
+      past.undone = true;
+    }
+    at += read.size;
+  }
+  return past;
+}
+
 // Parses the bytes of a journal; with `headerOnly`, stops after the first record.
 Result<JournalContents> ParseJournal(std::string_view bytes, bool headerOnly) {
   if (bytes.substr(0, kMagic.size()) != kMagic)
     return Fail(kNotAJournal);
   JournalContents contents;
-  bool headerSeen = false;
-  bool ended = false;
   size_t at = kMagic.size();
   contents.validBytes = at;
+  const std::optional<RawRecord> header = RecordAt(bytes, at);
+  if (!header || !ReadHeaderRecord(*header, contents)) {
+    contents.headerDamaged = true;
+    contents.folder.clear();
+    if (!headerOnly) {
+      const PastDamage past = ReadPastDamage(bytes, at);
+      contents.end = past.end.value_or(JournalEnd::CutShort);
+      contents.renamed = past.end ? past.renamed : past.intents;
+      contents.undone = past.undone;
+    }
+    return contents;
+  }
+  at += header->size;
+  contents.validBytes = at;
+  if (headerOnly)
+    return contents;
+  bool ended = false;
   while (at < bytes.size()) {
-    const std::string_view rest = bytes.substr(at);
-    uint64_t length = 0;
-    Cursor lengthCursor(rest.substr(1));
-    if (rest.size() < kRecordOverhead || !lengthCursor.Number(length, 4) || length > kMaxPayload ||
-        rest.size() < kRecordOverhead + length) {
-      contents.damagedTail = true;
+    ReadAtResult read = ReadAt(bytes, at);
+    if (read.taken == Taken::Unsound) {
+      // A torn tail: nothing sound after it, and no longer than a crash can leave. After the
+      // end of the run, whatever comes is none of its renames.
+      const bool torn =
+          bytes.size() - at <= kTornTailMost && Resync(bytes, at + 1) == std::string_view::npos;
+      if (torn || ended) {
+        contents.damagedTail = true;
+        if (!torn)
+          contents.undone = contents.undone || ReadPastDamage(bytes, at).undone;
+        break;
+      }
+      const PastDamage past = ReadPastDamage(bytes, at);
+      contents.damagedRecord = contents.entries.size() + 1;
+      contents.undone = contents.undone || past.undone;
+      if (past.end) {
+        contents.end = *past.end;
+        ended = true;
+      }
+      // The damaged record itself named a rename, unless the end says how many there were.
+      const uint64_t before = contents.entries.size();
+      contents.renamesFromDamage =
+          past.end && past.renamed > before ? past.renamed - before : past.intents + 1;
+      contents.renamed = before + contents.renamesFromDamage;
       break;
     }
-    const std::string_view record = rest.substr(0, 5 + length);
-    uint64_t crc = 0;
-    Cursor crcCursor(rest.substr(5 + length));
-    crcCursor.Number(crc, 4);
-    if (crc != Crc32(record)) {
-      contents.damagedTail = true;
-      break;
-    }
-    Cursor payload(record.substr(5));
-    bool sound = true;
-    const char type = record[0];
-    if (!headerSeen && type != kHeader) {
-      sound = false;
-    } else if (type == kHeader) {
-      uint64_t started = 0, pid = 0;
-      sound = !headerSeen && payload.Number(started, 8) && payload.Number(pid, 4) &&
-              payload.Bytes(contents.folder);
-      contents.startedNs = static_cast<int64_t>(started);
-      headerSeen = true;
-    } else if (type == kIntent) {
-      JournalEntry entry;
-      sound = payload.Number(entry.device, 8) && payload.Number(entry.inode, 8) &&
-              payload.Bytes(entry.oldName) && payload.Bytes(entry.newName);
-      if (sound)
-        contents.entries.push_back(std::move(entry));
-    } else if (type == kEnd) {
-      uint64_t end = 0;
-      sound = payload.Number(end, 1) && payload.Number(contents.renamed, 8) && end >= 1 && end <= 3;
-      contents.end = static_cast<JournalEnd>(end);
-      ended = sound;
-    } else if (type == kUndone) {
+    if (read.taken == Taken::Intent) {
+      contents.entries.push_back(std::move(read.entry));
+    } else if (read.taken == Taken::End) {
+      contents.end = read.end;
+      contents.renamed = read.renamed;
+      ended = true;
+    } else if (read.taken == Taken::Undone) {
       contents.undone = true;
     }
-    // Records of other types are skipped: a later version may add some.
-    if (!sound) {
-      contents.damagedTail = true;
-      break;
-    }
-    at += record.size() + 4;
+    at += read.size;
     contents.validBytes = at;
-    if (headerOnly)
-      break;
   }
-  if (!headerSeen)
-    return Fail(kNotAJournal);
   if (!ended) {
     contents.end = JournalEnd::CutShort;
-    contents.renamed = contents.entries.size();
+    contents.renamed = contents.entries.size() + contents.renamesFromDamage;
   }
   return contents;
 }
@@ -358,11 +534,40 @@ Status RenameJournal::Finish(JournalEnd end, uint64_t renamed) {
   return written;
 }
 
+Result<JournalContents> ParseJournalBytes(std::string_view bytes) {
+  return ParseJournal(bytes, false);
+}
+
 Result<JournalContents> ReadJournal(const std::string& path) {
-  const Result<std::string> bytes = ReadWholeFile(path);
-  if (!bytes)
-    return bytes.failure();
-  return ParseJournal(*bytes, false);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return LastSystemFailure();
+  const FdCloser closer{fd};
+  return ReadJournalFrom(fd);
+}
+
+Result<JournalContents> ReadJournalFrom(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return LastSystemFailure();
+  if (!S_ISREG(st.st_mode))
+    return Fail(kNotAJournal);
+  if (static_cast<uint64_t>(st.st_size) > kMostJournalBytes)
+    return Fail("it is larger than any journal a run writes");
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return LastSystemFailure();
+    if (n == 0)
+      break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return ParseJournal(bytes, false);
 }
 
 std::vector<std::string> ListJournals(const std::string& journalDir) {
@@ -381,7 +586,7 @@ std::optional<std::string> FindLastJournal(const std::string& journalDir,
   const std::string absolute = AbsoluteFolder(folder);
   for (const std::string& path : ListJournals(journalDir)) {
     const auto header = ReadJournalHeader(path);
-    if (header && header->folder == absolute)
+    if (header && !header->headerDamaged && header->folder == absolute)
       return path;
   }
   return std::nullopt;
@@ -412,8 +617,11 @@ Status MarkJournalUndone(int fd, const JournalContents& contents, uint64_t resto
   PutNumber(bytes, skipped, 8);
   PutNumber(bytes, static_cast<uint64_t>(NowNs()), 8);
   FinishRecord(bytes, start);
-  // A torn tail is cut off first: a record behind it would never be read.
-  if (::ftruncate(fd, static_cast<off_t>(contents.validBytes)) != 0 || ::lseek(fd, 0, SEEK_END) < 0)
+  // A torn tail is cut off first: a record behind it would never be read. Damage before the
+  // end is left as it is, and the record goes after everything, where a reader looks for it.
+  const bool damaged = contents.headerDamaged || contents.damagedRecord != 0;
+  if ((!damaged && ::ftruncate(fd, static_cast<off_t>(contents.validBytes)) != 0) ||
+      ::lseek(fd, 0, SEEK_END) < 0)
     return LastSystemFailure();
   Status written = WriteAll(fd, bytes);
   if (written && ::fsync(fd) != 0)

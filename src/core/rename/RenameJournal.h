@@ -36,10 +36,23 @@ struct JournalContents {
   JournalEnd end = JournalEnd::CutShort;
   uint64_t renamed = 0;  // files renamed, from the end record; every entry when cut short
   bool undone = false;
-  // A record at the end was incomplete or damaged and was left out.
+  // A record at the end was incomplete or damaged and was left out: the tail a crash tears.
   bool damagedTail = false;
+  // The first record, which names the folder, is damaged: the folder is unknown and nothing
+  // can be undone; `renamed` counts the renames the sound records after it tell of.
+  bool headerDamaged = false;
+  // A record before the end is damaged, or names no plain file name (a path, ".", "..", an
+  // empty name): it is record `damagedRecord` of the renames, counted from 1, and `entries`
+  // are the sound ones before it. Nothing from it on is trusted to rename a file;
+  // `renamesFromDamage` is how many renames the journal records from it on, as far as the
+  // records after it tell. 0 when no record is damaged.
+  uint64_t damagedRecord = 0;
+  uint64_t renamesFromDamage = 0;
   uint64_t validBytes = 0;  // the journal up to its last sound record
 };
+
+// The most a journal may hold: a run of several million files writes less.
+inline constexpr uint64_t kMostJournalBytes = uint64_t{256} << 20;
 
 // The journal of a run as it goes: created at its start, each intent written and synced
 // before its rename (the intents of a batch of files in one write), and the end synced too.
@@ -89,8 +102,14 @@ class RenameJournal {
   uint64_t folderDevice_ = 0;
 };
 
-// Reads a journal; fails when the file cannot be read or is no journal.
+// Reads a journal; fails when the file cannot be read, is no journal, or is larger than any
+// journal a run writes. Damage is told in the contents (damagedTail, headerDamaged,
+// damagedRecord).
 Result<JournalContents> ReadJournal(const std::string& path);
+// The same from the file open on `fd` (read with pread, from its start).
+Result<JournalContents> ReadJournalFrom(int fd);
+// The same from the bytes of a journal.
+Result<JournalContents> ParseJournalBytes(std::string_view bytes);
 
 // The journals of `journalDir`, newest first (full paths).
 std::vector<std::string> ListJournals(const std::string& journalDir);

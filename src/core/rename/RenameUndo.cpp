@@ -48,9 +48,15 @@ UndoResult UndoJournal(const std::string& path) {
     result.error = fmt::format("The journal {} is in use: its run is still going.", path);
     return result;
   }
-  const Result<JournalContents> contents = ReadJournal(path);
+  // Read from the descriptor that holds the lock: the same file, whatever the name leads to now.
+  const Result<JournalContents> contents = ReadJournalFrom(fd);
   if (!contents) {
     result.error = fmt::format("Couldn't read the journal {}: {}.", path, contents.reason());
+    return result;
+  }
+  if (contents->headerDamaged) {
+    result.error = fmt::format(
+        "The journal {} is damaged where it names its folder: nothing was undone.", path);
     return result;
   }
   result.folder = contents->folder;
@@ -77,18 +83,27 @@ UndoResult UndoJournal(const std::string& path) {
     }
     (step.reason.empty() ? result.restored : result.skipped).push_back(std::move(step));
   }
+  if (contents->damagedRecord != 0) {
+    // Undone newest first, the renames before the damage come back; those from it on stay, as
+    // nothing from there is trusted to name a file.
+    result.error =
+        fmt::format("Journal damaged at record {}: {} not undone.", contents->damagedRecord,
+                    Counted(contents->renamesFromDamage, "rename", "renames"));
+  }
   if (const Status marked =
           MarkJournalUndone(fd, *contents, result.restored.size(), result.skipped.size());
       !marked) {
-    result.error = fmt::format("Couldn't mark the journal {} undone: {}.\nIts files were restored.",
-                               path, marked.reason());
+    result.error +=
+        (result.error.empty() ? "" : "\n") +
+        fmt::format("Couldn't mark the journal {} undone: {}.\nIts files were restored.", path,
+                    marked.reason());
   }
   return result;
 }
 
 bool CanUndo(const std::string& path) {
   const auto contents = ReadJournal(path);
-  return contents && !contents->undone && contents->renamed > 0;
+  return contents && !contents->headerDamaged && !contents->undone && contents->renamed > 0;
 }
 
 std::string UndoQuestionText(const std::string& folder, uint64_t renamed) {

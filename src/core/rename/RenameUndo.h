@@ -16,7 +16,9 @@ struct UndoStep {
 };
 
 struct UndoResult {
-  // False when the journal was not applied at all; `error` says why.
+  // False when the journal was not applied at all; `error` says why. When it was, `error` says
+  // what could not be done: the renames a damaged journal could not take back, or the journal
+  // not marked undone.
   bool applied = false;
   std::string error;
   std::string folder;
@@ -25,8 +27,9 @@ struct UndoResult {
 };
 
 // Undoes the run recorded in the journal at `path` and marks the journal undone, so that it is
-// never applied twice. A journal already undone, one whose run is still going, and one that
-// cannot be read or marked are refused before any file is touched.
+// never applied twice. A journal already undone, one whose run is still going, one that cannot
+// be read, and one whose first record (the folder) is damaged are refused before any file is
+// touched. Of a journal damaged further on, the renames before the damage are undone.
 UndoResult UndoJournal(const std::string& path);
 
 // Whether the journal at `path` records a run with renames that has not been undone.

@@ -77,7 +77,11 @@ bool ReadThumbnailsText(Messages& messages, Desktop& desktop, const std::string&
     messages.Error(
         "There seems to be a problem with a path in this thumbnails file.\nCheck the path when "
         "the file is opened, it should be the 2nd line.");
-    desktop.OpenInTextEditor(path);
+    if (const Status opened = desktop.OpenInTextEditor(path); !opened) {
+      messages.Error(WithSystemReason("Couldn't open it in a text editor to correct it.", path,
+                                      opened.reason()),
+                     "Error", MessageIcon::Error);
+    }
     return false;
   }
 

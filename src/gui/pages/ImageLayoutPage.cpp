@@ -109,6 +109,28 @@ ImageLayoutPage::ImageLayoutPage(ImageLayoutSettings& settings, AddedSettings& a
   controls_.Exchange(false);
   ShowView();
   ApplyViewRule();
+  SetToolTips(
+      this,
+      {{kGalleryView, "Numbered pages, each with its table of thumbnails"},
+       {kFrameView,
+        "A frameset: a banner, the numbered pages in a contents frame, and the full-size "
+        "images in a main frame"},
+       {kRows, "Rows of thumbnails on a page"},
+       {kCols, "Thumbnails in a row (Frame View has one)"},
+       {kCellWidth, "The width of each image cell, in pixels"},
+       {kCellHeight, "The height of each image cell, in pixels"},
+       {kPadding, "Space inside each image cell, in pixels"},
+       {kSpacing, "Space between the image cells, in pixels"},
+       {kBorder, "Width of the image table's border, in pixels"},
+       {kTableBgButton, "Table background: the colour behind the image table"},
+       {kCellBgButton, "Cell background: the colour of each image cell"},
+       {kBorderLightButton, "Light border: the colour of the lit edges of the image table"},
+       {kBorderDarkButton, "Dark border: the colour of the shaded edges of the image table"},
+       {kBannerFullLength, "The banner spans the whole width, above the other two frames"},
+       {kContentsFullLength, "The contents frame spans the whole height, beside the other two"},
+       {kBannerResizable, "The reader may drag the banner's edge"},
+       {kContentsResizable, "The reader may drag the contents frame's edge"},
+       {kUseFilenameAsDescription, "Show each image's file name under its thumbnail"}});
   resize(sizeHint());
 }
 

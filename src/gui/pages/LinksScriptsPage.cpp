@@ -59,6 +59,31 @@ LinksScriptsPage::LinksScriptsPage(LinksScriptsSettings& settings, Messages& mes
   outer->addWidget(FilesGroup());
   outer->addStretch(1);
   controls_.Exchange(false);
+  SetToolTips(
+      this, {{kLinksFile,
+              "A text file of pairs of lines, a link's text and then its address, shown as a table "
+              "below the header"},
+             {kHeadSectionFile, "A file whose text goes into the head of every page: scripts, CSS"},
+             {kBodySectionFile, "A file whose text goes at the start of every page's body"},
+             {kImagesHrefFile,
+              "A file whose text goes into every image's link, such as target=\"_blank\""},
+             {kEditLinksFile, "Open the file in the text editor"},
+             {kEditHeadSectionFile, "Open the file in the text editor"},
+             {kEditBodySectionFile, "Open the file in the text editor"},
+             {kEditImagesHrefFile, "Open the file in the text editor"},
+             {kChooseLinksFile, "Choose the file"},
+             {kChooseHeadSectionFile, "Choose the file"},
+             {kChooseBodySectionFile, "Choose the file"},
+             {kChooseImagesHrefFile, "Choose the file"},
+             {kPadding, "Space inside each link's cell, in pixels"},
+             {kSpacing, "Space between the link cells, in pixels"},
+             {kBorder, "Width of the links table's border, in pixels"},
+             {kWidth, "The links table's width, as a percentage of the page"},
+             {kTableBgButton, "Table background: the colour behind the links table"},
+             {kCellBgButton, "Cell background: the colour of each link's cell"},
+             {kBorderLightButton, "Light border: the colour of the lit edges of the links table"},
+             {kBorderDarkButton, "Dark border: the colour of the shaded edges of the links table"},
+             {kUseHeaderFont, "Write the links in the header's font face"}});
   resize(sizeHint());
 }
 

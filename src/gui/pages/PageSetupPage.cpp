@@ -86,6 +86,36 @@ PageSetupPage::PageSetupPage(PageSetupSettings& settings, Messages& messages, De
   controls_.Exchange(false);
   ApplyPageLinksRule();
   RefreshFontDescription();
+  SetToolTips(
+      this,
+      {{kStartFileName, "The pages' name before their number: gallery gives gallery1.htm, ..."},
+       {kStartNumber, "The number of the first page"},
+       {kPageTitle, "The title a browser shows for the pages"},
+       {kPageBgButton, "Page background: choose the colour behind every page"},
+       {kHeaderText, "The header's text; HTML such as <b> works in it"},
+       {kFont, "Choose the header's face, style, size, effects and colour"},
+       {kFontDescription,
+        "The header font: its face, then the HTML size from 1 to 7, B bold or R regular, I "
+        "italic, U underlined, S struck out"},
+       {kHeaderPadding, "Space inside the header's cell, in pixels"},
+       {kHeaderBorder, "Width of the header table's border, in pixels"},
+       {kHeaderSpacing, "Space between the header table's border and its cell, in pixels"},
+       {kHeaderWidth, "The header's width, as a percentage of the page"},
+       {kBorderLightButton, "Light border: the colour of the lit edges of the header's border"},
+       {kBorderDarkButton, "Dark border: the colour of the shaded edges of the header's border"},
+       {kTableBgButton, "Table background: the colour behind the header's table"},
+       {kCellBgButton, "Cell background: the colour of the header's cell"},
+       {kExtraText, "Text, or HTML, shown below the header"},
+       {kRuleSize, "The rules' thickness, in pixels"},
+       {kRuleWidth, "The rules' width, as a percentage of the page"},
+       {kRuleColourButton, "Choose the colour of the horizontal rules"},
+       {kRuleShade, "Draw the rules shaded, rather than in a solid colour"},
+       {kAboveTopLinks, "A rule above the page links at the top"},
+       {kBelowTopLinks, "A rule below the page links at the top"},
+       {kAboveBottomLinks, "A rule above the page links at the bottom"},
+       {kBelowBottomLinks, "A rule below the page links at the bottom"},
+       {kPageLinksAbove, "Rows of links to the other pages above the images"},
+       {kPageLinksBelow, "Rows of links to the other pages below the images"}});
   resize(sizeHint());
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "gui/DialogLayout.h"
+#include "gui/FileDrops.h"
 #include "gui/LimitedEdits.h"
 #include "gui/pages/PageWidgets.h"
 #include "gui/tools/ThumbnailsFileEditor.h"
@@ -109,6 +110,37 @@ void PathsPage::BuildControls() {
   page->addWidget(photosGroup);
   page->addStretch(1);
 
+  // A folder dragged from the file manager fills a folder field as its chooser would.
+  AcceptFolderDrops(outputDir_);
+  AcceptFolderDrops(photosDir_);
+  AcceptFolderDrops(thumbWebPath_, true);
+  AcceptFolderDrops(fullSizeWebPath_, true);
+  SetToolTips(this,
+              {{kOutputDir, "The folder the HTML pages are written into"},
+               {kOutputDirBrowse, "Choose the folder for the pages"},
+               {kThumbDirOrFile,
+                "The folder of the thumbnails or, with \u201cUse Thumbnails File\u201d checked, "
+                "a thumbnails file made with the Thumbnails File Editor"},
+               {kThumbDirOrFileBrowse, "Choose the thumbnails folder, or the thumbnails file"},
+               {kEdit, "Open the thumbnails file in the Thumbnails File Editor"},
+               {kThumbWebPath,
+                "Where the pages find the thumbnails: the folder as a link from a page reads "
+                "it, such as ../thumbs"},
+               {kThumbWebPathBrowse, "Choose the thumbnails folder as the pages will see it"},
+               {kFullSizeWebPath,
+                "Where the pages find the full-size images that the thumbnails link to, such "
+                "as ../images; each image is the thumbnail's name without the prefix"},
+               {kFullSizeWebPathBrowse, "Choose the folder of the full-size images"},
+               {kBgImageWebPath,
+                "The background image of every page, as a link from a page reads it, such as "
+                "../images/bg.gif; empty for none"},
+               {kBgImageBrowse, "Choose the background image"},
+               {kThumbPrefix,
+                "The start that thumbnail names have and full-size names lack: tn_ for "
+                "tn_beach.jpg and beach.jpg"},
+               {kOpenFirstPage, "Open the first page in the browser after Create Pages"},
+               {kPhotosDir, "The folder of photos an Album View gallery is made from"}});
+
   BindFlag(typeJpg_, settings_.typeJpg);
   BindFlag(typeJpeg_, settings_.typeJpeg);
   BindFlag(typeGif_, settings_.typeGif);
@@ -117,12 +149,21 @@ void PathsPage::BuildControls() {
 
   connect(output.browse, &QPushButton::clicked, this, &PathsPage::ChooseOutputDir);
   connect(thumbs.browse, &QPushButton::clicked, this, &PathsPage::ChooseThumbDirOrFile);
-  connect(thumbWeb.browse, &QPushButton::clicked, this,
-          [this] { shell_.BrowseForFolder("Select Thumbnails Web Path", thumbWebPath_, true); });
-  connect(fullSize.browse, &QPushButton::clicked, this,
-          [this] { shell_.BrowseForFolder("Select Image Web Path", fullSizeWebPath_, true); });
+  // A web path names a place as the pages see it: its chooser opens there, from the output
+  // directory.
+  const auto webStart = [this](const QLineEdit* field) {
+    return ChooserStart(S(field), S(outputDir_));
+  };
+  connect(thumbWeb.browse, &QPushButton::clicked, this, [this, webStart] {
+    shell_.BrowseForFolder("Select Thumbnails Web Path", thumbWebPath_, true,
+                           webStart(thumbWebPath_));
+  });
+  connect(fullSize.browse, &QPushButton::clicked, this, [this, webStart] {
+    shell_.BrowseForFolder("Select Image Web Path", fullSizeWebPath_, true,
+                           webStart(fullSizeWebPath_));
+  });
   connect(bgImage.browse, &QPushButton::clicked, this,
-          [this] { shell_.ChooseAnyFile(bgImageWebPath_); });
+          [this, webStart] { shell_.ChooseAnyFile(bgImageWebPath_, webStart(bgImageWebPath_)); });
   connect(edit_, &QPushButton::clicked, this, &PathsPage::OnEdit);
   connect(photosRow.browse, &QPushButton::clicked, this,
           [this] { shell_.BrowseForFolder("Select Photos Folder", photosDir_, false); });

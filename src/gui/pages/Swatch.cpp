@@ -15,6 +15,9 @@ Swatch::Swatch(int id, const ColourSetting& setting, QWidget* parent)
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   // Reachable from the keyboard too: Tab reaches it, Delete or Space clears it like a click.
   setFocusPolicy(Qt::StrongFocus);
+  setToolTip(
+      QStringLiteral("The colour chosen with the button above; click it (or press Delete) "
+                     "for no colour"));
 }
 
 QColor Swatch::DisplayColour() const {

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "gui/shell/HeaderFontDialog.h"
@@ -10,10 +11,15 @@
 
 namespace orv::gui {
 
-std::optional<std::string> QtChoosers::ChooseFolder(const std::string& title) {
-  const QString folder =
-      QFileDialog::getExistingDirectory(OwnerWindow(owner_), QString::fromStdString(title),
-                                        QDir::homePath(), QFileDialog::ShowDirsOnly);
+std::optional<std::string> QtChoosers::ChooseFolder(const std::string& title,
+                                                    const std::string& start) {
+  QString startFolder = QDir::homePath();
+  if (!start.empty()) {
+    const QFileInfo info(QString::fromStdString(start));
+    startFolder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+  }
+  const QString folder = QFileDialog::getExistingDirectory(
+      OwnerWindow(owner_), QString::fromStdString(title), startFolder, QFileDialog::ShowDirsOnly);
   if (folder.isEmpty())
     return std::nullopt;
   return folder.toStdString();
@@ -39,6 +45,19 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogSpec& request) {
       dialog.setDefaultSuffix(match.captured(1));
   });
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+  if (!request.start.empty()) {
+    const QFileInfo start(QString::fromStdString(request.start));
+    if (start.isDir()) {
+      dialog.setDirectory(start.absoluteFilePath());
+    } else {
+      // The file's kind first, so that the file shows among the others of its kind.
+      for (const QString& kind : dialog.nameFilters()) {
+        if (kind.contains(QLatin1String("*.") + start.suffix() + QLatin1Char(')')))
+          dialog.selectNameFilter(kind);
+      }
+      dialog.selectFile(start.absoluteFilePath());
+    }
+  }
 }
 
 std::optional<std::string> QtChoosers::ChooseFile(const FileDialogSpec& request) {

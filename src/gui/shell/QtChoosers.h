@@ -17,7 +17,8 @@ class QtChoosers : public Choosers {
   explicit QtChoosers(QWidget* owner = nullptr) : owner_(owner) {}
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
-  std::optional<std::string> ChooseFolder(const std::string& title) override;
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& start) override;
   std::optional<std::string> ChooseFile(const FileDialogSpec& request) override;
   std::optional<Rgb> ChooseColour() override;
   std::optional<FontChoice> ChooseFont(const FontPreset& preset) override;

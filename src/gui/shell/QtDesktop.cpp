@@ -19,20 +19,37 @@ bool QtDesktop::OpenDocument(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
 }
 
-bool QtDesktop::StartProgram(const std::string& program, const std::vector<std::string>& args) {
+Status QtDesktop::StartProgram(const std::string& program, const std::vector<std::string>& args) {
   if (program.empty())
-    return false;
+    return Fail("no program given");
   QStringList arguments;
   for (const std::string& a : args)
     arguments.append(QString::fromStdString(a));
-  return QProcess::startDetached(QString::fromStdString(program), arguments);
+  QProcess process;
+  process.setProgram(QString::fromStdString(program));
+  process.setArguments(arguments);
+  if (process.startDetached())
+    return Ok();
+  // The toolkit names the call that failed ("execv: Permission denied"); the user wants the
+  // reason.
+  QString reason = process.errorString();
+  if (const qsizetype colon = reason.indexOf(QLatin1String(": "));
+      colon > 0 && reason.startsWith(QLatin1String("exec"))) {
+    reason = reason.mid(colon + 2);
+  }
+  return Fail(reason.toStdString());
 }
 
-bool QtDesktop::OpenInTextEditor(const std::string& path) {
+Status QtDesktop::OpenInTextEditor(const std::string& path) {
   const TextEditorLaunch launch = PlanTextEditor(path);
-  if (launch.withDefaultHandler)
-    return OpenDocument(path);
-  return !launch.program.empty() && StartProgram(launch.program, launch.args);
+  if (launch.withDefaultHandler) {
+    if (OpenDocument(path))
+      return Ok();
+    return Fail("no program to open it was found");
+  }
+  if (launch.program.empty())
+    return Fail(NoTextEditorText());
+  return StartProgram(launch.program, launch.args);
 }
 
 TextEditorLaunch PlanTextEditor(const std::string& path) {

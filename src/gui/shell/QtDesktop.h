@@ -12,8 +12,8 @@ namespace orv::gui {
 class QtDesktop : public Desktop {
  public:
   bool OpenDocument(const std::string& path) override;
-  bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
-  bool OpenInTextEditor(const std::string& path) override;
+  Status StartProgram(const std::string& program, const std::vector<std::string>& args) override;
+  Status OpenInTextEditor(const std::string& path) override;
 };
 
 // How a file is opened for editing: a plain text file with the desktop's default handler for

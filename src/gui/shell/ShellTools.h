@@ -12,15 +12,22 @@ class QLineEdit;
 
 namespace orv::gui {
 
+// Where a chooser opens for a field holding `path` (a relative one taken from `base`, or from
+// the working directory without one): the path itself when it names a folder or a file, else
+// the nearest folder above it that exists. Empty, the chooser's own start, for an empty path.
+std::string ChooserStart(const std::string& path, const std::string& base = {});
+
 class ShellTools {
  public:
   ShellTools(Messages& messages, Desktop& desktop, Choosers& choosers)
       : messages_(messages), desktop_(desktop), choosers_(choosers) {}
 
+  // Each chooser opens where the field (or `result`) points, or at `start` where given.
   // On OK the target's text becomes the folder (in web-path form when asked); true on OK.
-  bool BrowseForFolder(const std::string& title, QLineEdit* target, bool webPath);
+  bool BrowseForFolder(const std::string& title, QLineEdit* target, bool webPath,
+                       const std::string& start = {});
   // On OK the target's text becomes the chosen file in web-path form.
-  void ChooseAnyFile(QLineEdit* target);
+  void ChooseAnyFile(QLineEdit* target, const std::string& start = {});
   // "ORV Config Files (*.orv)" or "ORV Settings Text (*.conf)", the default extension the one
   // of the kind chosen (".orv" at first); on OK `result` gets the path.
   bool ChooseConfigFile(std::string& result, bool open);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/platform/Strings.h"
 #include "gui/DialogLayout.h"
 
 namespace orv::gui {
@@ -107,8 +108,9 @@ void AlbumRunDialog::ImagesStarted(size_t toMake) {
   progress_->setRange(0, static_cast<int>(std::max<size_t>(toMake, 1)));
   progress_->setValue(0);
   progress_->setFormat(QStringLiteral("%v / ") + QString::number(toMake));
-  photo_->setText(toMake == 0 ? QStringLiteral("Every image is up to date; writing the pages...")
-                              : QString::number(toMake) + QStringLiteral(" photos to make"));
+  photo_->setText(toMake == 0
+                      ? QStringLiteral("Every image is up to date; writing the pages...")
+                      : QString::fromStdString(Counted(toMake, "photo", "photos") + " to make"));
 }
 
 void AlbumRunDialog::PhotoDone(const AlbumProgress& progress, const AlbumFailure* failure) {

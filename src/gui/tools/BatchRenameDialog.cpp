@@ -251,6 +251,23 @@ void BatchRenameDialog::BuildLayout() {
   top->addLayout(middle, 1);
   top->addLayout(commands);
 
+  SetToolTips(this,
+              {{kBrowse, "Choose the folder whose files are renamed"},
+               {kExplorer, "Open the folder in the file manager"},
+               {kKeepName, "Each file keeps its name and gets its number: b.jpg becomes b1.jpg"},
+               {kUseNewName, "Every file gets the name typed below and its number"},
+               {kStartEdit, "The first file's number; empty starts at 1"},
+               {kAtBeginning, "The number goes before the name: 1trip.jpg"},
+               {kAtEnd, "The number goes after the name: trip1.jpg"},
+               {kResort, "Sort the list again by the key chosen"},
+               {kTop, "Move the selected files to the top of the list"},
+               {kUp, "Move the selected files up one row"},
+               {kDown, "Move the selected files down one row"},
+               {kBottom, "Move the selected files to the bottom of the list"},
+               {kUndoLastRun, "Give the files of the last run in this folder their old names back"},
+               {kRename, "Rename the selected files, numbered from the top of the list down"},
+               {kCancel, "Stop the run after the file being renamed"}});
+
   connect(browse, &QPushButton::clicked, this, &BatchRenameDialog::ChooseRenameDirectory);
   connect(explorer, &QPushButton::clicked, this, [this] { shell_.OpenInExplorer(batchDir_); });
   connect(resort, &QPushButton::clicked, this, &BatchRenameDialog::Resort);

@@ -17,7 +17,9 @@
 
 #include "core/platform/Strings.h"
 #include "gui/DialogLayout.h"
+#include "gui/FileDrops.h"
 #include "gui/ScreenFit.h"
+#include "gui/shell/ShellTools.h"
 
 namespace orv::gui {
 
@@ -189,6 +191,16 @@ void MakeThumbnailsDialog::BuildLayout() {
   // Each folder's "..." right after its field, as they stand.
   SetTabOrder({photosDir_, photosBrowse, thumbDir_, thumbBrowse, prefix_});
 
+  AcceptFolderDrops(photosDir_);
+  AcceptFolderDrops(thumbDir_);
+  SetToolTips(
+      this, {{kPhotosBrowse, "Choose the folder of the photos"},
+             {kThumbBrowse, "Choose the folder for the thumbnails"},
+             {kPrefix, "The start of every thumbnail's name: tn_ makes tn_beach.jpg of beach.jpg"},
+             {kMaxWidth, "No thumbnail is wider, in pixels; the photo's shape is kept"},
+             {kMaxHeight, "No thumbnail is higher, in pixels; the photo's shape is kept"},
+             {kQuality, "The JPEG quality of the thumbnails, from 1 to 100"}});
+
   connect(photosBrowse, &QPushButton::clicked, this,
           [this] { ChooseFolder(photosDir_, "Select the Folder of the Photos"); });
   connect(thumbBrowse, &QPushButton::clicked, this,
@@ -206,7 +218,8 @@ void MakeThumbnailsDialog::BuildLayout() {
 }
 
 void MakeThumbnailsDialog::ChooseFolder(QLineEdit* target, const char* title) {
-  if (std::optional<std::string> folder = choosers_.ChooseFolder(title))
+  if (std::optional<std::string> folder =
+          choosers_.ChooseFolder(title, ChooserStart(target->text().toStdString())))
     target->setText(Q(*folder));
 }
 
@@ -250,8 +263,8 @@ void MakeThumbnailsDialog::Start() {
   worker_.Start(
       [this, params = std::move(params)] {
         RunBridge bridge(*this);
-        if (const Result<ThumbnailPlan> plan = PlanThumbnails(params)) {
-          RunThumbnails(params, *plan, bridge, worker_.stopFlag());
+        if (const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging_)) {
+          RunThumbnails(params, *plan, imaging_, bridge, worker_.stopFlag());
         } else {
           bridge.PlanFailed(plan.reason());
         }

@@ -76,7 +76,9 @@ void Fill(QListWidget* box, const ImageEntries& entries) {
 }  // namespace
 
 std::optional<std::string> ThumbnailsFileEditor::ShellChoosers::ChooseTextFile(bool open) {
-  std::string path;
+  // The chooser opens at the file being edited, else in its thumbnails folder.
+  std::string path = model_->thumbnailsFileName().empty() ? model_->thumbnailsDirectory()
+                                                          : model_->thumbnailsFileName();
   if (!tools_.ChooseTextFile(open, nullptr, path))
     return std::nullopt;
   return path;
@@ -84,7 +86,7 @@ std::optional<std::string> ThumbnailsFileEditor::ShellChoosers::ChooseTextFile(b
 
 std::optional<std::string> ThumbnailsFileEditor::ShellChoosers::BrowseForFolder(
     const std::string& title) {
-  QLineEdit target;
+  QLineEdit target(QString::fromStdString(model_->thumbnailsDirectory()));
   if (!tools_.BrowseForFolder(title, &target, false))
     return std::nullopt;
   return target.text().toStdString();
@@ -96,6 +98,7 @@ ThumbnailsFileEditor::ThumbnailsFileEditor(Messages& messages, Desktop& desktop,
       shell_(messages, desktop, choosers),
       shellChoosers_(shell_),
       model_(messages, desktop, shellChoosers_) {
+  shellChoosers_.SetModel(model_);
   setObjectName(IdName(kDialog));
   setWindowTitle(QStringLiteral("Create Thumbnails File"));
   model_.SetThumbnailsFileName(std::move(thumbnailsFileName));
@@ -245,6 +248,21 @@ void ThumbnailsFileEditor::BuildLayout() {
   layout->addLayout(closeRow);
   resize(760, 600);
   FitToScreen(this);
+
+  SetToolTips(
+      this,
+      {{kDirectoryField, "The folder whose files the thumbnails file lists"},
+       {kFileNameField, "The thumbnails file being edited"},
+       {kExplorer, "Open the thumbnails folder in the file manager"},
+       {kTop, "Move the selected file to the top of the thumbnails file"},
+       {kUp, "Move the selected file up one row"},
+       {kDown, "Move the selected file down one row"},
+       {kBottom, "Move the selected file to the bottom of the thumbnails file"},
+       {kMoveIn, "Add the selected files of the folder at the end of the thumbnails file"},
+       {kMoveOut, "Take the selected file out of the thumbnails file"},
+       {kCopyToBlank, "Give every file without a description the description below"},
+       {kCopyToAll, "Give every file the description below"},
+       {kDescriptionBox, "The selected file's description, or HTML, shown under its thumbnail"}});
 
   // Tab follows the window row by row: the paths and their button, then the lists from left
   // to right with the buttons between them.

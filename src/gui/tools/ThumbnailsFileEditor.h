@@ -42,11 +42,14 @@ class ThumbnailsFileEditor : public QDialog {
   class ShellChoosers : public EditorChoosers {
    public:
     explicit ShellChoosers(ShellTools& tools) : tools_(tools) {}
+    // The model whose file and folder the choosers open at.
+    void SetModel(const ThumbnailsEditorModel& model) { model_ = &model; }
     std::optional<std::string> ChooseTextFile(bool open) override;
     std::optional<std::string> BrowseForFolder(const std::string& title) override;
 
    private:
     ShellTools& tools_;
+    const ThumbnailsEditorModel* model_ = nullptr;
   };
 
   void BuildLayout();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "core/options/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,47 @@ TEST(IniFile, NumbersAndFlagsTakeOnlyWhatTheirKindAllows) {
     EXPECT_EQ(SetIniValue(c.key, options, c.text), c.taken) << c.key.key << "=" << c.text;
     EXPECT_EQ(IniValueText(c.key, options), c.after) << c.key.key << "=" << c.text;
   }
+}
+
+// The places of the windows and the recent files come into the file once they hold something;
+// the Options dialog's keys alone make a file of its section and its two keys.
+TEST(IniFile, KeysOfORVsOwnAreWrittenOnceTheyHoldSomething) {
+  IniOptions options;
+  options.imageEditorPath = "/usr/bin/gimp";
+  EXPECT_EQ(UpdateOptions("", options).value(),
+            "[Options]\r\neditor=/usr/bin/gimp\r\ncreator=\r\n");
+  options.mainWindow = {0, 24, 665, 583, true};
+  AddRecentFile(options.recentFiles, "/home/me/holiday.orv");
+  const std::string written = UpdateOptions("", options).value();
+  EXPECT_EQ(written,
+            "[Options]\r\neditor=/usr/bin/gimp\r\ncreator=\r\n"
+            "[MainWindow]\r\ny=24\r\nwidth=665\r\nheight=583\r\nmaximized=1\r\n"
+            "[RecentFiles]\r\nfile1=/home/me/holiday.orv\r\n");
+  EXPECT_EQ(ParseOptions(written), options) << "x=0 is the default";
+  // Back at its default, a key the file holds is written as such.
+  options.mainWindow.maximized = false;
+  EXPECT_NE(UpdateOptions(written, options).value().find("maximized=0\r\n"), std::string::npos);
+}
+
+TEST(IniFile, RecentFilesAreNewestFirstOnceEachAndAtMostEight) {
+  RecentFiles files;
+  for (int i = 1; i <= 9; ++i)
+    AddRecentFile(files, "/g/" + std::to_string(i) + ".orv");
+  EXPECT_EQ(files.front(), "/g/9.orv");
+  EXPECT_EQ(files.back(), "/g/2.orv") << "the oldest dropped off";
+  AddRecentFile(files, "/g/5.orv");
+  EXPECT_EQ((std::vector<std::string>(files.begin(), files.begin() + 3)),
+            (std::vector<std::string>{"/g/5.orv", "/g/9.orv", "/g/8.orv"}));
+  EXPECT_EQ(std::count(files.begin(), files.end(), "/g/5.orv"), 1);
+  RemoveRecentFile(files, "/g/9.orv");
+  EXPECT_EQ(files[1], "/g/8.orv");
+  EXPECT_EQ(files.back(), "") << "the places after the last file are empty";
+
+  // A path the ini file could only keep cut short is not kept at all.
+  const std::string longPath = "/g/" + std::string(kMaxRecentPath, 'x') + ".orv";
+  AddRecentFile(files, longPath);
+  EXPECT_EQ(files.front(), "/g/5.orv");
+  EXPECT_EQ(std::count(files.begin(), files.end(), longPath), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -501,6 +502,155 @@ TEST_F(RenameUndo, NoRecordFollowsAFailedJournalWrite) {
   ASSERT_TRUE(contents);
   EXPECT_TRUE(contents->damagedTail);
   EXPECT_TRUE(contents->entries.empty());
+}
+
+// Journal bytes as a run writes them, record by record, for journals made by hand.
+class JournalBytes {
+ public:
+  explicit JournalBytes(const std::string& folder) : bytes_("ORVRJ01\n", 8) {
+    Record('H', Number(1766400000000000000, 8) + Number(4242, 4) + Text(folder));
+  }
+  JournalBytes& Intent(const struct stat& file, const std::string& oldName,
+                       const std::string& newName) {
+    return Record('R',
+                  Number(file.st_dev, 8) + Number(file.st_ino, 8) + Text(oldName) + Text(newName));
+  }
+  JournalBytes& End(uint64_t renamed) { return Record('E', Number(1, 1) + Number(renamed, 8)); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  static std::string Number(uint64_t value, int width) {
+    std::string out;
+    for (int k = 0; k < width; ++k)
+      out.push_back(static_cast<char>((value >> (8 * k)) & 0xFF));
+    return out;
+  }
+  static std::string Text(const std::string& text) { return Number(text.size(), 4) + text; }
+  JournalBytes& Record(char type, const std::string& payload) {
+    std::string record = type + Number(payload.size(), 4) + payload;
+    const uLong crc = ::crc32_z(0, reinterpret_cast<const Bytef*>(record.data()), record.size());
+    bytes_ += record + Number(crc, 4);
+    return *this;
+  }
+  std::string bytes_;
+};
+
+// A journal damaged before its end is told from one whose tail a crash tore: the renames before
+// the damage are undone and the rest named, never trusted to name a file.
+TEST_F(RenameUndo, DamageBeforeTheEndIsToldFromATornTail) {
+  const RenameParams params = Params(Numbered(12));
+  const Snapshot before = Take(folder);
+  const RenameResult result = Run(params);
+  ASSERT_EQ(result.renamed, 12u);
+  const std::string path = result.journalPath;
+  const std::string whole = test::TempDir::Read(path);
+  // The third rename's record: a byte of its old name changed, its checksum left.
+  const size_t third = whole.find("f002.jpg");
+  ASSERT_NE(third, std::string::npos);
+  // The fifth record and all after it gone, as a crash leaves a journal.
+  const size_t fifth = whole.rfind('R', whole.find("f004.jpg"));
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    uint64_t damagedRecord;
+    uint64_t renamesFromDamage;
+    bool torn;
+  };
+  std::string flipped = whole;
+  flipped[third] ^= 0x01;
+  std::string zeroed = whole;
+  std::fill(zeroed.begin() + static_cast<long>(third),
+            zeroed.begin() + static_cast<long>(third) + 40, '\0');
+  const Case cases[] = {
+      {"a byte changed in record 3", flipped, 3, 10, false},
+      {"bytes zeroed across records 3 and 4", zeroed, 3, 10, false},
+      {"cut inside record 5", whole.substr(0, fifth + 7), 0, 0, true},
+      {"zeros after the end", whole + std::string(4096, '\0'), 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(path, c.bytes);
+    const Result<JournalContents> contents = ReadJournal(path);
+    ASSERT_TRUE(contents) << contents.reason();
+    EXPECT_EQ(contents->damagedRecord, c.damagedRecord);
+    EXPECT_EQ(contents->renamesFromDamage, c.renamesFromDamage);
+    EXPECT_EQ(contents->damagedTail, c.torn);
+    EXPECT_FALSE(contents->headerDamaged);
+  }
+
+  Put(path, flipped);
+  const UndoResult undo = UndoJournal(path);
+  EXPECT_TRUE(undo.applied);
+  EXPECT_EQ(undo.restored.size(), 2u);
+  EXPECT_EQ(undo.error, "Journal damaged at record 3: 10 renames not undone.");
+  const Snapshot after = Take(folder);
+  EXPECT_EQ(after.count("f000.jpg") + after.count("f001.jpg"), 2u);
+  EXPECT_EQ(after.count("trip03.jpg") + after.count("trip12.jpg"), 2u);
+  EXPECT_EQ(after.size(), before.size());
+  // Marked undone after the damage, where a reader finds it.
+  EXPECT_TRUE(ReadJournal(path)->undone);
+  EXPECT_FALSE(UndoJournal(path).applied);
+
+  // Damage where the folder is named: nothing can be undone, and the journal says so.
+  std::string header = whole;
+  header[20] ^= 0x01;
+  Put(path, header);
+  const Result<JournalContents> headless = ReadJournal(path);
+  ASSERT_TRUE(headless);
+  EXPECT_TRUE(headless->headerDamaged);
+  EXPECT_EQ(headless->renamed, 12u);
+  EXPECT_FALSE(CanUndo(path));
+  EXPECT_FALSE(FindLastJournal(journalDir, folder).has_value());
+  const UndoResult refused = UndoJournal(path);
+  EXPECT_FALSE(refused.applied);
+  EXPECT_NE(refused.error.find("damaged where it names its folder"), std::string::npos);
+}
+
+// A name in a journal is a name in its folder, whatever the checksum says: a path, a step out
+// of the folder, an empty name or one longer than a folder holds is damage, as the old name
+// and as the new one, and no file is moved by it.
+TEST_F(RenameUndo, NamesThatAreNoPlainFileNamesAreDamage) {
+  const std::string trip = JoinPath(folder, "trip1.jpg");
+  Put(trip, "renamed by the run");
+  struct stat renamed {};
+  ASSERT_EQ(::stat(trip.c_str(), &renamed), 0);
+  // A file beside the folder, which "../outside.txt" as a new name would take into it.
+  const std::string outside = dirs / "outside.txt";
+  Put(outside, "beside the folder");
+  struct stat beside {};
+  ASSERT_EQ(::stat(outside.c_str(), &beside), 0);
+  const std::string back = JoinPath(folder, "back.jpg");
+  const std::string absolute = std::filesystem::canonical(folder).string();
+  const std::string path = JoinPath(journalDir, "hand-made.journal");
+  for (const std::string& name :
+       {std::string("../outside.txt"), std::string("sub/a.jpg"), std::string("."),
+        std::string(".."), std::string(), std::string("a\0b", 3), std::string(256, 'a')}) {
+    for (const bool asOldName : {true, false}) {
+      SCOPED_TRACE(name.size() > 20 ? name.substr(0, 20) + "..." : name);
+      SCOPED_TRACE(asOldName ? "as the old name" : "as the new name");
+      JournalBytes journal(absolute);
+      if (asOldName)
+        journal.Intent(renamed, name, "trip1.jpg");
+      else
+        journal.Intent(beside, "back.jpg", name);
+      Put(path, journal.End(1).bytes());
+      const Result<JournalContents> contents = ReadJournal(path);
+      ASSERT_TRUE(contents);
+      EXPECT_EQ(contents->damagedRecord, 1u);
+      EXPECT_TRUE(contents->entries.empty());
+      const UndoResult undo = UndoJournal(path);
+      EXPECT_TRUE(undo.restored.empty());
+      EXPECT_EQ(undo.error, "Journal damaged at record 1: 1 rename not undone.");
+      EXPECT_EQ(test::TempDir::Read(trip), "renamed by the run");
+      EXPECT_EQ(test::TempDir::Read(outside), "beside the folder");
+      EXPECT_FALSE(PathExists(back));
+    }
+  }
+  // The same journal with a plain name undoes the rename.
+  Put(path, JournalBytes(absolute).Intent(renamed, "a.jpg", "trip1.jpg").End(1).bytes());
+  EXPECT_EQ(UndoJournal(path).restored.size(), 1u);
+  EXPECT_TRUE(PathExists(JoinPath(folder, "a.jpg")));
 }
 
 TEST_F(RenameUndo, ANewRunPrunesOldJournalsAndThoseBeyondTheNewestFifty) {

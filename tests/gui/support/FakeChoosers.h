@@ -13,8 +13,10 @@ namespace orv::test {
 
 class FakeChoosers : public gui::Choosers {
  public:
-  std::optional<std::string> ChooseFolder(const std::string& title) override {
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& start) override {
     folderTitles.push_back(title);
+    folderStarts.push_back(start);
     return Next(folders);
   }
   std::optional<std::string> ChooseFile(const gui::FileDialogSpec& request) override {
@@ -36,6 +38,7 @@ class FakeChoosers : public gui::Choosers {
   std::deque<std::optional<FontChoice>> fonts;
 
   std::vector<std::string> folderTitles;
+  std::vector<std::string> folderStarts;
   std::vector<gui::FileDialogSpec> fileSpecs;
   int colourCalls = 0;
   std::vector<FontPreset> fontPresets;
