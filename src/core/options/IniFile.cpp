@@ -37,7 +37,6 @@ constexpr int64_t kMaxPath = 259;
 // beyond any screen refused), a recent file (a whole path: one cut short would name another
 // file).
 constexpr int64_t kMaxPlace = 100000;
-constexpr int64_t kMaxRecentPath = 4095;
 #define ORV_INI_PLACE(SECTION, KEY, M)                                                           \
   IniKey {                                                                                       \
     .section = SECTION, .key = KEY, .kind = IniKind::Integer, .defaultValue = "0",               \
@@ -46,11 +45,11 @@ constexpr int64_t kMaxRecentPath = 4095;
 #define ORV_INI_WINDOW(SECTION, M)                                    \
   ORV_INI_PLACE(SECTION, "x", M.x), ORV_INI_PLACE(SECTION, "y", M.y), \
       ORV_INI_PLACE(SECTION, "width", M.width), ORV_INI_PLACE(SECTION, "height", M.height)
-#define ORV_INI_RECENT(KEY, N)                                                        \
-  IniKey {                                                                            \
-    .section = "RecentFiles", .key = KEY, .kind = IniKind::Text, .defaultValue = "",  \
-    .limit = kMaxRecentPath, .text = [](IniOptions& o) { return &o.recentFiles[N]; }, \
-    .writtenAtDefault = false                                                         \
+#define ORV_INI_RECENT(KEY, N)                                                         \
+  IniKey {                                                                             \
+    .section = "RecentFiles", .key = KEY, .kind = IniKind::Text, .defaultValue = "",   \
+    .limit = static_cast<int64_t>(kMaxRecentPath),                                     \
+    .text = [](IniOptions& o) { return &o.recentFiles[N]; }, .writtenAtDefault = false \
   }
 
 constexpr std::array kIniKeys = {
@@ -227,6 +226,8 @@ bool SetIniValue(const IniKey& key, IniOptions& options, std::string_view text) 
 
 void AddRecentFile(RecentFiles& files, const std::string& path) {
   RemoveRecentFile(files, path);
+  if (path.size() > kMaxRecentPath)
+    return;
   std::move_backward(files.begin(), files.end() - 1, files.end());
   files.front() = path;
 }

@@ -31,6 +31,8 @@ struct WindowPlace {
 // The settings files last opened or saved, newest first; unused places are empty.
 inline constexpr size_t kRecentFiles = 8;
 using RecentFiles = std::array<std::string, kRecentFiles>;
+// The longest path kept among them: one cut short would name another file.
+inline constexpr size_t kMaxRecentPath = 4095;
 
 struct IniOptions {
   // Every option at its default.
@@ -46,7 +48,8 @@ struct IniOptions {
   friend bool operator==(const IniOptions&, const IniOptions&) = default;
 };
 
-// `path` goes first among the recent files, once; the oldest beyond kRecentFiles drops off.
+// `path` goes first among the recent files, once; the oldest beyond kRecentFiles drops off. A
+// path longer than kMaxRecentPath is not kept.
 void AddRecentFile(RecentFiles& files, const std::string& path);
 // `path` leaves the recent files; those after it move up.
 void RemoveRecentFile(RecentFiles& files, const std::string& path);

@@ -253,6 +253,12 @@ TEST(IniFile, RecentFilesAreNewestFirstOnceEachAndAtMostEight) {
   RemoveRecentFile(files, "/g/9.orv");
   EXPECT_EQ(files[1], "/g/8.orv");
   EXPECT_EQ(files.back(), "") << "the places after the last file are empty";
+
+  // A path the ini file could only keep cut short is not kept at all.
+  const std::string longPath = "/g/" + std::string(kMaxRecentPath, 'x') + ".orv";
+  AddRecentFile(files, longPath);
+  EXPECT_EQ(files.front(), "/g/5.orv");
+  EXPECT_EQ(std::count(files.begin(), files.end(), longPath), 0);
 }
 
 }  // namespace
