@@ -339,6 +339,48 @@ void RerunBench(const std::string& root, int count, int rounds, const std::strin
 
 }  // namespace
 
+bool MakeUpToDatePhotos(const std::string& photos, const std::string& thumbs, int count) {
+  static const bool started = vips_init("orv_bench") == 0;
+  if (!started)
+    return false;
+  fs::create_directories(photos);
+  fs::create_directories(thumbs);
+  VipsImage* base = MakeBase(400, 300);
+  VipsImage* small = nullptr;
+  void* photo = nullptr;
+  void* thumb = nullptr;
+  size_t photoSize = 0;
+  size_t thumbSize = 0;
+  const bool made =
+      base != nullptr && vips_jpegsave_buffer(base, &photo, &photoSize, "Q", 85, nullptr) == 0 &&
+      vips_thumbnail_image(base, &small, 120, "height", 120, nullptr) == 0 &&
+      vips_jpegsave_buffer(small, &thumb, &thumbSize, "Q", 85, "strip", TRUE, nullptr) == 0;
+  for (VipsImage* image : {base, small}) {
+    if (image != nullptr)
+      g_object_unref(image);
+  }
+  bool ok = made;
+  std::vector<std::string> names;
+  for (int i = 0; ok && i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "photo%05d.jpg", i);
+    names.emplace_back(name);
+    ok = orv::WriteWholeFile(photos + "/" + name,
+                             std::string_view(static_cast<const char*>(photo), photoSize))
+             .ok();
+  }
+  // The thumbnails a moment later, so that each is newer than its photo.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (const std::string& name : names) {
+    ok = ok && orv::WriteWholeFile(thumbs + "/tn_" + name,
+                                   std::string_view(static_cast<const char*>(thumb), thumbSize))
+                   .ok();
+  }
+  g_free(photo);
+  g_free(thumb);
+  return ok;
+}
+
 int RunThumbsBench(int argc, char** argv) {
   int count = 200;
   int rerunCount = 10000;

@@ -8,7 +8,7 @@ set -euo pipefail
 # Building and running: compiler, CMake, the libraries ORV links, the man-page and
 # completion tooling the build uses, and xdg-open, through which ORV opens pages and help.
 packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev libjpeg-dev zlib1g-dev help2man
+  qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev libjpeg-dev zlib1g-dev libxcb1-dev help2man
   bash-completion xdg-utils)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
 # metadata validators and packaging tools, the thumbnail tools the benchmark compares (the

@@ -200,7 +200,9 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
   if (const Status checked = CheckThumbnailParams(params); !checked)
     return UsageError(context, checked.reason());
 
-  const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+  // Found now, loaded only when a photo must be read.
+  ImagingModule imaging = ImagingModule::ForThisProgram();
+  const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
   if (!plan) {
     context.err << "orv-cli: thumbs: " << plan.reason() << "\n";
     return kExitFailed;
@@ -225,7 +227,7 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
 
   ProgressPrinter printer(context.err, ProgressStyleFor(context, given.quiet));
   const std::atomic<bool> neverStop{false};
-  const ThumbnailResult result = RunThumbnails(params, *plan, printer, neverStop);
+  const ThumbnailResult result = RunThumbnails(params, *plan, imaging, printer, neverStop);
   if (!result.error.empty()) {
     context.err << "orv-cli: thumbs: " << result.error << "\n";
     return kExitFailed;

@@ -36,7 +36,7 @@ printf '%s\n' "$info" | grep -q "^ Recommends:.*\bbash-completion\b" || {
   status=1
 }
 # dpkg-shlibdeps found the libraries the programs link.
-for library in libc6 libstdc++6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6widgets6 libvips42; do
   printf '%s\n' "$info" | grep -q "^ Depends:.*\b$library\b" || {
     echo "Depends lacks $library"
     status=1
@@ -50,7 +50,7 @@ for f in usr/bin/orv usr/bin/orv-cli "usr/share/applications/$id.desktop" \
   "usr/share/icons/hicolor/16x16/apps/$id.png" "usr/share/icons/hicolor/256x256/apps/$id.png" \
   "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/doc/orv/copyright \
   usr/share/doc/orv/changelog.gz usr/share/doc/orv/help/contents.htm \
-  usr/share/man/man1/orv.1.gz usr/share/man/man1/orv-cli.1.gz \
+  usr/share/man/man1/orv.1.gz usr/share/man/man1/orv-cli.1.gz usr/lib/orv/modules/orv-imaging.so \
   usr/share/bash-completion/completions/orv-cli usr/share/lintian/overrides/orv; do
   printf '%s\n' "$list" | grep -qx "\./$f" || { echo "package lacks /$f"; status=1; }
 done

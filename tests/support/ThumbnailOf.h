@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/imaging/ImagingFiles.h"
 #include "core/imaging/PhotoFormats.h"
 #include "core/imaging/Thumbnailer.h"
 #include "core/platform/FileSystem.h"

@@ -1,13 +1,17 @@
 #include "core/generator/PageFiles.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "core/generator/HtmlText.h"
 #include "core/generator/PageSections.h"
@@ -209,20 +213,25 @@ class PageComposer {
   std::string fixedStart_;
 };
 
-// Writes the numbered pages of a run on PageWriterCount threads. The pages are composed and
-// written side by side but opened strictly in page order, so a page that cannot be opened stops
-// the run as it would stop a run of one page after another: the pages before it are whole on
-// disk and no later page is touched.
+// Writes the numbered pages of a run on PageWriterCount threads. The calling thread takes the
+// pages in turns of a few consecutive pages: it composes a turn's pages, opens their files one
+// after another and hands the turn to the writers, which write and close the files while it
+// goes on to the next turn. So the files are opened strictly in page order, and a page that
+// cannot be opened stops the run as it would stop a run of one page after another: the pages
+// before it are whole on disk and no later page is touched. No thread waits for another over a
+// page: the opening thread writes a turn itself when every writer is busy, and a writer waits
+// only when no turn is ready.
 class PageRun {
  public:
   PageRun(const PageComposer& composer, const RunState& state, const GalleryImages& images,
-          long long perPage, std::string pathPrefix, int startNumber)
+          long long perPage, std::string pathPrefix, int startNumber, int pagesPerTurn)
       : composer_(composer),
         state_(state),
         images_(images),
         perPage_(perPage),
         pathPrefix_(std::move(pathPrefix)),
-        startNumber_(startNumber) {}
+        startNumber_(startNumber),
+        pagesPerTurn_(std::max(1, pagesPerTurn)) {}
 
   // The first page (in page order) that failed, or none.
   struct Failure {
@@ -232,15 +241,23 @@ class PageRun {
   };
 
   Failure Run(int writers) {
+    // One turn for each writer, one being opened and one ready: the opening thread always finds
+    // a turn that is free or that it can write itself.
+    turns_.resize(static_cast<size_t>(writers) + 1);
+    for (Turn& turn : turns_) {
+      turn.pages.resize(static_cast<size_t>(pagesPerTurn_));
+      free_.push_back(&turn);
+    }
     std::vector<std::thread> helpers;
     for (int k = 1; k < writers; ++k) {
       try {
-        helpers.emplace_back([this] { Work(); });
+        helpers.emplace_back([this] { WriteTurns(); });
       } catch (const std::system_error&) {
         break;  // no more threads to be had: the ones there are do the work
       }
     }
-    Work();
+    OpenTurns();
+    WriteTurns();
     for (std::thread& helper : helpers)
       helper.join();
     if (thrown_)
@@ -249,64 +266,130 @@ class PageRun {
   }
 
  private:
-  static constexpr int kStopped = -1;
+  struct Page {
+    PageText text;
+    std::string path;
+    int fd = -1;
+  };
+  struct Turn {
+    std::vector<Page> pages;
+    int first = 0;   // the page index of pages[0]
+    int opened = 0;  // the pages whose files are open, from pages[0] on
+  };
 
-  void Work() {
+  // Composes and opens every turn in page order. Each turn's pages are composed before any of
+  // its files is opened, so that nothing can go wrong between the opening of a file and the
+  // writing of all of its bytes.
+  void OpenTurns() {
+    RunState cursor = state_;
     try {
-      PageText page;
-      std::vector<std::string_view> pieces;
-      std::string path;
-      RunState cursor = state_;
-      for (;;) {
-        const int i = next_.fetch_add(1, std::memory_order_relaxed);
-        if (i >= state_.pageCount || openTurn_.load(std::memory_order_acquire) == kStopped)
-          return;
-        cursor.imageCursor = static_cast<int>(i * perPage_);
-        cursor.allImagesPlaced = false;
-        composer_.Compose(page, cursor, images_, i);
-        path.assign(pathPrefix_);
-        path += std::to_string(static_cast<long long>(startNumber_) + i);
-        path += ".htm";
-        // This page's turn to be opened comes when every page before it has been opened.
-        for (int turn = openTurn_.load(std::memory_order_acquire); turn != i;
-             turn = openTurn_.load(std::memory_order_acquire)) {
-          if (turn == kStopped)
-            return;
-          openTurn_.wait(turn, std::memory_order_acquire);
+      for (long long first = 0; first < state_.pageCount; first += pagesPerTurn_) {
+        if (stopped_.load(std::memory_order_acquire))
+          break;
+        Turn& turn = FreeTurn();
+        turn.first = static_cast<int>(first);
+        turn.opened = 0;
+        const int count =
+            static_cast<int>(std::min<long long>(pagesPerTurn_, state_.pageCount - first));
+        for (int p = 0; p < count; ++p) {
+          const int i = turn.first + p;
+          Page& page = turn.pages[static_cast<size_t>(p)];
+          cursor.imageCursor = static_cast<int>(i * perPage_);
+          cursor.allImagesPlaced = false;
+          composer_.Compose(page.text, cursor, images_, i);
+          page.path.assign(pathPrefix_);
+          page.path += std::to_string(static_cast<long long>(startNumber_) + i);
+          page.path += ".htm";
         }
-        const Result<int> fd = OpenFileForWriting(path);
-        if (!fd) {
-          Fail(i, FileOutcome::OpenFailed, path, fd.reason());
-          return;
+        for (; turn.opened < count; ++turn.opened) {
+          Page& page = turn.pages[static_cast<size_t>(turn.opened)];
+          Result<int> fd = OpenFileForWriting(page.path);
+          if (!fd) {
+            Fail(turn.first + turn.opened, FileOutcome::OpenFailed, page.path, fd.reason());
+            break;
+          }
+          page.fd = *fd;
         }
-        // A run that has stopped meanwhile stays stopped.
-        int expected = i;
-        if (openTurn_.compare_exchange_strong(expected, i + 1, std::memory_order_acq_rel))
-          openTurn_.notify_all();
-        page.Pieces(pieces);
-        if (const Status written = ReplaceContentAndClose(*fd, pieces); !written) {
-          Fail(i, FileOutcome::WriteFailed, path, written.reason());
-          return;
-        }
+        HandOn(turn);
       }
     } catch (...) {
-      const std::lock_guard<std::mutex> lock(failureLock_);
-      if (!thrown_)
-        thrown_ = std::current_exception();
-      Stop();
+      Thrown();
     }
+    const std::lock_guard<std::mutex> lock(lock_);
+    allOpened_ = true;
+    readyOrDone_.notify_all();
+  }
+
+  // A turn to compose and open: a free one, or else the oldest ready one, written here first.
+  Turn& FreeTurn() {
+    std::unique_lock<std::mutex> lock(lock_);
+    if (!free_.empty()) {
+      Turn* turn = free_.back();
+      free_.pop_back();
+      return *turn;
+    }
+    Turn* turn = ready_.front();
+    ready_.pop_front();
+    lock.unlock();
+    WriteTurn(*turn);
+    return *turn;
+  }
+
+  void HandOn(Turn& turn) {
+    const std::lock_guard<std::mutex> lock(lock_);
+    ready_.push_back(&turn);
+    readyOrDone_.notify_one();
+  }
+
+  // Writes ready turns until every turn has been opened and written.
+  void WriteTurns() {
+    for (;;) {
+      Turn* turn = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(lock_);
+        readyOrDone_.wait(lock, [this] { return !ready_.empty() || allOpened_; });
+        if (ready_.empty())
+          return;
+        turn = ready_.front();
+        ready_.pop_front();
+      }
+      WriteTurn(*turn);
+      const std::lock_guard<std::mutex> lock(lock_);
+      free_.push_back(turn);
+    }
+  }
+
+  // Every open file of the turn gets all of its bytes, also after the run has stopped.
+  void WriteTurn(Turn& turn) {
+    std::vector<std::string_view> pieces;
+    for (int p = 0; p < turn.opened; ++p) {
+      Page& page = turn.pages[static_cast<size_t>(p)];
+      const int fd = std::exchange(page.fd, -1);
+      try {
+        page.text.Pieces(pieces);
+      } catch (...) {
+        ::close(fd);
+        Thrown();
+        continue;
+      }
+      if (const Status written = ReplaceContentAndClose(fd, pieces); !written)
+        Fail(turn.first + p, FileOutcome::WriteFailed, page.path, written.reason());
+    }
+    turn.opened = 0;
   }
 
   void Fail(int page, FileOutcome outcome, const std::string& path, const std::string& error) {
     const std::lock_guard<std::mutex> lock(failureLock_);
     if (failure_.page < 0 || page < failure_.page)
       failure_ = {page, outcome, path, error};
-    Stop();
+    stopped_.store(true, std::memory_order_release);
   }
 
-  void Stop() {
-    openTurn_.store(kStopped, std::memory_order_release);
-    openTurn_.notify_all();
+  void Thrown() {
+    const std::lock_guard<std::mutex> lock(failureLock_);
+    if (!thrown_)
+      thrown_ = std::current_exception();
+    stopped_.store(true, std::memory_order_release);
   }
 
   const PageComposer& composer_;
@@ -315,8 +398,14 @@ class PageRun {
   const long long perPage_;
   const std::string pathPrefix_;
   const int startNumber_;
-  std::atomic<int> next_{0};      // the next page to be taken on
-  std::atomic<int> openTurn_{0};  // the page whose turn it is to be opened, or kStopped
+  const int pagesPerTurn_;
+  std::vector<Turn> turns_;
+  std::mutex lock_;  // guards the three below
+  std::vector<Turn*> free_;
+  std::deque<Turn*> ready_;  // opened, in page order, to be written
+  bool allOpened_ = false;
+  std::condition_variable readyOrDone_;
+  std::atomic<bool> stopped_{false};
   std::mutex failureLock_;
   Failure failure_;
   std::exception_ptr thrown_;
@@ -340,6 +429,18 @@ int PageWriterCount(long long pages, const LinksScriptsSettings& linksScripts) {
     return 1;
   const long long usable = UsableCores();
   return static_cast<int>(std::clamp(std::min(usable, pages), 1LL, kMostWriters));
+}
+
+int PagesPerTurn(long long pages, int writers, size_t pageBytes) {
+  // Enough pages that handing the opening on costs little beside opening them, few enough that
+  // every writer gets several turns and holds little memory.
+  constexpr long long kMostPages = 32;
+  constexpr size_t kTurnBytes = 256 << 10;
+  if (writers < 2)
+    return 1;
+  const long long byMemory = static_cast<long long>(kTurnBytes / std::max<size_t>(pageBytes, 1));
+  const long long bySharing = pages / (2LL * writers);
+  return static_cast<int>(std::clamp(std::min({kMostPages, byMemory, bySharing}), 1LL, kMostPages));
 }
 
 FileOutcome WritePages(GallerySettings& settings, RunState& state, const GalleryImages& images,
@@ -376,9 +477,18 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const Gallery
   }
 
   const PageComposer composer(settings, state, startNumber, std::move(imagesHref), unread);
+  const int writers = PageWriterCount(pages, settings.linksScripts);
+  int pagesPerTurn = 1;
+  if (writers > 1) {
+    // The first page tells how large the pages of the run are.
+    PageText first;
+    RunState cursor = state;
+    composer.Compose(first, cursor, images, 0);
+    pagesPerTurn = PagesPerTurn(pages, writers, first.size());
+  }
   PageRun run(composer, state, images, perPage,
-              InOutputDir(settings, settings.pageSetup.startFileName), startNumber);
-  const PageRun::Failure failure = run.Run(PageWriterCount(pages, settings.linksScripts));
+              InOutputDir(settings, settings.pageSetup.startFileName), startNumber, pagesPerTurn);
+  const PageRun::Failure failure = run.Run(writers);
   // The cursor ends where one page after another would leave it: past the last page composed.
   const long long composed = failure.page < 0 ? pages : failure.page + 1;
   state.imageCursor = static_cast<int>(std::min(count, composed * perPage));

@@ -2,6 +2,7 @@
 // frameset. Each file is built in memory and written in one go, with CR LF line ends.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/generator/GalleryBuild.h"
@@ -33,10 +34,14 @@ FileOutcome WritePages(GallerySettings& settings, RunState& state, const Gallery
                        Messages& messages, UnreadFiles& unread);
 
 // How many threads write a run's pages: one for each core the process may run on, up to four
-// (the file system takes no more from one folder), never more than there are pages. Each holds
-// one page in memory, snippet files included, so snippet files over 4 MB together leave the
+// (the files are opened one after another, and more writers than that only wait for their
+// turn), never more than there are pages. Each holds its turn of pages in memory (a single page
+// when pages are large), snippet files included, so snippet files over 4 MB together leave the
 // run to one thread.
 int PageWriterCount(long long pages, const LinksScriptsSettings& linksScripts);
+// How many consecutive pages a writer takes on at a time (it composes them, then opens their
+// files in one go): 1 for a single writer, which needs no turns.
+int PagesPerTurn(long long pages, int writers, size_t pageBytes);
 
 // The number the first page carries: the start number text read as atoi does, 1 when empty.
 int StartNumber(const PageSetupSettings& pageSetup);

@@ -1,6 +1,7 @@
 #include "core/imaging/ImagingFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,6 +86,28 @@ void MemoryBudget::Give(size_t bytes) {
   std::lock_guard<std::mutex> guard(lock_);
   used_ -= bytes;
   freed_.notify_all();
+}
+
+Result<int> OpenPhoto(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0)
+    return LastSystemFailure();
+  struct stat st {};
+  const char* refused = nullptr;
+  if (::fstat(fd, &st) != 0) {
+    const Failure failed = LastSystemFailure();
+    ::close(fd);
+    return failed;
+  }
+  if (!S_ISREG(st.st_mode))
+    refused = "not a regular file";
+  else if (st.st_size == 0)
+    refused = "the file is empty";
+  if (refused != nullptr) {
+    ::close(fd);
+    return Fail(refused);
+  }
+  return fd;
 }
 
 }  // namespace orv

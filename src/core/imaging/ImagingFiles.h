@@ -17,6 +17,10 @@
 
 namespace orv {
 
+// Opens the photo at `path` for reading: a descriptor for a regular file that is not empty
+// (a FIFO does not hold the open), to be closed by the caller.
+Result<int> OpenPhoto(const std::string& path);
+
 // The folder `folder` (relative, may be empty) inside `dir`.
 std::string FolderIn(const std::string& dir, const std::string& folder);
 

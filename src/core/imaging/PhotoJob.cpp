@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "core/imaging/ImagingFiles.h"
+#include "core/imaging/ImagingModule.h"
 #include "core/imaging/PhotoCodec.h"
 #include "core/imaging/PhotoManifest.h"
 #include "core/platform/DirectoryListing.h"
@@ -373,7 +374,8 @@ int PhotoJobThreads(int requested) {
 Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobPlan& plan,
                                    PhotoJobObserver& observer,
                                    const std::atomic<bool>& stopRequested) {
-  return RunPhotoJob(params, plan, observer, stopRequested, ImagingCodec());
+  ImagingModule imaging = ImagingModule::ForThisProgram();
+  return RunPhotoJob(params, plan, observer, stopRequested, imaging.Photos());
 }
 
 Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobPlan& plan,

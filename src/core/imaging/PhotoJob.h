@@ -130,7 +130,8 @@ class PhotoJobObserver {
 // its place and renamed into it only when complete. A photo that cannot be read is reported
 // and the run goes on. After `stopRequested` is set no further photo is begun; those in work are
 // finished. The manifest is saved at the end, also after a stop. Fails only when the run cannot
-// start (the output folder cannot be made).
+// start (the output folder cannot be made). The photos are read through the imaging module of
+// this program, loaded when the first photo is read.
 Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobPlan& plan,
                                    PhotoJobObserver& observer,
                                    const std::atomic<bool>& stopRequested);

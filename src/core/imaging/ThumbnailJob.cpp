@@ -14,7 +14,6 @@
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImagingFiles.h"
 #include "core/imaging/PhotoFormats.h"
-#include "core/imaging/Thumbnailer.h"
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
@@ -58,7 +57,8 @@ bool FitsBox(ImageSize size, ImageSize box) {
 // The thumbnail is opened once, and its header read from the same descriptor.
 // Names are looked up in the two folders' descriptors: a rerun over a large folder is mostly
 // these few calls, and resolving each full path again would cost as much as the calls.
-bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, ImageSize box) {
+bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, ImageSize box,
+                ImagingModule& imaging) {
   struct stat photo {};
   if (::fstatat(photosFd, planned.photoName.c_str(), &photo, 0) != 0)
     return false;
@@ -82,14 +82,19 @@ bool IsUpToDate(int photosFd, const PlannedThumbnail& planned, int thumbFd, Imag
   if (size->width == box.width || size->height == box.height)
     return true;
   // Smaller than the box both ways: right only when the photo itself is that small.
-  const std::optional<ImageSize> photoSize = ReadPhotoSize(planned.photoPath);
+  const Result<const ImagingCodecs*> codecs = imaging.Codecs();
+  if (!codecs)
+    return false;
+  const std::optional<ImageSize> photoSize =
+      (*codecs)->thumbnails->ReadPhotoSize(planned.photoPath);
   return photoSize && *photoSize == *size;
 }
 
 // One photo's thumbnail: its header read and its limits checked before any of it is decoded,
 // and its decode charged to the budget. `overPixelLimit` tells a photo refused for its size.
 Result<std::string> MakeOne(const PlannedThumbnail& photo, const ThumbnailParams& params,
-                            MemoryBudget& budget, bool& overPixelLimit) {
+                            const ThumbnailCodec& codec, MemoryBudget& budget,
+                            bool& overPixelLimit) {
   const Result<int> fd = OpenPhoto(photo.photoPath);
   if (!fd)
     return fd.failure();
@@ -112,7 +117,7 @@ Result<std::string> MakeOne(const PlannedThumbnail& photo, const ThumbnailParams
   if (Status fits = CheckDecodeMemory(cost); !fits)
     return std::move(fits).failure();
   const size_t share = budget.Take(cost);
-  Result<std::string> made = MakeThumbnail(
+  Result<std::string> made = codec.MakeThumbnail(
       *fd, *header,
       ThumbnailSpec{params.box, params.quality, FormatOf(photo.photoName), params.limits.maxScans});
   budget.Give(share);
@@ -149,7 +154,7 @@ Status CheckThumbnailParams(const ThumbnailParams& params) {
   return Ok();
 }
 
-Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
+Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, ImagingModule& imaging) {
   if (Status refused = CheckThumbnailParams(params); !refused)
     return std::move(refused).failure();
   const std::string photosDir = WithoutTrailingSlash(params.photosDir);
@@ -184,9 +189,10 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
     const auto judge = [&] {
       for (size_t i = next++; i < plan.photos.size(); i = next++) {
         PlannedThumbnail& photo = plan.photos[i];
-        photo.upToDate = IsUpToDate(photosFd, photo, thumbFd, params.box);
+        photo.upToDate = IsUpToDate(photosFd, photo, thumbFd, params.box, imaging);
       }
-      EndImagingThread();
+      if (const ImagingCodecs* codecs = imaging.LoadedCodecs())
+        codecs->thumbnails->EndThread();
     };
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t)
@@ -205,7 +211,8 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
 }
 
 ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan& plan,
-                              ThumbnailObserver& observer, const std::atomic<bool>& stopRequested) {
+                              ImagingModule& imaging, ThumbnailObserver& observer,
+                              const std::atomic<bool>& stopRequested) {
   const int64_t startedNs = NowNs();
   ThumbnailResult result;
   result.upToDate = plan.upToDate;
@@ -216,7 +223,17 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       work.push_back(i);
   }
   const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
+  // Only a run with thumbnails to make loads the imaging module, and one that cannot load it
+  // makes nothing.
+  const ThumbnailCodec* codec = nullptr;
   if (!work.empty()) {
+    Result<const ImagingCodecs*> loaded = imaging.Codecs();
+    if (!loaded) {
+      result.error = loaded.reason() + ".";
+      observer.RunEnded(result);
+      return result;
+    }
+    codec = (*loaded)->thumbnails;
     if (const Status made = MakeDirectories(thumbDir, 0777); !made) {
       result.error = "Cannot create the thumbnails folder " + thumbDir + ": " + made.reason() + ".";
       observer.RunEnded(result);
@@ -238,14 +255,14 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
                                [&](std::string_view name) { return thumbNames.count(name) != 0; });
   observer.RunStarted(plan);
   if (work.empty()) {
-    // Nothing to decode: libvips is not even started.
+    // Nothing to decode: the imaging module is not even loaded.
     observer.RunEnded(result);
     return result;
   }
 
   const int jobs = std::max(1, std::min(EffectiveJobs(params.jobs), static_cast<int>(work.size())));
   // The photos in work share the cores; libvips' own threads for one image take the rest.
-  StartImaging(std::max(1, EffectiveJobs(0) / jobs));
+  codec->Start(std::max(1, EffectiveJobs(0) / jobs));
 
   struct Done {
     size_t index;
@@ -268,7 +285,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
         break;
       const PlannedThumbnail& photo = plan.photos[work[k]];
       bool overPixelLimit = false;
-      const Result<std::string> made = MakeOne(photo, params, budget, overPixelLimit);
+      const Result<std::string> made = MakeOne(photo, params, *codec, budget, overPixelLimit);
       std::string reason = made.ok() ? std::string() : made.reason();
       if (made) {
         if (const Status written = WriteImageFile(thumbDir, photo.thumbName, *made); !written)
@@ -278,7 +295,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       finished.push_back({work[k], std::move(reason), overPixelLimit});
       changed.notify_one();
     }
-    EndImagingThread();
+    codec->EndThread();
     std::lock_guard<std::mutex> guard(lock);
     --running;
     changed.notify_one();

@@ -11,6 +11,7 @@
 
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImageHeader.h"
+#include "core/imaging/ImagingModule.h"
 #include "core/platform/Result.h"
 
 namespace orv {
@@ -50,9 +51,10 @@ struct ThumbnailPlan {
 // The photos of params.photosDir (.jpg, .jpeg and .gif files, any case, in listing order, a
 // name that carries the prefix left out) and what becomes of each. A thumbnail is up to date
 // when it is newer than its photo and has the size this run would give it (never with
-// `force`); the thumbnails folder need not exist yet. Fails, with the message, when the checks
-// refuse the run or the folder cannot be read.
-Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params);
+// `force`); the thumbnails folder need not exist yet. Only a thumbnail smaller than the box both
+// ways needs its photo's size, read through `imaging`. Fails when the checks refuse the run or
+// the folder cannot be read.
+Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, ImagingModule& imaging);
 
 struct ThumbnailFailure {
   std::string photoName;
@@ -76,7 +78,8 @@ struct ThumbnailResult {
   size_t failed = 0;
   bool stopped = false;                    // a stop was requested before every photo was worked on
   std::vector<ThumbnailFailure> failures;  // in the order they happened
-  // Set when the run could not start at all (the thumbnails folder cannot be made).
+  // Set when the run could not start at all (the thumbnails folder cannot be made, the imaging
+  // module cannot be loaded).
   std::string error;
 };
 
@@ -93,9 +96,11 @@ class ThumbnailObserver {
 // Makes every thumbnail of `plan` that is not up to date. Each is written to a temporary file
 // beside its place and renamed into it only when complete. A photo that cannot be read is
 // reported and the run goes on. After `stopRequested` is set no further photo is begun; those
-// in work are finished.
+// in work are finished. The photos are decoded through `imaging`, loaded only when there is a
+// thumbnail to make.
 ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan& plan,
-                              ThumbnailObserver& observer, const std::atomic<bool>& stopRequested);
+                              ImagingModule& imaging, ThumbnailObserver& observer,
+                              const std::atomic<bool>& stopRequested);
 
 // "N thumbnails made, M up to date, K failed."
 std::string ThumbnailSummary(const ThumbnailResult& result);

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "core/imaging/DecodeLimits.h"
+#include "core/imaging/ImagingFiles.h"
 #include "core/imaging/JpegDecoder.h"
 #include "core/imaging/PhotoFormats.h"
 #include "core/imaging/VipsPipeline.h"
@@ -154,28 +155,6 @@ void EndImagingThread() {
   // libvips keeps nothing for a thread before it was started.
   if (vipsStarted.load())
     vips_thread_shutdown();
-}
-
-Result<int> OpenPhoto(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0)
-    return LastSystemFailure();
-  struct stat st {};
-  const char* refused = nullptr;
-  if (::fstat(fd, &st) != 0) {
-    const Failure failed = LastSystemFailure();
-    ::close(fd);
-    return failed;
-  }
-  if (!S_ISREG(st.st_mode))
-    refused = "not a regular file";
-  else if (st.st_size == 0)
-    refused = "the file is empty";
-  if (refused != nullptr) {
-    ::close(fd);
-    return Fail(refused);
-  }
-  return fd;
 }
 
 Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailSpec& spec) {

@@ -42,8 +42,9 @@ Result<int> OpenRegularFile(const std::string& path, uint64_t& size) {
   return fd;
 }
 
-// Writes `pieceCount` pieces to `fd` with as few calls as the system allows and closes it.
-Status WritePiecesAndClose(int fd, const std::string_view* pieces, size_t pieceCount) {
+// Writes `pieceCount` pieces to `fd` with as few calls as the system allows; the system's error
+// number when not every byte reached the file, else 0.
+int WritePieces(int fd, const std::string_view* pieces, size_t pieceCount) {
   bool written = true;
   int err = 0;
   // A page has a few pieces: they go in calls of up to kBatch (the system takes at most
@@ -80,12 +81,19 @@ Status WritePiecesAndClose(int fd, const std::string_view* pieces, size_t pieceC
     }
     offset += left;
   }
-  const bool closed = ::close(fd) == 0;
-  if (written && !closed)
+  return written ? 0 : err;
+}
+
+// Closes `fd` after `err`, the outcome of what was done with it.
+Status CloseAfter(int fd, int err) {
+  if (::close(fd) != 0 && err == 0)
     err = errno;
-  if (!written || !closed)
-    return SystemFailure(err);
-  return Ok();
+  return err == 0 ? Ok() : Status(SystemFailure(err));
+}
+
+// The same as WritePieces, and closes `fd`.
+Status WritePiecesAndClose(int fd, const std::string_view* pieces, size_t pieceCount) {
+  return CloseAfter(fd, WritePieces(fd, pieces, pieceCount));
 }
 
 // Opens `path` for writing with `flags` besides, creating it when missing.
@@ -195,13 +203,16 @@ Result<int> OpenFileForWriting(const std::string& path) {
 }
 
 Status ReplaceContentAndClose(int fd, const std::vector<std::string_view>& pieces) {
-  // A device or a FIFO has no content to drop (EINVAL): it takes the bytes as they come.
-  if (::ftruncate(fd, 0) != 0 && errno != EINVAL) {
-    const Failure failed = LastSystemFailure();
-    ::close(fd);
-    return failed;
-  }
-  return WritePiecesAndClose(fd, pieces.data(), pieces.size());
+  size_t size = 0;
+  for (const std::string_view piece : pieces)
+    size += piece.size();
+  // The new bytes go over the old ones and only what is left of a longer old file is dropped:
+  // the file keeps the memory or blocks it has instead of giving them all up and taking new
+  // ones. A device or a FIFO has no length to set (EINVAL): it takes the bytes as they come.
+  int err = WritePieces(fd, pieces.data(), pieces.size());
+  if (err == 0 && ::ftruncate(fd, static_cast<off_t>(size)) != 0 && errno != EINVAL)
+    err = errno;
+  return CloseAfter(fd, err);
 }
 
 }  // namespace orv

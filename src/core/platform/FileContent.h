@@ -40,7 +40,8 @@ Status WritePiecesAndClose(int fd, const std::vector<std::string_view>& pieces);
 
 // The same for a writer that must open its files in one order but may fill them in another:
 // OpenFileForWriting opens `path` for writing, creating it when missing and leaving its
-// content; ReplaceContentAndClose then drops that content, writes the pieces and closes it.
+// content; ReplaceContentAndClose then writes the pieces over that content, drops what is left
+// of it and closes the file.
 Result<int> OpenFileForWriting(const std::string& path);
 Status ReplaceContentAndClose(int fd, const std::vector<std::string_view>& pieces);
 

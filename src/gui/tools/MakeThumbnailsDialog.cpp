@@ -263,8 +263,8 @@ void MakeThumbnailsDialog::Start() {
   worker_.Start(
       [this, params = std::move(params)] {
         RunBridge bridge(*this);
-        if (const Result<ThumbnailPlan> plan = PlanThumbnails(params)) {
-          RunThumbnails(params, *plan, bridge, worker_.stopFlag());
+        if (const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging_)) {
+          RunThumbnails(params, *plan, imaging_, bridge, worker_.stopFlag());
         } else {
           bridge.PlanFailed(plan.reason());
         }

@@ -98,6 +98,8 @@ class MakeThumbnailsDialog : public QDialog {
   UseInPaths useInPaths_;
 
   bool running_ = false;
+  // Loaded by the first run that has a thumbnail to make, not when the dialog opens.
+  ImagingModule imaging_ = ImagingModule::ForThisProgram();
   DialogWorker worker_{*this};
   ThumbnailParams runParams_;
   ThumbnailResult lastResult_;

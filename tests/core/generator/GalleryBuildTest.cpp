@@ -281,24 +281,39 @@ TEST_F(GalleryBuildTest, FramesetBytes) {
 }
 
 TEST_F(GalleryBuildTest, StopsAtAPageThatCannotBeOpened) {
-  // Enough pages for several writers: none may touch a page after the one that failed.
-  Thumbs(40);
-  settings.imageLayout.imageRows = "1";
-  settings.imageLayout.imageCols = "1";
-  dir.MakeDir("out/photos3.htm");
-  dir.Write("out/photos9.htm", "an older page");
-  const BuildResult result = Build();
-  EXPECT_EQ(result.outcome, BuildResult::Outcome::WriteFailed);
-  EXPECT_EQ(result.firstPagePath, "");
-  EXPECT_EQ(messages.Texts(),
-            (std::vector<std::string>{"Error opening " + dir / "out/photos3.htm.\n" +
-                                      dir / "out/photos3.htm: Is a directory"}));
-  EXPECT_EQ(messages.shown[0].caption, "ORV");
-  EXPECT_TRUE(Out("photos1.htm").ends_with("</table></center></div></body></html>"));
-  EXPECT_TRUE(Out("photos2.htm").ends_with("</table></center></div></body></html>"));
-  EXPECT_EQ(OutputFiles(),
-            (std::vector<std::string>{"photos1.htm", "photos2.htm", "photos3.htm", "photos9.htm"}));
-  EXPECT_EQ(Out("photos9.htm"), "an older page");
+  // Enough pages for several writers taking several turns each: whichever turn holds the page
+  // that fails, no page after it may be touched.
+  for (const int failing : {3, 29}) {
+    SCOPED_TRACE(failing);
+    std::filesystem::remove_all(dir / "out");
+    dir.MakeDir("out");
+    messages.shown.clear();
+    Thumbs(40);
+    settings.imageLayout.imageRows = "1";
+    settings.imageLayout.imageCols = "1";
+    const std::string failed = "photos" + std::to_string(failing) + ".htm";
+    const std::string older = "photos" + std::to_string(failing + 6) + ".htm";
+    dir.MakeDir("out/" + failed);
+    dir.Write("out/" + older, "an older page");
+    const BuildResult result = Build();
+    EXPECT_EQ(result.outcome, BuildResult::Outcome::WriteFailed);
+    EXPECT_EQ(result.firstPagePath, "");
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Error opening " + dir / "out/" + failed + ".\n" +
+                                        dir / "out/" + failed + ": Is a directory"}));
+    EXPECT_EQ(messages.shown[0].caption, "ORV");
+    std::vector<std::string> expected;
+    for (int page = 1; page < failing; ++page) {
+      const std::string name = "photos" + std::to_string(page) + ".htm";
+      expected.push_back(name);
+      EXPECT_TRUE(Out(name).ends_with("</table></center></div></body></html>")) << name;
+    }
+    expected.push_back(failed);
+    expected.push_back(older);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(OutputFiles(), expected);
+    EXPECT_EQ(Out(older), "an older page");
+  }
 }
 
 TEST_F(GalleryBuildTest, EveryPageHoldsItsOwnImagesAndNothingOfAnOlderPage) {

@@ -197,6 +197,7 @@ TEST(JpegDecoderTest, KeepsItsLimitsOnScansAndMemory) {
 // header shows it, with the limit it is over, and the run goes on to the photo after it.
 TEST(PhotoBombTest, EveryBombIsRefusedWithTheLimitItIsOver) {
   test::TempDir dir;
+  ImagingModule imaging = ImagingModule::ForThisProgram();
   struct Bomb {
     const char* name;
     std::string bytes;
@@ -232,11 +233,11 @@ TEST(PhotoBombTest, EveryBombIsRefusedWithTheLimitItIsOver) {
     params.force = true;
     if (bomb.maxPixels != 0)
       params.limits.maxPixels = bomb.maxPixels;
-    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
     ASSERT_TRUE(plan) << plan.reason();
     ThumbnailObserver quiet;
     const std::atomic<bool> never{false};
-    const ThumbnailResult result = RunThumbnails(params, *plan, quiet, never);
+    const ThumbnailResult result = RunThumbnails(params, *plan, imaging, quiet, never);
     EXPECT_EQ(result.made, 1u);
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_EQ(result.failures[0].reason, bomb.reason);

@@ -65,9 +65,9 @@ class ThumbnailJobTest : public ::testing::Test {
   }
 
   ThumbnailResult Run(ThumbnailObserver& observer, const std::atomic<bool>& stop) {
-    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
     EXPECT_TRUE(plan) << plan.reason();
-    return plan ? RunThumbnails(params, *plan, observer, stop) : ThumbnailResult{};
+    return plan ? RunThumbnails(params, *plan, imaging, observer, stop) : ThumbnailResult{};
   }
   ThumbnailResult Run() {
     Recorder observer;
@@ -82,6 +82,7 @@ class ThumbnailJobTest : public ::testing::Test {
 
   test::TempDir dir;
   ThumbnailParams params;
+  ImagingModule imaging = ImagingModule::ForThisProgram();
 };
 
 TEST(ThumbnailSummary, CountsInTheFormOfTheirNumber) {
@@ -252,7 +253,7 @@ TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {
   params.prefix.clear();
   for (const std::string& thumbDir : {params.photosDir, params.photosDir + "/", dir / "link"}) {
     params.thumbDir = thumbDir;
-    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
     ASSERT_FALSE(plan) << thumbDir;
     EXPECT_NE(plan.reason().find("would replace the photos"), std::string::npos) << plan.reason();
   }
@@ -377,6 +378,35 @@ TEST(ImageHeaderTest, ReadsSizesFromJpegAndGifHeadersOnly) {
   EXPECT_FALSE(ImageSizeFromHeader(jpeg.substr(0, 12)));
   EXPECT_FALSE(ImageSizeFromHeader("\x89PNG\r\n\x1A\n"));
   EXPECT_FALSE(ImageSizeFromHeader(std::string("GIF89a\x00\x00\x5A\x00", 10)));
+}
+
+TEST_F(ThumbnailJobTest, AnImagingModuleThatCannotBeLoadedStopsOnlyARunWithPhotosToRead) {
+  WritePhoto(Photo("a.jpg"), {400, 300});
+  ASSERT_EQ(Run().made, 1u);
+  std::string damaged = dir / "damaged.so";
+  dir.Write("damaged.so", "not a module");
+  for (const std::string& path : {dir / "missing.so", damaged}) {
+    SCOPED_TRACE(path);
+    ImagingModule broken(path);
+    // Up to date: the run reads no photo, and needs no module.
+    Result<ThumbnailPlan> plan = PlanThumbnails(params, broken);
+    ASSERT_TRUE(plan) << plan.reason();
+    Recorder observer;
+    const std::atomic<bool> never{false};
+    EXPECT_EQ(RunThumbnails(params, *plan, broken, observer, never).upToDate, 1u);
+    EXPECT_EQ(broken.LoadedCodecs(), nullptr);
+    // A photo to read: the run says why it cannot, and makes nothing, not even its folder.
+    params.thumbDir = dir / "new-thumbs";
+    plan = PlanThumbnails(params, broken);
+    ASSERT_TRUE(plan) << plan.reason();
+    const ThumbnailResult result = RunThumbnails(params, *plan, broken, observer, never);
+    EXPECT_TRUE(result.error.starts_with("Cannot load the imaging module: ")) << result.error;
+    EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    EXPECT_EQ(result.made + result.failed, 0u);
+    EXPECT_TRUE(observer.ended);
+    EXPECT_FALSE(std::filesystem::exists(params.thumbDir));
+    params.thumbDir = dir / "thumbs";
+  }
 }
 
 }  // namespace
