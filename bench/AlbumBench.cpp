@@ -1,14 +1,14 @@
 // The Album View, whole processes side by side in one run: `orv-cli album` making thumbnails
 // at 1x and 2x and web copies in two sizes of 200 photos of 12 megapixels (one nested folder,
 // every tenth photo turned by EXIF orientation 6), against the floor of decoding each photo
-// and encoding its largest web copy (vipsthumbnail, one process per photo through xargs -P);
-// then the rerun with nothing changed against a process that only stats every photo and
-// every file of the output. Each pair runs on the same cores (taskset), at each core count
-// asked for, in interleaved rounds; each is judged by its median round.
+// and encoding its largest web copy (djpeg at the smallest M/8 scale that still gives the
+// copy's size, piped into cjpeg at the album's quality, through xargs -P); then the rerun with
+// nothing changed against a bare stat of every photo and every file of the output (find
+// -printf). Each pair runs on the same cores (taskset), at each core count asked for, in
+// interleaved rounds; each is judged by its median round.
 //   orv_bench --album [--count N] [--rounds N] [--cores 1,2,5,...] [--cli PATH] [--keep]
 #include "AlbumBench.h"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vips/vips.h>
@@ -54,20 +54,6 @@ std::string Cpus(int n) {
 
 }  // namespace
 
-int RunStatFloor(int argc, char** argv) {
-  size_t files = 0;
-  for (int i = 2; i < argc; ++i) {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(argv[i], ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      struct stat st {};
-      if (::stat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ++files;
-    }
-  }
-  return files > 0 ? 0 : 1;
-}
-
 int RunAlbumBench(int argc, char** argv) {
   int count = 200;
   int rounds = 5;
@@ -88,8 +74,8 @@ int RunAlbumBench(int argc, char** argv) {
       keep = true;
   }
   const std::string cli = FindCli(argv[0], cliGiven);
-  if (!fs::exists(cli) || !HasTool("vipsthumbnail") || !HasTool("taskset")) {
-    std::fprintf(stderr, "orv_bench --album: needs %s, vipsthumbnail and taskset\n", cli.c_str());
+  if (!fs::exists(cli) || !HasTool("djpeg") || !HasTool("cjpeg") || !HasTool("taskset")) {
+    std::fprintf(stderr, "orv_bench --album: needs %s, djpeg, cjpeg and taskset\n", cli.c_str());
     return 1;
   }
   const int cores = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
@@ -127,7 +113,8 @@ int RunAlbumBench(int argc, char** argv) {
   }
   RunShell("cat " + Quoted(photos) + "/*.jpg " + Quoted(photos) + "/nested/*.jpg > /dev/null");
 
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  // The album's defaults: the larger web copy 2560 px long, at quality 80.
+  const int eighths = std::clamp((8 * 2560 + 3999) / 4000, 1, 8);
   const std::string site = root + "/site";
   const std::string floorOut = root + "/floor";
   std::printf(
@@ -139,10 +126,11 @@ int RunAlbumBench(int argc, char** argv) {
     const std::string album = pin + Quoted(cli) + " album " + Quoted(photos) + " " + Quoted(site) +
                               " --jobs " + std::to_string(n) + " >/dev/null 2>&1";
     const std::string floor = pin + "xargs -a " + Quoted(root + "/list.txt") + " -P " +
-                              std::to_string(n) + " -I{} vipsthumbnail {} -s 2560x2560 -o " +
-                              Quoted(floorOut + "/%s.jpg[Q=80,strip]") + " >/dev/null 2>&1";
+                              std::to_string(n) + " -I{} sh -c 'djpeg -scale " +
+                              std::to_string(eighths) + "/8 \"$1\" | cjpeg -quality 80 > " +
+                              Quoted(floorOut) + "/\"$(basename \"$1\")\"' sh {}";
     const std::string stat =
-        pin + Quoted(self) + " --stat-floor " + Quoted(photos) + " " + Quoted(site);
+        pin + "find " + Quoted(photos) + " " + Quoted(site) + " -printf '%s %T@\\n' >/dev/null";
     std::vector<double> clean, floors, reruns, stats;
     for (int r = 0; r < rounds; ++r) {
       RunShell("rm -rf " + Quoted(site) + " " + Quoted(floorOut) + " && mkdir -p " +

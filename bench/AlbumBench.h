@@ -3,5 +3,3 @@
 #pragma once
 
 int RunAlbumBench(int argc, char** argv);
-// orv_bench --stat-floor DIR...: the floor of a rerun, as a process of its own.
-int RunStatFloor(int argc, char** argv);

@@ -847,8 +847,6 @@ int main(int argc, char** argv) {
       return RunThumbsBench(argc, argv);
     if (std::strcmp(argv[i], "--album") == 0)
       return RunAlbumBench(argc, argv);
-    if (std::strcmp(argv[i], "--stat-floor") == 0)
-      return RunStatFloor(argc, argv);
   }
   Options given;
   bool memory = false;

@@ -25,13 +25,14 @@ import shutil
 import subprocess
 import sys
 import threading
+import time
 import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from browser_suite import SiteHandler, Suite  # noqa: E402
-from devtools import Browser, DevToolsError  # noqa: E402
+from devtools import TIMEOUT, Browser, DevToolsError  # noqa: E402
 
 # Photos of the hard-names site, as (folder, name, width, height): names hard in an address or in
 # HTML, in the top album and in nested ones whose own names are hard too.
@@ -150,7 +151,7 @@ VIEWER = r"""(async () => {
   const v = document.querySelector('dialog.viewer');
   if (!v || !v.open) return {open: false, hash: location.hash};
   const img = v.querySelector('img');
-  if (!img.complete || !img.naturalWidth)
+  if (!img.complete)
     await new Promise((r) => { img.addEventListener('load', r, {once: true});
                                img.addEventListener('error', r, {once: true}); });
   const box = img.getBoundingClientRect();
@@ -188,31 +189,54 @@ CLOSING = r"""(() => new Promise((resolve) => {
 
 
 class NetworkLog:
-    """Every request a tab makes, and the bytes it received for each, from DevTools events."""
+    """Every request a tab makes, the document it is for and the bytes it received, from DevTools
+    events.
+
+    A document that is replaced takes the requests it had not finished with it, and the browser
+    need not tell of their end: a request asked for by the page shown before, told of after the
+    log was cleared, never finishes. Only the requests of the document the tab shows are waited
+    for and counted."""
 
     def __init__(self, tab):
         self.tab = tab
-        self.requests = {}  # requestId -> url
+        self.requests = {}  # requestId -> (url, loaderId)
         self.done = {}  # requestId -> bytes
+        self.shown = None  # the loaderId of the document in the tab's main frame
         tab.listeners.append(self.note)
 
     def note(self, method, params):
         if method == "Network.requestWillBeSent":
-            self.requests[params["requestId"]] = params["request"]["url"]
+            self.requests[params["requestId"]] = (params["request"]["url"], params.get("loaderId"))
         elif method == "Network.loadingFinished":
             self.done[params["requestId"]] = params.get("encodedDataLength", 0)
         elif method == "Network.loadingFailed":
             self.done[params["requestId"]] = 0
+        elif method == "Page.frameNavigated" and "parentId" not in params["frame"]:
+            self.shown = params["frame"]["loaderId"]
 
     def clear(self):
         self.requests.clear()
         self.done.clear()
 
+    def urls(self):
+        return [url for url, _ in self.requests.values()]
+
+    def _shown(self):
+        return [r for r, (_, loader) in self.requests.items() if loader == self.shown]
+
+    def pending(self):
+        return [self.requests[r][0] for r in self._shown() if r not in self.done]
+
     def quiet(self):
-        """Waits until every request made so far has finished; the bytes they brought."""
-        while any(r not in self.done for r in self.requests):
-            self.tab.browser.wait_any(self.tab.session)
-        return sum(self.done.values())
+        """Waits until every request the document shown has made so far has finished; the bytes
+        they brought."""
+        deadline = time.monotonic() + TIMEOUT
+        try:
+            while self.pending():
+                self.tab.browser.wait_any(deadline)
+        except DevToolsError as e:
+            raise DevToolsError(f"{e}; still loading: {self.pending()}") from None
+        return sum(self.done.get(r, 0) for r in self._shown())
 
 
 class AlbumSuite(Suite):
@@ -239,7 +263,7 @@ class AlbumSuite(Suite):
         return True
 
     def outside(self, root, where):
-        for url in self.network.requests.values():
+        for url in self.network.urls():
             if not url.startswith(root) and not url.startswith("data:"):
                 self.fail(where, f"a request outside the site: {url}")
 
@@ -248,7 +272,7 @@ class AlbumSuite(Suite):
         if not self.load(self.page, root + urllib.parse.quote(page), where):
             return
         self.counts["pages"] += 1
-        info = self.page.evaluate(f"{SETTLE}({expected_tiles})", timeout=120)
+        info = self.page.evaluate(f"{SETTLE}({expected_tiles})")
         if info["tiles"] != expected_tiles:
             self.fail(where, f"{info['tiles']} photos shown, not {expected_tiles}")
         if info["overflow"] > 0:
@@ -298,8 +322,8 @@ class AlbumSuite(Suite):
         self.page.send("Page.navigateToHistoryEntry", {"entryId": entry["id"]})
 
     def showing(self, photo_id):
-        self.page.evaluate(f"{SHOWING}({json.dumps(photo_id)})", timeout=30)
-        return self.page.evaluate(VIEWER, timeout=30)
+        self.page.evaluate(f"{SHOWING}({json.dumps(photo_id)})")
+        return self.page.evaluate(VIEWER)
 
     def check_viewer_state(self, state, photo_id, where):
         if not state.get("open"):
@@ -320,7 +344,7 @@ class AlbumSuite(Suite):
         self.network.clear()
         if not self.load(self.page, root + "index.html", where):
             return
-        self.page.evaluate(f"{SETTLE}({len(ids)})", timeout=120)
+        self.page.evaluate(f"{SETTLE}({len(ids)})")
         x, y = self.page.evaluate(
             "(() => { const r = document.querySelector('#photos a').getBoundingClientRect();"
             " return [r.left + r.width / 2, r.top + r.height / 2]; })()"
@@ -348,7 +372,7 @@ class AlbumSuite(Suite):
             self.swipe(150)
             self.check_viewer_state(self.showing(ids[0]), ids[0], f"{where} swipe right")
         self.key("Escape", 27)
-        self.page.evaluate(CLOSING, timeout=30)
+        self.page.evaluate(CLOSING)
         closed = self.page.evaluate(CLOSED)
         if closed["open"] or closed["hash"]:
             self.fail(where, f"Escape left the viewer {closed}")
@@ -360,7 +384,7 @@ class AlbumSuite(Suite):
         )
         self.showing(ids[0])
         self.back()
-        self.page.evaluate(CLOSING, timeout=30)
+        self.page.evaluate(CLOSING)
         closed = self.page.evaluate(CLOSED)
         if closed["open"] or closed["hash"]:
             self.fail(where, f"Back left the viewer {closed}")
@@ -415,8 +439,7 @@ class AlbumSuite(Suite):
         result = self.page.evaluate(
             "axe.run(document, {resultTypes: ['violations']}).then((r) => r.violations.map("
             "(v) => v.id + ' (' + v.impact + '): ' + v.nodes.slice(0, 3).map((n) => n.target)"
-            ".join(' | ')))",
-            timeout=120,
+            ".join(' | ')))"
         )
         for violation in result:
             self.fail(where, f"axe: {violation}")
@@ -436,7 +459,7 @@ class AlbumSuite(Suite):
             self.network.clear()
             self.page.evaluate("document.querySelector('#photos a').click()")
             self.showing(first_id)
-            self.page.evaluate(VIEWER, timeout=30)
+            self.page.evaluate(VIEWER)
             # The neighbours are fetched once the photo has loaded.
             self.page.evaluate(
                 "new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))"
@@ -580,7 +603,7 @@ def main():
                 suite.check_without_scripts(root, pages, expected, f"{where} without scripts")
             root = bases[1][1]
             suite.load(suite.page, root + "index.html", f"{device} screenshot")
-            suite.page.evaluate(f"{SETTLE}({len(top_ids)})", timeout=120)
+            suite.page.evaluate(f"{SETTLE}({len(top_ids)})")
             suite.page.screenshot(os.path.join(work, f"album-{device}.png"))
             for page in ("index.html", "Trip-1/index.html", "page-2.html"):
                 suite.load(suite.page, root + page, f"{device} axe {page}")

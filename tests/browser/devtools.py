@@ -28,9 +28,11 @@ class DevToolsError(Exception):
     pass
 
 
-# How long one answer or event may take on a machine whose every core is busy: far beyond what
-# any step takes, only so that a browser that hangs ends the run instead of blocking it.
-TIMEOUT = 120
+# A safety net, never the normal path: every wait here ends on an event the browser sends (an
+# answer, a load event, a request finished). The bound is only there so that a browser that
+# hangs ends the run instead of blocking it, and is far beyond what any step takes on a machine
+# whose every core is busy.
+TIMEOUT = 600
 
 
 class Browser:
@@ -141,11 +143,12 @@ class Browser:
                 raise DevToolsError(f"no {method} in {timeout} s")
             self._receive(left)
 
-    def wait_any(self, session, timeout=30):
+    def wait_any(self, deadline):
         """Waits for the next message from the browser, whatever it is; DevToolsError when none
-        comes in `timeout` seconds."""
-        if self._receive(timeout) is None:
-            raise DevToolsError(f"no event in {timeout} s")
+        comes before `deadline` (a time.monotonic() value)."""
+        left = deadline - time.monotonic()
+        if left <= 0 or self._receive(left) is None:
+            raise DevToolsError("the browser went quiet for minutes")
 
     def find_event(self, session, method, predicate=lambda p: True):
         """The params of the first matching event received so far, or None; it is kept."""
@@ -173,13 +176,13 @@ class Browser:
     def close(self):
         if self.ws is not None:
             try:
-                self.send("Browser.close", timeout=5)
+                self.send("Browser.close", timeout=60)
             except (DevToolsError, OSError, websocket.WebSocketException):
                 pass
             self.ws.close()
             self.ws = None
         try:
-            self.proc.wait(timeout=10)
+            self.proc.wait(timeout=60)
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
@@ -244,7 +247,7 @@ class Tab:
         )
         return None, response["response"].get("status")
 
-    def evaluate(self, expression, context=None, timeout=30):
+    def evaluate(self, expression, context=None, timeout=TIMEOUT):
         params = {"expression": expression, "returnByValue": True, "awaitPromise": True}
         if context is not None:
             params["contextId"] = context

@@ -34,6 +34,7 @@ struct PhotoRecipe {
 struct PhotoBlocks {
   std::string exif;
   std::string xmp;
+  std::string iptc{};  // Photoshop's image resources, as a JPEG's APP13 holds them
 };
 
 inline void StartVipsForTests() {
@@ -78,6 +79,8 @@ inline void WritePhoto(const std::string& path, const PhotoRecipe& recipe,
     vips_image_set_blob_copy(image, VIPS_META_EXIF_NAME, blocks.exif.data(), blocks.exif.size());
   if (!blocks.xmp.empty())
     vips_image_set_blob_copy(image, VIPS_META_XMP_NAME, blocks.xmp.data(), blocks.xmp.size());
+  if (!blocks.iptc.empty())
+    vips_image_set_blob_copy(image, VIPS_META_IPTC_NAME, blocks.iptc.data(), blocks.iptc.size());
   if (recipe.orientation != 0)
     vips_image_set_int(image, VIPS_META_ORIENTATION, recipe.orientation);
   // JPEG unless the recipe or the name says otherwise (.png, .webp, .tif, .heic, .avif).

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImagingFiles.h"
@@ -17,6 +18,7 @@
 #include "core/platform/FileSystem.h"
 #include "core/platform/HelperThread.h"
 #include "core/platform/Paths.h"
+#include "core/platform/SafeSave.h"
 #include "core/platform/Strings.h"
 
 namespace orv {
@@ -211,6 +213,7 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, ImagingModul
 ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan& plan,
                               ImagingModule& imaging, ThumbnailObserver& observer,
                               const std::atomic<bool>& stopRequested) {
+  const int64_t startedNs = NowNs();
   ThumbnailResult result;
   result.upToDate = plan.upToDate;
   std::vector<size_t> work;
@@ -244,6 +247,12 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       return result;
     }
   }
+  // What runs killed part-way left in the folder goes first.
+  std::unordered_set<std::string_view> thumbNames;
+  for (const PlannedThumbnail& photo : plan.photos)
+    thumbNames.insert(photo.thumbName);
+  (void)RemoveStaleTemporaries(thumbDir, startedNs,
+                               [&](std::string_view name) { return thumbNames.count(name) != 0; });
   observer.RunStarted(plan);
   if (work.empty()) {
     // Nothing to decode: the imaging module is not even loaded.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,6 +94,12 @@ Status MakeDirectories(const std::string& path, unsigned mode) {
 
 int64_t NanosecondsOf(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+int64_t NowNs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return NanosecondsOf(now);
 }
 
 int64_t NanosecondsOf(const struct statx_timestamp& time) {

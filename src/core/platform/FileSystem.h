@@ -50,6 +50,8 @@ Status SyncFolder(const std::string& path);
 // A time of the file system in nanoseconds since the Unix epoch.
 int64_t NanosecondsOf(const struct timespec& time);
 int64_t NanosecondsOf(const struct statx_timestamp& time);
+// The time now, as the file system gives times.
+int64_t NowNs();
 
 std::string CurrentDirectory();
 

@@ -8,8 +8,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
+#include <optional>
 
+#include "core/platform/DirectoryListing.h"
 #include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Paths.h"
@@ -77,7 +80,13 @@ class SignalsHeld {
   bool held_ = false;
 };
 
-// A temporary name in `dir`: short, so that it fits wherever the saved name fits.
+constexpr std::string_view kTemporaryStart = ".orv-";
+constexpr size_t kTemporaryLetters = 8;
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+// A temporary name in `dir`: short, so that it fits wherever the saved name fits, and naming
+// the process that made it (".orv-PID-xxxxxxxx"), so that one a killed save left is told from
+// one a running save holds.
 std::string TemporaryName(const std::string& dir, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   struct timespec now {};
@@ -85,11 +94,10 @@ std::string TemporaryName(const std::string& dir, unsigned attempt) {
   uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
                (static_cast<uint64_t>(::getpid()) << 40) ^ (counter++ * 0x9E3779B97F4A7C15u) ^
                attempt;
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".orv-";
-  for (int i = 0; i < 8; ++i) {
+  std::string name = std::string(kTemporaryStart) + std::to_string(::getpid()) + "-";
+  for (size_t i = 0; i < kTemporaryLetters; ++i) {
     x = x * 6364136223846793005u + 1442695040888963407u;
-    name += kLetters[(x >> 33) % 36];
+    name += kLetters[(x >> 33) % kLetters.size()];
   }
   return JoinPath(dir, name);
 }
@@ -150,6 +158,94 @@ Status SaveThroughNamedTemporary(const std::string& dir, const std::string& targ
   return written;
 }
 
+// What a temporary file's name says of the process that made it.
+enum class Owner { None, Named, NotTemporary };
+
+bool AreTemporaryLetters(std::string_view text) {
+  return text.size() == kTemporaryLetters && text.find_first_not_of(kLetters) == text.npos;
+}
+
+// Whether `name` is a save's temporary (".orv-PID-xxxxxxxx" or ".orv-xxxxxxxx"), and its
+// process in `pid`.
+Owner SaveTemporaryOwner(std::string_view name, pid_t& pid) {
+  if (!name.starts_with(kTemporaryStart))
+    return Owner::NotTemporary;
+  const std::string_view rest = name.substr(kTemporaryStart.size());
+  if (AreTemporaryLetters(rest))
+    return Owner::None;
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == rest.npos || !AreTemporaryLetters(rest.substr(dash + 1)) ||
+      rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos) {
+    return Owner::NotTemporary;
+  }
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+  return error == std::errc() && end == rest.data() + dash && pid > 0 ? Owner::Named
+                                                                      : Owner::NotTemporary;
+}
+
+// Whether `name` is ".NAME.XXXXXX" (the letters of mkstemp) for a NAME that `savedName` takes.
+bool IsEarlierTemporary(std::string_view name,
+                        const std::function<bool(std::string_view)>& savedName) {
+  constexpr size_t kSuffix = 6;
+  if (!savedName || name.size() < 1 + 1 + 1 + kSuffix || name[0] != '.' ||
+      name[name.size() - kSuffix - 1] != '.') {
+    return false;
+  }
+  const std::string_view suffix = name.substr(name.size() - kSuffix);
+  for (const char c : suffix) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return false;
+  }
+  return savedName(name.substr(1, name.size() - kSuffix - 2));
+}
+
+// When the process `pid` started, in nanoseconds since the Unix epoch, to the second below;
+// nothing when the system does not say.
+std::optional<int64_t> ProcessStartNs(pid_t pid) {
+  const Result<std::string> stat = ReadFilePrefix("/proc/" + std::to_string(pid) + "/stat", 4096);
+  const Result<std::string> system = ReadFilePrefix("/proc/stat", 1 << 20);
+  const long ticks = ::sysconf(_SC_CLK_TCK);
+  if (!stat || !system || ticks <= 0)
+    return std::nullopt;
+  // The command name, in parentheses, may hold anything; the start is the 20th field after it.
+  size_t at = stat->rfind(')');
+  for (int field = 0; at != std::string::npos && field < 20; ++field)
+    at = stat->find(' ', at + 1);
+  const size_t boot = system->find("\nbtime ");
+  if (at == std::string::npos || boot == std::string::npos)
+    return std::nullopt;
+  int64_t sinceBoot = 0, bootSeconds = 0;
+  const char* const statEnd = stat->data() + stat->size();
+  const char* const systemEnd = system->data() + system->size();
+  if (std::from_chars(stat->data() + at + 1, statEnd, sinceBoot).ec != std::errc() ||
+      std::from_chars(system->data() + boot + 7, systemEnd, bootSeconds).ec != std::errc()) {
+    return std::nullopt;
+  }
+  // The boot time is given in whole seconds, rounded either way: a second is taken off.
+  return (bootSeconds - 1 + sinceBoot / ticks) * int64_t{1000000000};
+}
+
+// Whether the temporary `name`, last changed at `modifiedNs`, was left by a save that will
+// never finish.
+bool IsStale(std::string_view name, int64_t modifiedNs, int64_t startedNs,
+             const std::function<bool(std::string_view)>& savedName) {
+  pid_t pid = 0;
+  switch (SaveTemporaryOwner(name, pid)) {
+    case Owner::Named: {
+      if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+      // The number is taken again: by a process that started after the file was last changed.
+      const std::optional<int64_t> started = ProcessStartNs(pid);
+      return started && modifiedNs < *started;
+    }
+    case Owner::None:
+      return modifiedNs < startedNs;
+    case Owner::NotTemporary:
+      return IsEarlierTemporary(name, savedName) && modifiedNs < startedNs;
+  }
+  return false;
+}
+
 }  // namespace
 
 Status SaveFileSafely(const std::string& requested, std::string_view bytes,
@@ -190,6 +286,29 @@ Status SaveFileSafely(const std::string& requested, std::string_view bytes,
       return LastSystemFailure();
   }
   return ReplaceWithUnnamedFile(fd, dir, target);
+}
+
+Result<size_t> RemoveStaleTemporaries(const std::string& dir, int64_t startedNs,
+                                      const std::function<bool(std::string_view)>& savedName) {
+  const Result<std::vector<std::string>> names =
+      ListDirectoryNames(dir, [&](const std::string& name) {
+        pid_t pid = 0;
+        return SaveTemporaryOwner(name, pid) != Owner::NotTemporary ||
+               IsEarlierTemporary(name, savedName);
+      });
+  if (!names)
+    return names.failure();
+  size_t removed = 0;
+  for (const std::string& name : *names) {
+    const std::string path = JoinPath(dir, name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        IsStale(name, NanosecondsOf(st.st_mtim), startedNs, savedName) &&
+        ::unlink(path.c_str()) == 0) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 }  // namespace orv

@@ -3,6 +3,9 @@
 // files, the options, thumbnails) is saved this way.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +32,17 @@ struct SaveOptions {
 // On failure the old file is untouched.
 Status SaveFileSafely(const std::string& path, std::string_view bytes,
                       const SaveOptions& options = {});
+
+// Removes from `dir` the temporary files that saves killed part-way left there (a save that is
+// not killed removes its own): ".orv-PID-xxxxxxxx", and ".orv-xxxxxxxx" as earlier versions
+// named them, and ".NAME.XXXXXX" for each NAME that `savedName` accepts (how thumbnails were
+// once written). One that names its process is removed when that process is gone, or when
+// the file is older than the process now running under that number; one that names none, when
+// it was last changed before `startedNs` (nanoseconds since the Unix epoch: the start of the
+// run that cleans up). Only regular files are removed. Returns how many were; fails only when
+// `dir` cannot be listed.
+Result<size_t> RemoveStaleTemporaries(
+    const std::string& dir, int64_t startedNs,
+    const std::function<bool(std::string_view)>& savedName = nullptr);
 
 }  // namespace orv

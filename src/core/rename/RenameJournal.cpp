@@ -119,12 +119,6 @@ bool ListingInodesAreFileInodes(const struct statfs& fs) {
   }
 }
 
-int64_t NowNs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return NanosecondsOf(now);
-}
-
 // A name that sorts by the run's start: the UTC time to the nanosecond, then the process.
 std::string JournalName(int64_t startedNs, int attempt) {
   const time_t seconds = static_cast<time_t>(startedNs / 1000000000);

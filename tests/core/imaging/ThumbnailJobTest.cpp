@@ -223,6 +223,29 @@ TEST_F(ThumbnailJobTest, ThumbnailsBesideThePhotosAreNeverTakenForPhotos) {
             (std::vector<std::string>{"a.jpg", "b.gif", "notes.txt", "tn_a.jpg", "tn_b.gif"}));
 }
 
+// A run killed part-way leaves the file it was saving under a temporary name; the next run
+// removes such files (of thumbnails it makes), also when every thumbnail is up to date.
+TEST_F(ThumbnailJobTest, ARunRemovesTheTemporariesThatKilledRunsLeft) {
+  WritePhoto(Photo("a.jpg"), {400, 300});
+  const auto leave = [&](const std::string& name) {
+    dir.Write("thumbs/" + name, "part of a thumbnail");
+    std::filesystem::last_write_time(
+        params.thumbDir + "/" + name,
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  leave(".orv-abcd1234");
+  leave(".tn_a.jpg.Ab12Cd");
+  leave(".tn_other.jpg.Ab12Cd");  // no thumbnail of this run
+  dir.Write("thumbs/notes.txt", "the user's");
+  EXPECT_EQ(Run().made, 1u);
+  EXPECT_EQ(Names(params.thumbDir),
+            (std::vector<std::string>{".tn_other.jpg.Ab12Cd", "notes.txt", "tn_a.jpg"}));
+  leave(".orv-efgh5678");
+  EXPECT_EQ(Run().upToDate, 1u);
+  EXPECT_EQ(Names(params.thumbDir),
+            (std::vector<std::string>{".tn_other.jpg.Ab12Cd", "notes.txt", "tn_a.jpg"}));
+}
+
 TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {
   WritePhoto(Photo("a.jpg"), {400, 300});
   const std::string before = test::TempDir::Read(Photo("a.jpg"));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/platform/DirectoryListing.h"
+#include "core/platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -24,6 +25,9 @@ namespace {
 
 // While set, the file system refuses nameless files (O_TMPFILE), as older ones do.
 bool tmpfileUnsupported = false;
+// While set, the process ends the moment a save has made its named temporary file, as one
+// killed then does.
+bool endAtTemporary = false;
 
 template <typename Open>
 int OpenUnlessNameless(Open next, const char* path, int flags, va_list args) {
@@ -34,7 +38,10 @@ int OpenUnlessNameless(Open next, const char* path, int flags, va_list args) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  return next(path, flags, mode);
+  const int fd = next(path, flags, mode);
+  if (endAtTemporary && fd >= 0 && (flags & O_EXCL) != 0)
+    ::_exit(0);
+  return fd;
 }
 
 }  // namespace
@@ -207,6 +214,83 @@ TEST(SafeSave, StoppedAtAnyMomentLeavesOldOrNewFile) {
       ASSERT_TRUE(left == a || left == b) << "round " << round << ", " << left.size() << " bytes";
     }
   }
+}
+
+// A save killed while its new content has a name of its own leaves that file behind; the
+// next run removes it, and with it every other temporary no save will finish, and nothing else.
+TEST(SafeSave, RemovesTheTemporariesOfKilledSavesAndNothingElse) {
+  test::TempDir dir;
+  const std::string path = dir.Write("gallery.orv", "old");
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    tmpfileUnsupported = true;
+    endAtTemporary = true;
+    (void)SaveFileSafely(path, "new");
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save made no temporary";
+  ASSERT_EQ(Names(dir.path()).size(), 2u);
+  const int64_t started = NowNs();
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path(), started).value(), 1u);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"gallery.orv"});
+  EXPECT_EQ(test::TempDir::Read(path), "old");
+
+  // Each name, changed an hour before the run or a minute after its start.
+  const std::string self = std::to_string(::getpid());
+  const std::string gone = std::to_string(killed);
+  struct Case {
+    std::string name;
+    bool changedBefore;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".orv-abcd1234", true, true},  // an earlier version's, from before the run
+      {".orv-efgh5678", false, false},
+      {".orv-" + gone + "-abcd1234", false, true},
+      {".orv-" + self + "-abcd1234", false, false},  // a save of this process, still going
+      // Older than this process: the number was another's.
+      {".orv-" + self + "-efgh5678", true, true},
+      {".tn_a.jpg.Ab12Cd", true, true},  // how a thumbnail was once written
+      {".tn_a.jpg.Xy34Zw", false, false},
+      {".holiday.jpg.backup", true, false},  // not a name the caller saves
+      {".orv-ABCD1234", true, false},
+      {".orv-abc", true, false},
+      {".orv-abcd12345", true, false},
+      {".orv-12x-abcd1234", true, false},
+      {".orv--abcd1234", true, false},
+      {"tn_a.jpg", true, false},
+  };
+  const auto setTime = [&](const std::string& name, bool before) {
+    const int64_t at = started + (before ? -3600 : 60) * int64_t{1000000000};
+    const struct timespec times[2] = {{at / 1000000000, at % 1000000000},
+                                      {at / 1000000000, at % 1000000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  for (const Case& c : cases) {
+    dir.Write(c.name, "bytes");
+    setTime(c.name, c.changedBefore);
+  }
+  // Only files are ours.
+  ASSERT_EQ(::mkdir((dir / ".orv-dir12345").c_str(), 0700), 0);
+  setTime(".orv-dir12345", true);
+  ASSERT_EQ(::symlink("gallery.orv", (dir / ".orv-link1234").c_str()), 0);
+  setTime(".orv-link1234", true);
+
+  const Result<size_t> removed = RemoveStaleTemporaries(
+      dir.path(), started, [](std::string_view name) { return name == "tn_a.jpg"; });
+  ASSERT_TRUE(removed);
+  size_t expected = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathExists(dir / c.name), !c.removed) << c.name;
+    expected += c.removed ? 1 : 0;
+  }
+  EXPECT_EQ(*removed, expected);
+  EXPECT_TRUE(PathExists(dir / ".orv-dir12345"));
+  EXPECT_TRUE(PathExists(dir / ".orv-link1234"));
+  EXPECT_FALSE(RemoveStaleTemporaries(dir / "missing", started));
 }
 
 TEST(SafeSave, ReplacesWholeFileAndFailsWithoutHarm) {
