@@ -599,7 +599,7 @@ void RerunRows(const Tree& tree, const Programs& programs, int rounds) {
   orv::ImagingModule imaging = orv::ImagingModule::ForThisProgram();
   Contest(goal,
           {{"in-process", InProcess([&] {
-              const orv::Result<orv::ThumbnailPlan> plan = orv::PlanThumbnails(params, imaging);
+              const orv::Result<orv::ThumbnailPlan> plan = orv::PlanThumbnails(params);
               orv::ThumbnailObserver quiet;
               const std::atomic<bool> never{false};
               if (!plan || orv::RunThumbnails(params, *plan, imaging, quiet, never).upToDate != 200)

@@ -319,13 +319,19 @@ void RerunBench(const std::string& root, int count, int rounds, const std::strin
                             Quoted(root + "/rerun-album");
   const std::string thumbs = Quoted(cli) + " thumbs " + Quoted(photos) + " --out " +
                              Quoted(root + "/rerun-thumbs") + " --prefix tn_";
-  if (RunOnCores(album, all).status != 0 || RunOnCores(thumbs + " >/dev/null", all).status != 0)
+  // The album command as a user runs it: a program that loads the imaging module only when a
+  // photo must be decoded, where this benchmark's child has libvips loaded from its start.
+  const std::string site = Quoted(cli) + " album " + Quoted(photos) + " " +
+                           Quoted(root + "/rerun-site") + " >/dev/null 2>&1";
+  if (RunOnCores(album, all).status != 0 || RunOnCores(thumbs + " >/dev/null", all).status != 0 ||
+      RunOnCores(site, all).status != 0)
     std::printf("  the rerun's first run failed\n");
   const std::vector<Contender> contenders = {
       {"bare stat of every photo (find -printf)",
        "find " + Quoted(photos) + " -maxdepth 1 -type f -printf '%s %T@\\n'"},
       {"ORV album set, rerun with the manifest", album + " --rerun", true},
       {"orv-cli thumbs, rerun (headers read)", thumbs, true},
+      {"orv-cli album, rerun with the manifest", site, true},
   };
   long peak = 0;
   const std::vector<double> t = Measure(contenders, all, rounds, peak);
@@ -335,6 +341,7 @@ void RerunBench(const std::string& root, int count, int rounds, const std::strin
     std::printf("  %-44s %8.1f ms\n", contenders[k].name.c_str(), t[k] * 1000);
   PrintRatio("ORV album rerun / bare stat", t[1] / t[0], "<= 1.2");
   PrintRatio("orv-cli thumbs rerun / bare stat", t[2] / t[0], "none, for comparison");
+  PrintRatio("orv-cli album rerun (pages too) / bare stat", t[3] / t[0], "<= 1.2");
 }
 
 }  // namespace

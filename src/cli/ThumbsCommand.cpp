@@ -17,6 +17,7 @@
 #include "cli/Cli.h"
 #include "cli/SettingsOptions.h"
 #include "cli/ShellQuote.h"
+#include "core/imaging/PhotoFormats.h"
 #include "core/imaging/ThumbnailJob.h"
 #include "core/platform/Strings.h"
 
@@ -202,7 +203,7 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
 
   // Found now, loaded only when a photo must be read.
   ImagingModule imaging = ImagingModule::ForThisProgram();
-  const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
+  const Result<ThumbnailPlan> plan = PlanThumbnails(params);
   if (!plan) {
     context.err << "orv-cli: thumbs: " << plan.reason() << "\n";
     return kExitFailed;
@@ -243,8 +244,9 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
   auto given = std::make_shared<ThumbsOptionsGiven>();
   CLI::App* thumbs = app.add_subcommand(
       "thumbs",
-      "Make the thumbnails of the photos in PHOTOS_DIR (.jpg, .jpeg and .gif files), each named "
-      "prefix + the photo's name, fitted inside a box with the aspect kept");
+      "Make the thumbnails of the photos in PHOTOS_DIR (" + PhotoFormatList() +
+          "), each named prefix + the photo's name (with .jpg for TIFF, HEIC and AVIF), fitted "
+          "inside a box with the aspect kept");
   thumbs->add_option("PHOTOS_DIR", given->photosDir, "Folder holding the photos")
       ->required()
       ->check(Completes(ValueKind::Directory));
@@ -279,12 +281,14 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
   AddSettingsOptions(*thumbs, given->source);
   thumbs->footer(
       "--out, --prefix and --size default to the settings' thumbDir, thumbPrefix and cell width\n"
-      "x height (after --config and --set). A thumbnail newer than its photo and of the size\n"
-      "this run gives is up to date and kept; a photo whose name carries the prefix is taken\n"
+      "x height (after --config and --set). A thumbnail newer than its photo, whole and of the\n"
+      "size this run gives is up to date and kept; a photo whose name carries the prefix is taken\n"
       "for a thumbnail and left out. Each thumbnail is written to a temporary file and renamed\n"
       "into place; a run that would write over the photos (the same folder, no prefix) is\n"
-      "refused. JPEG thumbnails are JPEG, GIF thumbnails GIF (the first frame), upright, in\n"
-      "sRGB and without metadata.\n\n"
+      "refused. A JPEG, GIF (the first frame), PNG or WebP photo gets a thumbnail in its own\n"
+      "format and name; a TIFF, HEIC or AVIF photo gets a JPEG named with .jpg in place of\n"
+      "its suffix (IMG_1.HEIC: tn_IMG_1.jpg). Thumbnails are upright, in sRGB and without\n"
+      "metadata. A format the installed libvips cannot read is reported for each such photo.\n\n"
       "A photo over --max-pixels, a JPEG of more than 100 scans and a GIF of more than 20000\n"
       "frames are refused from their headers, before any of them is decoded; a JPEG whose data\n"
       "ends early is refused whatever bytes follow it.\n"

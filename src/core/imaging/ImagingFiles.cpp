@@ -26,7 +26,7 @@ int64_t ModifiedNs(const struct stat& st) {
 
 Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes) {
   const std::string target = JoinPath(dir, name);
-  if (Status saved = SaveFileSafely(target, bytes, SaveOptions{.sync = false}); !saved) {
+  if (Status saved = SaveFileSafely(target, bytes); !saved) {
     Failure failure = std::move(saved).failure();
     failure.reason = "cannot write " + target + ": " + failure.reason;
     return failure;

@@ -27,8 +27,9 @@ std::string FolderIn(const std::string& dir, const std::string& folder);
 int64_t ModifiedNs(const struct stat& st);
 
 // Saves `bytes` as `name` in `dir` in place of any old file (SaveFileSafely), so that no reader
-// ever sees a part of an image under its real name. An image can be made again from its
-// photo, so it is left to the system's write-back rather than synced one by one.
+// ever sees a part of an image under its real name. The image reaches the disk before it is
+// renamed into place: after a power cut its name holds the old image or the new one whole,
+// never an empty or short file that a later run would have to find out.
 Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes);
 
 // What decoding the photo at `path` for outputs inside `box` holds, from its header (0 when

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/imaging/PhotoCodec.h"
-#include "core/imaging/ThumbnailCodec.h"
 #include "core/platform/Result.h"
 
 namespace orv {
@@ -16,14 +15,13 @@ namespace orv {
 // What the module hands out.
 struct ImagingCodecs {
   PhotoCodec* photos;
-  const ThumbnailCodec* thumbnails;
 };
 
 // The module's one exported function, found by this name. It gives its codecs when the program
 // that loads it speaks `interfaceVersion` and is `programVersion`, the ones it was built with
 // (the two share C++ types across the boundary), and null otherwise.
 inline constexpr const char* kImagingEntryPoint = "orv_imaging_codecs";
-inline constexpr int kImagingInterfaceVersion = 1;
+inline constexpr int kImagingInterfaceVersion = 2;
 using ImagingEntryPoint = const ImagingCodecs* (*)(int interfaceVersion,
                                                    const char* programVersion);
 

@@ -71,12 +71,71 @@ constexpr PhotoFormat kPhotoFormats[] = {
      "VipsForeignLoadHeifSource", OutputFormat::Jpeg, 8, false},
 };
 
+uint32_t LittleEndian32(std::string_view b) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[0])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[2])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[3])) << 24;
+}
+uint64_t BigEndian(std::string_view b) {
+  uint64_t value = 0;
+  for (const char c : b)
+    value = value << 8 | static_cast<unsigned char>(c);
+  return value;
+}
+
+// The encoders ORV writes with end each file with its format's own last bytes, and a file cut
+// anywhere lacks them.
+bool EndsWith(ByteSource& bytes, uint64_t fileSize, std::string_view tail) {
+  return fileSize >= tail.size() && bytes.Read(fileSize - tail.size(), tail.size()) == tail;
+}
+bool JpegEndsWhole(ByteSource& b, uint64_t size) {
+  return EndsWith(b, size, "\xFF\xD9");
+}
+bool GifEndsWhole(ByteSource& b, uint64_t size) {
+  return EndsWith(b, size, ";");
+}
+bool PngEndsWhole(ByteSource& b, uint64_t size) {
+  return EndsWith(b, size, std::string_view("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
+}
+// The RIFF header gives the length of all that follows it.
+bool WebpEndsWhole(ByteSource& b, uint64_t size) {
+  const std::string_view head = b.Read(4, 4);
+  return head.size() == 4 && uint64_t{LittleEndian32(head)} + 8 <= size;
+}
+// The top-level boxes of the container, each of the length its header gives, fill the file.
+bool HeifEndsWhole(ByteSource& b, uint64_t size) {
+  uint64_t at = 0;
+  for (int boxes = 0; at < size && boxes < 1000; ++boxes) {
+    const std::string_view head = b.Read(at, 16);
+    if (head.size() < 8)
+      return false;
+    uint64_t length = BigEndian(head.substr(0, 4));
+    if (length == 0)
+      return true;  // the last box runs to the end of the file
+    if (length == 1) {
+      if (head.size() < 16)
+        return false;
+      length = BigEndian(head.substr(8, 8));
+    }
+    if (length < 8 || length > size - at)
+      return false;
+    at += length;
+  }
+  return at == size;
+}
+
 constexpr OutputFormatInfo kOutputFormats[] = {
-    {OutputFormat::Jpeg, "JPEG", ".jpg", "jpegsave_buffer", PhotoFormatId::Jpeg, true, false},
-    {OutputFormat::Gif, "GIF", ".gif", "gifsave_buffer", PhotoFormatId::Gif, false, true},
-    {OutputFormat::Png, "PNG", ".png", "pngsave_buffer", PhotoFormatId::Png, false, true},
-    {OutputFormat::Webp, "WebP", ".webp", "webpsave_buffer", PhotoFormatId::Webp, true, true},
-    {OutputFormat::Avif, "AVIF", ".avif", "heifsave_buffer", PhotoFormatId::Avif, true, true},
+    {OutputFormat::Jpeg, "JPEG", ".jpg", "jpegsave_buffer", PhotoFormatId::Jpeg, true, false,
+     JpegEndsWhole},
+    {OutputFormat::Gif, "GIF", ".gif", "gifsave_buffer", PhotoFormatId::Gif, false, true,
+     GifEndsWhole},
+    {OutputFormat::Png, "PNG", ".png", "pngsave_buffer", PhotoFormatId::Png, false, true,
+     PngEndsWhole},
+    {OutputFormat::Webp, "WebP", ".webp", "webpsave_buffer", PhotoFormatId::Webp, true, true,
+     WebpEndsWhole},
+    {OutputFormat::Avif, "AVIF", ".avif", "heifsave_buffer", PhotoFormatId::Avif, true, true,
+     HeifEndsWhole},
 };
 
 // How many times the photo is larger than the box on its tighter side (1 for a smaller photo).

@@ -48,6 +48,9 @@ struct OutputFormatInfo {
   PhotoFormatId readAs;     // the photo format whose header reader reads its header
   bool hasQuality;          // takes a quality from 1 to 100
   bool keepsAlpha;          // transparency survives; else it is flattened onto white
+  // Whether a file of `fileSize` bytes in this format holds all the data its header promises:
+  // false for one that ends early (cut by a full disk, a crash, a copy that stopped).
+  bool (*endsWhole)(ByteSource& bytes, uint64_t fileSize);
 };
 
 // Every photo format, in the order help texts list them.

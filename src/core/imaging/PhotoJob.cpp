@@ -140,10 +140,11 @@ const ManifestOutput* Recorded(const ManifestPhoto& photo, const OutputRequest& 
   return nullptr;
 }
 
-// Without a record: an output is up to date when it is newer than its photo and has the size
-// this run would give it. One that fills the box in one direction has that size (it was made
-// from this photo, which is older); one that fills it in neither was not resized, so it has
-// the photo's own size, upright, which is its stored size or that turned.
+// Without a record: an output is up to date when it is newer than its photo, holds all the data
+// its header promises (a file cut short is made again) and has the size this run would give
+// it. One that fills the box in one direction has that size (it was made from this photo,
+// which is older); one that fills it in neither was not resized, so it has the photo's own
+// size, upright, which is its stored size or that turned.
 std::optional<ImageSize> OutputJudgedUpToDate(int outputFd, const OutputRequest& output,
                                               const struct stat& photo, int photosFd,
                                               const std::string& photoName,
@@ -155,9 +156,10 @@ std::optional<ImageSize> OutputJudgedUpToDate(int outputFd, const OutputRequest&
       ModifiedNs(st) <= ModifiedNs(photo))
     return std::nullopt;
   FileBytes bytes(fd);
-  const std::optional<ImageSize> size =
-      FormatInfo(FormatInfo(output.format).readAs).headerSize(bytes);
-  if (!size || !FitsBox(*size, output.box))
+  const OutputFormatInfo& format = FormatInfo(output.format);
+  const std::optional<ImageSize> size = FormatInfo(format.readAs).headerSize(bytes);
+  if (!size || !FitsBox(*size, output.box) ||
+      !format.endsWhole(bytes, static_cast<uint64_t>(st.st_size)))
     return std::nullopt;
   if (size->width == output.box.width || size->height == output.box.height)
     return size;

@@ -12,6 +12,7 @@
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImageHeader.h"
 #include "core/imaging/ImagingModule.h"
+#include "core/imaging/PhotoJob.h"
 #include "core/platform/Result.h"
 
 namespace orv {
@@ -19,7 +20,7 @@ namespace orv {
 struct ThumbnailParams {
   std::string photosDir;
   std::string thumbDir;  // created when missing
-  std::string prefix;    // each thumbnail is prefix + its photo's name
+  std::string prefix;    // each thumbnail is named by ThumbnailName with it
   ImageSize box{120, 120};
   int quality = 85;  // JPEG quality, 1 to 100
   int jobs = 0;      // photos in work at once; 0: one per core
@@ -37,24 +38,31 @@ Status CheckThumbnailParams(const ThumbnailParams& params);
 struct PlannedThumbnail {
   std::string photoName;
   std::string photoPath;
-  std::string thumbName;  // prefix + photoName
+  std::string thumbName;  // ThumbnailName: prefix + photoName, or with the suffix it is made in
   std::string thumbPath;
   bool upToDate = false;
+  // Set when an earlier photo of the listing has the same thumbnail name ("a.heic" and
+  // "a.avif" both give "a.jpg"): the photo is reported as failed with this reason.
+  std::string clash;
 };
 
 struct ThumbnailPlan {
   std::vector<PlannedThumbnail> photos;  // in the order of a listing
   size_t toMake = 0;
   size_t upToDate = 0;
+  // The photo job the thumbnails are made by: one output per photo without a clash.
+  PhotoJobParams job;
+  PhotoJobPlan jobPlan;
+  std::vector<size_t> jobPhotos;  // the index in `photos` of each photo of the job
 };
 
-// The photos of params.photosDir (.jpg, .jpeg and .gif files, any case, in listing order, a
-// name that carries the prefix left out) and what becomes of each. A thumbnail is up to date
-// when it is newer than its photo and has the size this run would give it (never with
-// `force`); the thumbnails folder need not exist yet. Only a thumbnail smaller than the box both
-// ways needs its photo's size, read through `imaging`. Fails when the checks refuse the run or
-// the folder cannot be read.
-Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params, ImagingModule& imaging);
+// The photos of params.photosDir (files of every format of the photo-format table, by their
+// suffix in any case, in listing order, a name that carries the prefix left out) and what
+// becomes of each. A thumbnail is up to date when it is newer than its photo, ends where its
+// data does and has the size this run would give it (never with `force`); the thumbnails
+// folder need not exist yet. No photo is decoded and no image library loaded. Fails when the
+// checks refuse the run or the folder cannot be read.
+Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params);
 
 struct ThumbnailFailure {
   std::string photoName;
@@ -93,11 +101,11 @@ class ThumbnailObserver {
   virtual void RunEnded(const ThumbnailResult& /*result*/) {}
 };
 
-// Makes every thumbnail of `plan` that is not up to date. Each is written to a temporary file
-// beside its place and renamed into it only when complete. A photo that cannot be read is
-// reported and the run goes on. After `stopRequested` is set no further photo is begun; those
-// in work are finished. The photos are decoded through `imaging`, loaded only when there is a
-// thumbnail to make.
+// Makes every thumbnail of `plan` that is not up to date, on the photo job (PhotoJob.h). Each is
+// written to a temporary file beside its place, synced, and renamed into it only when
+// complete. A photo that cannot be read is reported and the run goes on. After
+// `stopRequested` is set no further photo is begun; those in work are finished. The photos are
+// decoded through `imaging`, loaded only when there is a thumbnail to make.
 ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan& plan,
                               ImagingModule& imaging, ThumbnailObserver& observer,
                               const std::atomic<bool>& stopRequested);

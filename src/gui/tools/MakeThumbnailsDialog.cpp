@@ -263,7 +263,7 @@ void MakeThumbnailsDialog::Start() {
   worker_.Start(
       [this, params = std::move(params)] {
         RunBridge bridge(*this);
-        if (const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging_)) {
+        if (const Result<ThumbnailPlan> plan = PlanThumbnails(params)) {
           RunThumbnails(params, *plan, imaging_, bridge, worker_.stopFlag());
         } else {
           bridge.PlanFailed(plan.reason());

@@ -72,6 +72,27 @@ TEST(PhotoFormatsTest, ThumbnailsKeepTheNameOfAFormatTheyAreWrittenIn) {
   EXPECT_EQ(OutputFormatNamed("bmp"), std::nullopt);
 }
 
+// What the up-to-date check trusts: a file of every output format as the codec writes it ends
+// whole, and the same file cut anywhere does not.
+TEST(PhotoFormatsTest, EveryOutputFormatTellsAWholeFileFromACutOne) {
+  test::TempDir dir;
+  test::WritePhoto(dir / "photo.png", {300, 200});
+  for (const OutputFormatInfo& format : OutputFormats()) {
+    SCOPED_TRACE(format.name);
+    const CodecOutput output{{300, 200}, 85, format.id};
+    const Result<DecodedPhoto> made = ImagingCodec().Make(dir / "photo.png", {&output, 1}, {});
+    ASSERT_TRUE(made) << made.reason();
+    const std::string& whole = made->outputs[0].bytes;
+    MemoryBytes all(whole);
+    EXPECT_TRUE(format.endsWhole(all, whole.size()));
+    for (const size_t size : {size_t{400}, whole.size() / 2, whole.size() - 1}) {
+      const std::string cut = whole.substr(0, size);
+      MemoryBytes part(cut);
+      EXPECT_FALSE(format.endsWhole(part, cut.size())) << size << " of " << whole.size();
+    }
+  }
+}
+
 std::string Big16(unsigned v) {
   return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
 }

@@ -233,7 +233,7 @@ TEST(PhotoBombTest, EveryBombIsRefusedWithTheLimitItIsOver) {
     params.force = true;
     if (bomb.maxPixels != 0)
       params.limits.maxPixels = bomb.maxPixels;
-    const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
     ASSERT_TRUE(plan) << plan.reason();
     ThumbnailObserver quiet;
     const std::atomic<bool> never{false};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoFormats.h"
 #include "support/PhotoFixtures.h"
 #include "support/TempDir.h"
 
@@ -65,7 +66,7 @@ class ThumbnailJobTest : public ::testing::Test {
   }
 
   ThumbnailResult Run(ThumbnailObserver& observer, const std::atomic<bool>& stop) {
-    const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
     EXPECT_TRUE(plan) << plan.reason();
     return plan ? RunThumbnails(params, *plan, imaging, observer, stop) : ThumbnailResult{};
   }
@@ -191,6 +192,17 @@ TEST_F(ThumbnailJobTest, UpToDateThumbnailsAreSkippedUnlessForcedOrStale) {
   EXPECT_EQ(again.made, 0u);
   EXPECT_EQ(again.upToDate, 3u);
 
+  // A thumbnail cut short (a full disk, a crash before the data reached the disk) keeps its
+  // header and its time, and is made again.
+  const auto madeAt = std::filesystem::last_write_time(Thumb("b.jpg"));
+  std::filesystem::resize_file(Thumb("b.jpg"), 400);
+  std::filesystem::last_write_time(Thumb("b.jpg"), madeAt);
+  ASSERT_EQ(ThumbSize("b.jpg"), (ImageSize{120, 90}));
+  again = Run();
+  EXPECT_EQ(again.made, 1u);
+  EXPECT_EQ(again.upToDate, 2u);
+  EXPECT_EQ(Decode(Thumb("b.jpg")).width, 120);
+
   // A photo changed after its thumbnail was made.
   const auto later = std::filesystem::last_write_time(Thumb("a.jpg")) + std::chrono::seconds(5);
   std::filesystem::last_write_time(Photo("a.jpg"), later);
@@ -209,6 +221,45 @@ TEST_F(ThumbnailJobTest, UpToDateThumbnailsAreSkippedUnlessForcedOrStale) {
   again = Run();
   EXPECT_EQ(again.made, 3u);
   EXPECT_EQ(again.upToDate, 0u);
+}
+
+// Every format of the photo-format table is taken; a thumbnail in the photo's own format keeps
+// its name, the others are JPEGs named so. Two photos whose thumbnails would share a name: the
+// second is reported, never written over the first's.
+TEST_F(ThumbnailJobTest, EveryFormatOfTheTableGetsItsThumbnail) {
+  const struct {
+    const char* photo;
+    const char* thumbnail;
+    PhotoFormatId format;
+  } cases[] = {
+      {"a.jpeg", "tn_a.jpeg", PhotoFormatId::Jpeg}, {"b.gif", "tn_b.gif", PhotoFormatId::Gif},
+      {"c.PNG", "tn_c.PNG", PhotoFormatId::Png},    {"d.webp", "tn_d.webp", PhotoFormatId::Webp},
+      {"e.tif", "tn_e.jpg", PhotoFormatId::Jpeg},   {"f.heic", "tn_f.jpg", PhotoFormatId::Jpeg},
+      {"g.avif", "tn_g.jpg", PhotoFormatId::Jpeg},
+  };
+  for (const auto& c : cases) {
+    PhotoRecipe recipe{400, 300};
+    recipe.gif = c.format == PhotoFormatId::Gif;
+    WritePhoto(Photo(c.photo), recipe);
+  }
+  WritePhoto(Photo("g.tiff"), {400, 300});
+  const ThumbnailResult result = Run();
+  EXPECT_EQ(result.made, 7u);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].photoName, "g.tiff");
+  EXPECT_EQ(result.failures[0].reason, "its thumbnail tn_g.jpg is that of g.avif already");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.photo);
+    const std::string thumb = params.thumbDir + "/" + c.thumbnail;
+    const std::string bytes = test::TempDir::Read(thumb);
+    MemoryBytes source(bytes);
+    ASSERT_NE(FormatOfBytes(source), nullptr);
+    EXPECT_EQ(FormatOfBytes(source)->id, c.format);
+    EXPECT_EQ(ReadHeaderSize(thumb), (ImageSize{120, 90}));
+  }
+  const ThumbnailResult again = Run();
+  EXPECT_EQ(again.upToDate, 7u);
+  EXPECT_EQ(again.made, 0u);
 }
 
 TEST_F(ThumbnailJobTest, ThumbnailsBesideThePhotosAreNeverTakenForPhotos) {
@@ -253,7 +304,7 @@ TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {
   params.prefix.clear();
   for (const std::string& thumbDir : {params.photosDir, params.photosDir + "/", dir / "link"}) {
     params.thumbDir = thumbDir;
-    const Result<ThumbnailPlan> plan = PlanThumbnails(params, imaging);
+    const Result<ThumbnailPlan> plan = PlanThumbnails(params);
     ASSERT_FALSE(plan) << thumbDir;
     EXPECT_NE(plan.reason().find("would replace the photos"), std::string::npos) << plan.reason();
   }
@@ -389,7 +440,7 @@ TEST_F(ThumbnailJobTest, AnImagingModuleThatCannotBeLoadedStopsOnlyARunWithPhoto
     SCOPED_TRACE(path);
     ImagingModule broken(path);
     // Up to date: the run reads no photo, and needs no module.
-    Result<ThumbnailPlan> plan = PlanThumbnails(params, broken);
+    Result<ThumbnailPlan> plan = PlanThumbnails(params);
     ASSERT_TRUE(plan) << plan.reason();
     Recorder observer;
     const std::atomic<bool> never{false};
@@ -397,7 +448,7 @@ TEST_F(ThumbnailJobTest, AnImagingModuleThatCannotBeLoadedStopsOnlyARunWithPhoto
     EXPECT_EQ(broken.LoadedCodecs(), nullptr);
     // A photo to read: the run says why it cannot, and makes nothing, not even its folder.
     params.thumbDir = dir / "new-thumbs";
-    plan = PlanThumbnails(params, broken);
+    plan = PlanThumbnails(params);
     ASSERT_TRUE(plan) << plan.reason();
     const ThumbnailResult result = RunThumbnails(params, *plan, broken, observer, never);
     EXPECT_TRUE(result.error.starts_with("Cannot load the imaging module: ")) << result.error;
