@@ -34,16 +34,6 @@ Status WriteImageFile(const std::string& dir, const std::string& name, std::stri
   return Ok();
 }
 
-size_t PhotoDecodeBytes(const std::string& path, ImageSize box) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  const FdCloser closer(fd);
-  if (fd < 0)
-    return 0;
-  FileBytes bytes(fd);
-  const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
-  return header ? static_cast<size_t>(PhotoDecodeMemory(*header, box)) : 0;
-}
-
 uint64_t PhotoDecodeMemory(const PhotoHeader& header, ImageSize box) {
   const auto pixels = [](ImageSize size) {
     return static_cast<uint64_t>(size.width) * static_cast<uint64_t>(size.height);

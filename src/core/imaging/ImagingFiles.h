@@ -32,10 +32,7 @@ int64_t ModifiedNs(const struct stat& st);
 // never an empty or short file that a later run would have to find out.
 Status WriteImageFile(const std::string& dir, const std::string& name, std::string_view bytes);
 
-// What decoding the photo at `path` for outputs inside `box` holds, from its header (0 when
-// the header does not read: the decoder then refuses it).
-size_t PhotoDecodeBytes(const std::string& path, ImageSize box);
-// The same for the photo whose header is `header`.
+// What decoding the photo whose header is `header` for outputs inside `box` holds.
 uint64_t PhotoDecodeMemory(const PhotoHeader& header, ImageSize box);
 
 // What the decodes of one run may hold at once: with the rest of a run, well under a

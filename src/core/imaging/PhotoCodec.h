@@ -57,6 +57,12 @@ class PhotoCodec {
                                     const DecodeLimits& limits) = 0;
 };
 
+// Why a photo of `format` is refused when the installed libraries cannot read that format.
+inline Failure UnreadableFormat(const PhotoFormat& format) {
+  const std::string name(format.name);
+  return Fail(name + " photos cannot be read: the installed libvips has no " + name + " loader");
+}
+
 // The codec on libvips and libjpeg. Callable from many threads at once.
 PhotoCodec& ImagingCodec();
 

@@ -178,6 +178,21 @@ std::optional<ImageSize> OutputJudgedUpToDate(int outputFd, const OutputRequest&
   return std::nullopt;
 }
 
+// What decoding the photo at `path` for outputs inside `box` holds, from its header (0 when the
+// header does not read: the codec then gives the reason). A photo of a format the codec cannot
+// read fails here, before any of the budget is given to it.
+Result<size_t> DecodeCost(const std::string& path, ImageSize box, PhotoCodec& codec) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const FdCloser closer(fd);
+  if (fd < 0)
+    return size_t{0};
+  FileBytes bytes(fd);
+  if (const PhotoFormat* format = FormatOfBytes(bytes); format && !codec.CanLoad(format->id))
+    return UnreadableFormat(*format);
+  const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
+  return header ? static_cast<size_t>(PhotoDecodeMemory(*header, box)) : size_t{0};
+}
+
 struct PlanContext {
   const PhotoJobParams& params;
   int photosFd = -1;
@@ -458,10 +473,16 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
         for (const OutputRequest& output : request.outputs)
           outputs.push_back({output.box, output.quality, output.format});
       }
-      const size_t share =
-          outputs.empty() ? 0 : budget.Take(PhotoDecodeBytes(path, LargestBox(request.outputs)));
-      Result<DecodedPhoto> decoded = codec.Make(path, outputs, params.limits);
-      budget.Give(share);
+      Result<size_t> cost =
+          outputs.empty() ? size_t{0} : DecodeCost(path, LargestBox(request.outputs), codec);
+      Result<DecodedPhoto> decoded = [&]() -> Result<DecodedPhoto> {
+        if (!cost)
+          return std::move(cost).failure();
+        const size_t share = budget.Take(*cost);
+        Result<DecodedPhoto> made = codec.Make(path, outputs, params.limits);
+        budget.Give(share);
+        return made;
+      }();
       PhotoOutcome& outcome = done.outcome;
       if (!decoded) {
         if (factsOnly) {

@@ -284,8 +284,7 @@ class VipsCodec : public PhotoCodec {
     if (format == nullptr)
       return Fail("not a photo of a known format (" + PhotoFormatList() + ")");
     if (!CanLoad(format->id))
-      return Fail(std::string(format->name) + " photos cannot be read: the installed libvips " +
-                  "has no " + std::string(format->name) + " loader");
+      return UnreadableFormat(*format);
     for (const CodecOutput& output : outputs) {
       if (!CanSave(output.format))
         return Fail(std::string(FormatInfo(output.format).name) +

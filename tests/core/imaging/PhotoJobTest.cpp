@@ -206,6 +206,30 @@ TEST_F(PhotoJobTest, FailuresAreReportedPerPhotoAndTheRunGoesOn) {
   EXPECT_FALSE(std::filesystem::exists(params.outputDir + "/thumbs/text.jpg"));
 }
 
+// Where the installed libraries lack a format's loader, each such photo is reported with that
+// reason, and never handed to the codec.
+TEST_F(PhotoJobTest, APhotoOfAFormatTheLibrariesCannotReadIsReported) {
+  class WithoutHeif final : public CountingCodec {
+   public:
+    bool CanLoad(PhotoFormatId id) override {
+      return id != PhotoFormatId::Heic && CountingCodec::CanLoad(id);
+    }
+  } withoutHeif;
+  AddPhoto("a.heic");
+  AddPhoto("b.jpg");
+  Result<PhotoJobPlan> plan = PlanPhotoJob(params);
+  ASSERT_TRUE(plan) << plan.reason();
+  PhotoJobObserver quiet;
+  const std::atomic<bool> never{false};
+  const Result<PhotoJobResult> result = RunPhotoJob(params, *plan, quiet, never, withoutHeif);
+  ASSERT_TRUE(result) << result.reason();
+  EXPECT_EQ(result->made, 1u);
+  ASSERT_EQ(result->photos[0].state, PhotoState::Failed);
+  EXPECT_EQ(result->photos[0].status.reason(),
+            "HEIC photos cannot be read: the installed libvips has no HEIC loader");
+  EXPECT_EQ(withoutHeif.opened, 1);
+}
+
 TEST_F(PhotoJobTest, StopEndsAfterThePhotosInWorkWithNoPartFileLeft) {
   for (int i = 0; i < 6; ++i)
     AddPhoto("p" + std::to_string(i) + ".jpg");
