@@ -215,9 +215,10 @@ class NetworkLog:
     events.
 
     A document that is replaced takes the requests it had not finished with it, and the browser
-    need not tell of their end: a request asked for by the page shown before, told of after the
-    log was cleared, never finishes. Only the requests of the document the tab shows are waited
-    for and counted."""
+    need not tell of their end: a request asked for by the page shown before (as it answers a
+    new screen size, say), told of after the log was cleared, never finishes, and belongs to
+    another site. Only the requests of the document the tab shows are waited for, counted and
+    checked."""
 
     def __init__(self, tab):
         self.tab = tab
@@ -241,7 +242,8 @@ class NetworkLog:
         self.done.clear()
 
     def urls(self):
-        return [url for url, _ in self.requests.values()]
+        """The addresses the document shown asked for."""
+        return [self.requests[r][0] for r in self._shown()]
 
     def _shown(self):
         return [r for r, (_, loader) in self.requests.items() if loader == self.shown]
