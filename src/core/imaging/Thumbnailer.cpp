@@ -169,26 +169,4 @@ Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const Thumb
   return Make(fd, header, spec, alone);
 }
 
-std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath) {
-  EnsureStarted();
-  const Result<int> fd = OpenPhoto(photoPath);
-  if (!fd)
-    return std::nullopt;
-  const FdCloser closer{*fd};
-  LibvipsTurn shared(false);
-  VipsRef<VipsSource> source;
-  if (!NewSource(*fd, source, shared))
-    return std::nullopt;
-  VipsRef<VipsImage> image(
-      vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
-  if (image.get() == nullptr) {
-    vips_error_clear();
-    return std::nullopt;
-  }
-  ImageSize size{vips_image_get_width(image.get()), vips_image_get_height(image.get())};
-  if (vips_image_get_orientation_swap(image.get()))
-    std::swap(size.width, size.height);
-  return size;
-}
-
 }  // namespace orv

@@ -5,7 +5,6 @@
 // VipsCodec.cpp) is the rest of the program's only way in.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "core/imaging/PhotoHeader.h"
@@ -34,8 +33,5 @@ void EndImagingThread();
 // The thumbnail of the photo open on `fd`, whose header (read from the same descriptor) is
 // `header` and was found within the run's limits. The encoded bytes, or the reason in words.
 Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailSpec& spec);
-
-// The size of the photo as shown upright, from its header; nullopt when it cannot be read.
-std::optional<ImageSize> ReadPhotoSize(const std::string& photoPath);
 
 }  // namespace orv

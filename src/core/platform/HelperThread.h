@@ -1,7 +1,9 @@
 // A thread that works beside a run on what the run hands it, with the lock and the signal the
 // two share. The thread keeps a descriptor table of its own: while a process shares one table
 // between threads, the system counts a reference on every look-up of a descriptor, and each
-// rename of a run looks up its folder's twice.
+// rename of a run looks up its folder's twice. The table is a copy of the process's at the
+// thread's start; the thread closes every descriptor in it before it ends, so that a file the
+// run closed is closed for good (its locks free) once Stop returns.
 #pragma once
 
 #include <condition_variable>
