@@ -188,14 +188,37 @@ CLOSING = r"""(() => new Promise((resolve) => {
 }))()"""
 
 
+# Resolves once every image on the first screen has been asked for (the browser's lazy loading
+# and the page's own script set their sources as they see them come on screen, frames later on
+# a busy machine) and has loaded or failed.
+FIRST_SCREEN = r"""(async () => {
+  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const onScreen = () => [...document.images].filter((i) => {
+    const r = i.getBoundingClientRect();
+    return r.width > 0 && r.bottom > 0 && r.top < innerHeight && r.right > 0 && r.left < innerWidth;
+  });
+  for (;;) {
+    await frame();
+    const waiting = onScreen().filter((i) => !i.currentSrc || !i.complete);
+    if (!waiting.length) return true;
+    await Promise.all(waiting.filter((i) => i.currentSrc).map((i) => new Promise((r) => {
+      i.addEventListener('load', r, {once: true});
+      i.addEventListener('error', r, {once: true});
+      if (i.complete) r();
+    })));
+  }
+})()"""
+
+
 class NetworkLog:
     """Every request a tab makes, the document it is for and the bytes it received, from DevTools
     events.
 
     A document that is replaced takes the requests it had not finished with it, and the browser
-    need not tell of their end: a request asked for by the page shown before, told of after the
-    log was cleared, never finishes. Only the requests of the document the tab shows are waited
-    for and counted."""
+    need not tell of their end: a request asked for by the page shown before (as it answers a
+    new screen size, say), told of after the log was cleared, never finishes, and belongs to
+    another site. Only the requests of the document the tab shows are waited for, counted and
+    checked."""
 
     def __init__(self, tab):
         self.tab = tab
@@ -219,7 +242,8 @@ class NetworkLog:
         self.done.clear()
 
     def urls(self):
-        return [url for url, _ in self.requests.values()]
+        """The addresses the document shown asked for."""
+        return [self.requests[r][0] for r in self._shown()]
 
     def _shown(self):
         return [r for r, (_, loader) in self.requests.items() if loader == self.shown]
@@ -451,10 +475,8 @@ class AlbumSuite(Suite):
             self.network.clear()
             if not self.load(self.page, root + "index.html", where):
                 return None
-            # Two frames let the page lay out and its observers run; then the network settles.
-            self.page.evaluate(
-                "new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))"
-            )
+            # Every image of the first screen asked for and loaded, then the network settles.
+            self.page.evaluate(FIRST_SCREEN)
             first = self.network.quiet()
             self.network.clear()
             self.page.evaluate("document.querySelector('#photos a').click()")
