@@ -318,10 +318,13 @@ std::optional<ImageSize> HeifHeaderSize(ByteSource& source) {
   const size_t from = top->content + 4;
   const std::optional<Box> pitm = Child(m, from, top->end, "pitm");
   const std::optional<Box> iprp = Child(m, from, top->end, "iprp");
+  // The primary item's number: 2 bytes after the version and flags, 4 from version 1 on.
   if (!pitm || !iprp || pitm->content + 6 > pitm->end)
     return std::nullopt;
-  const uint32_t primary =
-      Byte(m, pitm->content) == 0 ? Big16(m, pitm->content + 4) : Big32(m, pitm->content + 4);
+  const bool wideItem = Byte(m, pitm->content) != 0;
+  if (wideItem && pitm->content + 8 > pitm->end)
+    return std::nullopt;
+  const uint32_t primary = wideItem ? Big32(m, pitm->content + 4) : Big16(m, pitm->content + 4);
   const std::optional<Box> ipco = Child(m, iprp->content, iprp->end, "ipco");
   const std::optional<Box> ipma = Child(m, iprp->content, iprp->end, "ipma");
   if (!ipco || !ipma || ipma->content + 8 > ipma->end)

@@ -148,6 +148,24 @@ TEST(PhotoFormatsTest, ABombIsRefusedFromItsHeaderInEveryFormat) {
   }
 }
 
+// The primary item's number takes 4 bytes from version 1 of its box on: a box with 2 is no
+// size (and, as the last box of the header, is not read past).
+TEST(PhotoFormatsTest, AHeifPrimaryItemBoxTooShortForItsNumberGivesNoSize) {
+  test::TempDir dir;
+  const std::string full(4, '\0');
+  const std::string version1("\x01\0\0\0", 4);
+  const std::string ipco = Box("ipco", Box("ispe", full + Big32(640) + Big32(480)));
+  const std::string ipma =
+      Box("ipma", full + Big32(1) + Big16(1) + std::string(1, '\x01') + std::string(1, '\x81'));
+  const std::string ftyp = Box("ftyp", "heic" + Big32(0) + "mif1heic");
+  dir.Write("short.heic",
+            ftyp + Box("meta", full + Box("iprp", ipco + ipma) + Box("pitm", version1 + Big16(1))));
+  EXPECT_FALSE(ReadHeaderSize(dir / "short.heic"));
+  dir.Write("whole.heic",
+            ftyp + Box("meta", full + Box("iprp", ipco + ipma) + Box("pitm", version1 + Big32(1))));
+  EXPECT_EQ(ReadHeaderSize(dir / "whole.heic"), (ImageSize{640, 480}));
+}
+
 TEST(PhotoFormatsTest, CutShortOrCorruptPhotosFailWithTheLoadersReason) {
   test::TempDir dir;
   const CodecOutput thumbnail{{120, 120}, 85, OutputFormat::Jpeg};
