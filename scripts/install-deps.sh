@@ -6,10 +6,11 @@
 # clang toolchain for the libFuzzer targets.
 set -euo pipefail
 # Building and running: compiler, CMake, the libraries ORV links, the man-page and
-# completion tooling the build uses, and xdg-open, through which ORV opens pages and help.
+# completion tooling the build uses, xdg-open, through which ORV opens pages and help, and
+# Qt's image plugins, with which Make Thumbnails shows WebP thumbnails.
 packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev libjpeg-dev zlib1g-dev libxcb1-dev help2man
-  bash-completion xdg-utils)
+  bash-completion xdg-utils qt6-image-formats-plugins)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
 # metadata validators and packaging tools, the thumbnail tools the benchmark compares (the
 # browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), the URW fonts (families

@@ -65,7 +65,7 @@ class MakeThumbnailsDialogTest : public ::testing::Test {
 
 TEST_F(MakeThumbnailsDialogTest, MakesTheThumbnailsListsFailuresAndHandsThePathsOn) {
   test::WritePhoto(photos + "/a.jpg", {400, 300});
-  test::WritePhoto(photos + "/b.jpg", {400, 300});
+  test::WritePhoto(photos + "/b.webp", {400, 300});
   dir.Write("photos/broken.jpg", "not a photo");
   Open({"", "", "tn_", "100", "100"});
   choosers.folders = {photos, thumbs};
@@ -90,7 +90,7 @@ TEST_F(MakeThumbnailsDialogTest, MakesTheThumbnailsListsFailuresAndHandsThePaths
   const QStringList failures = test::Rows(Find<QListWidget>(MakeThumbnailsDialog::kFailures));
   ASSERT_EQ(failures.size(), 1);
   EXPECT_TRUE(failures[0].startsWith(QStringLiteral("broken.jpg: "))) << failures[0].toStdString();
-  // The grid shows each thumbnail made, small, named by its file.
+  // The grid shows each thumbnail made, small, named by its file (a WebP photo's is a WebP).
   QListWidget* made = Find<QListWidget>(MakeThumbnailsDialog::kMade);
   ASSERT_EQ(made->count(), 2);
   std::set<std::string> shown;
@@ -99,7 +99,7 @@ TEST_F(MakeThumbnailsDialogTest, MakesTheThumbnailsListsFailuresAndHandsThePaths
     const QSize icon = made->item(i)->icon().actualSize(made->iconSize());
     EXPECT_EQ(icon.width(), made->iconSize().width()) << "a 100x75 thumbnail fills the width";
   }
-  EXPECT_EQ(shown, (std::set<std::string>{"tn_a.jpg", "tn_b.jpg"}));
+  EXPECT_EQ(shown, (std::set<std::string>{"tn_a.jpg", "tn_b.webp"}));
   EXPECT_TRUE(Find<QLineEdit>(MakeThumbnailsDialog::kThumbDir)->isEnabled());
 
   Click(MakeThumbnailsDialog::kUseInPaths);
