@@ -6,8 +6,9 @@
 //  - the album set (thumbnails at 1x and 2x, web copies 1280 and 2560 px long, the facts):
 //    ORV's one decode per photo against ORV making each output with a decode of its own, and
 //    against the floor of its largest output;
-//  - a rerun over 10,000 unchanged photos with the manifest against a bare stat of every photo
-//    (`find -printf`), and the peak memory of the runs.
+//  - a rerun over 10,000 unchanged photos (`orv-cli thumbs`, `orv-cli album` with its manifest)
+//    against a bare stat of every photo (a C program, and `find -printf`) on one, two and every
+//    core, and the peak memory of the runs.
 //   orv_bench --thumbs [--count N] [--rerun-count N] [--rounds N] [--only TEXT]
 //                      [--cli PATH/orv-cli] [--keep]
 // The photos are made at run time: 4000 x 3000 JPEGs at quality 92, every tenth with EXIF
@@ -299,8 +300,9 @@ void PrintRatio(const char* what, double value, const char* goal) {
   std::printf("    %-44s %5.2f   (goal %s)\n", what, value, goal);
 }
 
-// The up-to-date rerun over `count` unchanged photos, with the manifest, against a bare stat
-// of every photo; both whole processes on every core of the mask.
+// The up-to-date rerun over `count` unchanged photos against a bare stat of every photo, each
+// a whole process as a user starts it, on one core, two and every core of the mask. The floor is
+// a C program that lists the folder and stats each photo (`find -printf` beside it).
 void RerunBench(const std::string& root, int count, int rounds, const std::string& cli) {
   const std::string photos = root + "/rerun-photos";
   fs::create_directories(photos);
@@ -314,7 +316,7 @@ void RerunBench(const std::string& root, int count, int rounds, const std::strin
     std::snprintf(name, sizeof name, "/photo%05d.jpg", i);
     (void)orv::WriteWholeFile(photos + name, bytes);
   }
-  const std::vector<int> all = MaskCores();
+  const std::vector<int> mask = MaskCores();
   const std::string album = Quoted(Self()) + " --thumbs --album-child " + Quoted(photos) + " " +
                             Quoted(root + "/rerun-album");
   const std::string thumbs = Quoted(cli) + " thumbs " + Quoted(photos) + " --out " +
@@ -323,25 +325,37 @@ void RerunBench(const std::string& root, int count, int rounds, const std::strin
   // photo must be decoded, where this benchmark's child has libvips loaded from its start.
   const std::string site = Quoted(cli) + " album " + Quoted(photos) + " " +
                            Quoted(root + "/rerun-site") + " >/dev/null 2>&1";
-  if (RunOnCores(album, all).status != 0 || RunOnCores(thumbs + " >/dev/null", all).status != 0 ||
-      RunOnCores(site, all).status != 0)
+  if (RunOnCores(album, mask).status != 0 || RunOnCores(thumbs + " >/dev/null", mask).status != 0 ||
+      RunOnCores(site, mask).status != 0)
     std::printf("  the rerun's first run failed\n");
   const std::vector<Contender> contenders = {
+      {"bare stat of every photo (orv_floor stat)",
+       Quoted(ORV_BENCH_FLOOR) + std::string(" stat ") + Quoted(photos)},
       {"bare stat of every photo (find -printf)",
        "find " + Quoted(photos) + " -maxdepth 1 -type f -printf '%s %T@\\n'"},
-      {"ORV album set, rerun with the manifest", album + " --rerun", true},
-      {"orv-cli thumbs, rerun (headers read)", thumbs, true},
+      {"orv-cli thumbs, rerun", thumbs, true},
       {"orv-cli album, rerun with the manifest", site, true},
+      {"photo job with the manifest (libvips linked)", album + " --rerun", true},
   };
-  long peak = 0;
-  const std::vector<double> t = Measure(contenders, all, rounds, peak);
-  std::printf("\nUp-to-date rerun over %d unchanged photos, %zu cores, median of %d rounds:\n",
-              count, all.size(), rounds);
-  for (size_t k = 0; k < contenders.size(); ++k)
-    std::printf("  %-44s %8.1f ms\n", contenders[k].name.c_str(), t[k] * 1000);
-  PrintRatio("ORV album rerun / bare stat", t[1] / t[0], "<= 1.2");
-  PrintRatio("orv-cli thumbs rerun / bare stat", t[2] / t[0], "none, for comparison");
-  PrintRatio("orv-cli album rerun (pages too) / bare stat", t[3] / t[0], "<= 1.2");
+  std::vector<std::vector<int>> coreSets = {{mask[0]}};
+  if (mask.size() >= 2)
+    coreSets.push_back({mask[0], mask[1]});
+  if (mask.size() > 2)
+    coreSets.push_back(mask);
+  for (const std::vector<int>& cores : coreSets) {
+    long peak = 0;
+    const std::vector<double> t = Measure(contenders, cores, rounds, peak);
+    std::printf(
+        "\nUp-to-date rerun over %d unchanged photos, %zu cores (%s), median of %d rounds:\n",
+        count, cores.size(), CoreList(cores).c_str(), rounds);
+    for (size_t k = 0; k < contenders.size(); ++k)
+      std::printf("  %-44s %8.1f ms\n", contenders[k].name.c_str(), t[k] * 1000);
+    PrintRatio("orv-cli thumbs rerun / bare stat", t[2] / t[0], "<= 1.2");
+    PrintRatio("orv-cli album rerun (pages too) / bare stat", t[3] / t[0], "<= 1.2");
+    PrintRatio("photo job in a libvips process / bare stat", t[4] / t[0], "none, for comparison");
+    PrintRatio("find -printf / bare stat", t[1] / t[0], "none, for comparison");
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
  *                                         the folder's names
  *   orv_floor list DIR                    reads the names of DIR and sorts them as ORV lists a
  *                                         folder (ASCII letters folded, ties by the bytes)
- *   orv_floor stat PHOTOS THUMBS PREFIX   reads the names of PHOTOS and, for each, stats the
- *                                         photo and THUMBS/PREFIX+name
+ *   orv_floor stat PHOTOS [THUMBS PREFIX] reads the names of PHOTOS and, for each, stats the
+ *                                         photo (and THUMBS/PREFIX+name when given)
  * Exit status 0, or 1 when the work failed. */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -203,8 +203,9 @@ static int List(int argc, char** argv) {
 }
 
 static int Stat(int argc, char** argv) {
-  if (argc < 5)
-    return Fail("stat PHOTOS THUMBS PREFIX");
+  if (argc != 3 && argc < 5)
+    return Fail("stat PHOTOS [THUMBS PREFIX]");
+  const int thumbs = argc >= 5;
   char** names = NULL;
   const long count = ListNames(argv[2], &names);
   if (count < 0)
@@ -214,8 +215,14 @@ static int Stat(int argc, char** argv) {
   for (long i = 0; i < count; ++i) {
     struct stat p, t;
     snprintf(photo, sizeof photo, "%s/%s", argv[2], names[i]);
+    if (stat(photo, &p) != 0)
+      continue;
+    if (!thumbs) {
+      ++newer;
+      continue;
+    }
     snprintf(thumb, sizeof thumb, "%s/%s%s", argv[3], argv[4], names[i]);
-    if (stat(photo, &p) == 0 && stat(thumb, &t) == 0 && t.st_mtim.tv_sec >= p.st_mtim.tv_sec)
+    if (stat(thumb, &t) == 0 && t.st_mtim.tv_sec >= p.st_mtim.tv_sec)
       ++newer;
   }
   return newer == count ? 0 : Fail("a thumbnail is missing or older than its photo");

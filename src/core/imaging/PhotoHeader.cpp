@@ -201,23 +201,31 @@ std::string_view MemoryBytes::Read(uint64_t offset, size_t length) {
 std::string_view FileBytes::Read(uint64_t offset, size_t length) {
   // Large enough that a header read in small steps costs one call for every few hundred.
   constexpr size_t kBlock = size_t{64} << 10;
-  if (offset < blockAt_ || offset + length > blockAt_ + block_.size()) {
-    block_.resize(std::max(length, kBlock));
+  if (offset < blockAt_ || offset + length > blockAt_ + held_) {
+    size_t want = std::max(length, kBlock);
+    if (fileSize_)
+      want =
+          static_cast<size_t>(std::min<uint64_t>(want, *fileSize_ - std::min(offset, *fileSize_)));
+    if (want > room_) {
+      block_.reset(new char[want]);
+      room_ = want;
+    }
     size_t got = 0;
-    while (got < block_.size()) {
+    while (got < want) {
       const ssize_t n =
-          ::pread(fd_, block_.data() + got, block_.size() - got, static_cast<off_t>(offset + got));
+          ::pread(fd_, block_.get() + got, want - got, static_cast<off_t>(offset + got));
       if (n < 0 && errno == EINTR)
         continue;
       if (n <= 0)
         break;
       got += static_cast<size_t>(n);
     }
-    block_.resize(got);
+    held_ = got;
     blockAt_ = offset;
   }
+  const std::string_view held(block_.get(), held_);
   const size_t from = static_cast<size_t>(offset - blockAt_);
-  return std::string_view(block_).substr(std::min(from, block_.size()), length);
+  return held.substr(std::min(from, held_), length);
 }
 
 std::optional<ImageSize> JpegHeaderSize(ByteSource& source) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,15 +38,21 @@ class MemoryBytes : public ByteSource {
 
 // The bytes of an open file, read with pread (the descriptor's offset is left alone) a block at
 // a time, so that a reader walking a header of many small parts, or a GIF's chain of blocks,
-// costs few calls.
+// costs few calls. The block is left uninitialised until read into: a rerun opens one of these
+// for every output it judges. Given the file's size (from fstat), no read goes past it, so a
+// file smaller than a block costs one call.
 class FileBytes : public ByteSource {
  public:
   explicit FileBytes(int fd) : fd_(fd) {}
+  FileBytes(int fd, uint64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
   std::string_view Read(uint64_t offset, size_t length) override;
 
  private:
   int fd_;
-  std::string block_;
+  std::optional<uint64_t> fileSize_;
+  std::unique_ptr<char[]> block_;
+  size_t room_ = 0;
+  size_t held_ = 0;
   uint64_t blockAt_ = 0;
 };
 

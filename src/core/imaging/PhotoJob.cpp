@@ -96,15 +96,15 @@ class ExistingOutputs {
       }
     }
   }
-  // Whether `name` exists; `recorded`: the manifest lists it as made.
-  bool Has(const std::string& name, bool recorded) {
+  // Whether `name`, which the manifest lists as made, exists.
+  bool Has(const std::string& name) {
     const size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
     const auto found = folders_.find(folder);
     if (found == folders_.end())
       return false;
     Folder& entry = found->second;
-    if (recorded && entry.unchanged)
+    if (entry.unchanged)
       return true;
     std::call_once(entry.listed, [&] {
       Result<DirectoryNames> names = ListDirectoryNameViews(FolderIn(outputDir_, folder));
@@ -155,7 +155,7 @@ std::optional<ImageSize> OutputJudgedUpToDate(int outputFd, const OutputRequest&
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       ModifiedNs(st) <= ModifiedNs(photo))
     return std::nullopt;
-  FileBytes bytes(fd);
+  FileBytes bytes(fd, static_cast<uint64_t>(st.st_size));
   const OutputFormatInfo& format = FormatInfo(output.format);
   const std::optional<ImageSize> size = FormatInfo(format.readAs).headerSize(bytes);
   if (!size || !FitsBox(*size, output.box) ||
@@ -222,7 +222,7 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto&
       bool all = true;
       for (const OutputRequest& output : request.outputs) {
         const ManifestOutput* made = Recorded(entry, output);
-        if (made == nullptr || !c.existing->Has(output.name, true)) {
+        if (made == nullptr || !c.existing->Has(output.name)) {
           all = false;
           break;
         }
@@ -245,12 +245,9 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto&
     planned.readFacts = true;
     return;
   }
+  // Each output is opened to be judged, and a missing one fails the open: no folder listing.
   std::optional<ImageSize> photoSize;
   for (const OutputRequest& output : request.outputs) {
-    if (!c.existing->Has(output.name, false)) {
-      known.outputs.clear();
-      return;
-    }
     const std::optional<ImageSize> size =
         OutputJudgedUpToDate(c.outputFd, output, photo, c.photosFd, request.name, photoSize);
     if (!size) {
@@ -343,7 +340,9 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
     for (const ManifestPhoto& photo : detail->manifest->photos)
       recorded.emplace(photo.name, &photo);
   }
-  ExistingOutputs existing(outputDir, outputFd >= 0 ? params.photos : std::vector<PhotoRequest>{},
+  // Only the manifest's outputs are looked up there; the others are opened to be judged.
+  static const std::vector<PhotoRequest> kNoPhotos;
+  ExistingOutputs existing(outputDir, outputFd >= 0 && detail->manifest ? params.photos : kNoPhotos,
                            detail->manifest ? &*detail->manifest : nullptr);
   const PlanContext context{params, photosFd, outputFd, &existing,
                             detail->manifest ? &recorded : nullptr};
