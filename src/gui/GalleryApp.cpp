@@ -1,6 +1,7 @@
 #include "gui/GalleryApp.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
@@ -35,6 +36,33 @@ bool Print(std::FILE* stream, const std::string& text) {
   return std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
 }
 
+// Sets the program's icon, for the windows that have none of their own, once `window` (which
+// carries its own) has been drawn for the first time: looking it up in the icon theme takes a
+// good part of the start, and nothing on the screen waits for it before then.
+class ProgramIconAfterFirstPaint : public QObject {
+ public:
+  explicit ProgramIconAfterFirstPaint(QWidget& window) : QObject(&window) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kApplicationId),
+                                                     QIcon(QStringLiteral(":/icons/orv.png"))));
+        deleteLater();
+      });
+    }
+    return false;
+  }
+};
+
+void SetProgramIconAfterFirstPaint(QWidget& window) {
+  new ProgramIconAfterFirstPaint(window);
+}
+
 }  // namespace
 
 int GalleryApp::Run(int& argc, char** argv, const AppLocations& locations) {
@@ -57,8 +85,6 @@ int GalleryApp::Run(int& argc, char** argv, const AppLocations& locations) {
   QApplication::setApplicationName(QString::fromLatin1(kAppName));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
-  QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kApplicationId),
-                                               QIcon(QStringLiteral(":/icons/orv.png"))));
   QtMessages messages;
   QtDesktop desktop;
   QtChoosers choosers;
@@ -67,6 +93,7 @@ int GalleryApp::Run(int& argc, char** argv, const AppLocations& locations) {
   choosers.SetOwner(&dialog);
   dialog.SetInstalledHelpPages(
       InstalledHelpPages(QCoreApplication::applicationDirPath().toStdString()));
+  SetProgramIconAfterFirstPaint(dialog);
   if (!options.configFile.empty())
     OpenConfigAtStart(dialog, options.configFile);
   // The dialog's result is of no interest: closing the window ends the program.
