@@ -22,7 +22,7 @@ inline Result<std::string> ThumbnailOf(const std::string& path, ImageSize box,
   const Result<PhotoHeader> header = ReadPhotoHeader(bytes);
   if (!header)
     return header.failure();
-  return MakeThumbnail(*fd, *header, ThumbnailSpec{box, 85, format});
+  return MakeThumbnail(*fd, *header, ThumbnailTarget{box, 85, format});
 }
 
 }  // namespace orv::test

@@ -42,7 +42,7 @@ Result<void> NewSource(int fd, VipsRef<VipsSource>& source, LibvipsTurn& turn) {
 // makes the thumbnail of those. An empty `thumbnail` when libvips reads the JPEG otherwise
 // than libjpeg would, for libvips to make it.
 Status ThumbnailOfJpeg(int fd, VipsSource* source, const PhotoHeader& header,
-                       const ThumbnailSpec& spec, ScaledJpeg& decoded,
+                       const ThumbnailTarget& target, ScaledJpeg& decoded,
                        VipsRef<VipsImage>& thumbnail, LibvipsTurn& turn) {
   VipsRef<VipsImage> meta;
   {
@@ -53,23 +53,23 @@ Status ThumbnailOfJpeg(int fd, VipsSource* source, const PhotoHeader& header,
   if (meta.get() == nullptr)
     return turn.Failed();
   VipsImage* h = meta.get();
-  const int scale = ShrinkOnLoad(header.size, spec.box, vips_image_get_orientation_swap(h) != 0);
+  const int scale = ShrinkOnLoad(header.size, target.box, vips_image_get_orientation_swap(h) != 0);
   VipsRef<VipsImage> shrunk;
   if (Status decodedOk =
-          ScaledJpegImage(fd, h, header, scale, spec.maxScans, decoded, shrunk, turn);
+          ScaledJpegImage(fd, h, header, scale, target.maxScans, decoded, shrunk, turn);
       !decodedOk || shrunk.get() == nullptr) {
     return decodedOk;
   }
   const PipelineBuild build;
-  if (vips_thumbnail_image(shrunk.get(), thumbnail.out(), spec.box.width, "height", spec.box.height,
-                           "size", VIPS_SIZE_DOWN, nullptr) != 0) {
+  if (vips_thumbnail_image(shrunk.get(), thumbnail.out(), target.box.width, "height",
+                           target.box.height, "size", VIPS_SIZE_DOWN, nullptr) != 0) {
     return turn.Failed();
   }
   return Ok();
 }
 
 // One attempt at the thumbnail, in `turn`.
-Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec& spec,
+Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailTarget& target,
                          LibvipsTurn& turn) {
   // The decoded pixels outlive every part of the pipeline that reads them.
   ScaledJpeg decoded;
@@ -85,7 +85,7 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec&
   }
   VipsRef<VipsImage> thumbnail;
   if (header.format == PhotoFormatId::Jpeg) {
-    if (Status made = ThumbnailOfJpeg(fd, source.get(), header, spec, decoded, thumbnail, turn);
+    if (Status made = ThumbnailOfJpeg(fd, source.get(), header, target, decoded, thumbnail, turn);
         !made) {
       return made.failure();
     }
@@ -96,8 +96,8 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec&
     if (Status opened = NewSource(fd, source, turn); !opened)
       return opened.failure();
     const PipelineBuild build;
-    if (vips_thumbnail_source(source.get(), thumbnail.out(), spec.box.width, "height",
-                              spec.box.height, "size", VIPS_SIZE_DOWN, "option_string",
+    if (vips_thumbnail_source(source.get(), thumbnail.out(), target.box.width, "height",
+                              target.box.height, "size", VIPS_SIZE_DOWN, "option_string",
                               "fail_on=error", nullptr) != 0) {
       return turn.Failed();
     }
@@ -108,15 +108,15 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailSpec&
     return image.failure();
   VipsRef<VipsImage> flat;
   // JPEG has no transparency.
-  if (spec.format == ThumbnailFormat::Jpeg) {
+  if (target.format == ThumbnailFormat::Jpeg) {
     image = OnWhite(*image, flat, turn);
     if (!image)
       return image.failure();
   }
   void* buffer = nullptr;
   size_t length = 0;
-  const int failed = spec.format == ThumbnailFormat::Jpeg
-                         ? vips_jpegsave_buffer(*image, &buffer, &length, "Q", spec.quality,
+  const int failed = target.format == ThumbnailFormat::Jpeg
+                         ? vips_jpegsave_buffer(*image, &buffer, &length, "Q", target.quality,
                                                 "strip", TRUE, nullptr)
                          : vips_gifsave_buffer(*image, &buffer, &length, "strip", TRUE, nullptr);
   if (failed != 0)
@@ -157,16 +157,17 @@ void EndImagingThread() {
     vips_thread_shutdown();
 }
 
-Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailSpec& spec) {
+Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header,
+                                  const ThumbnailTarget& target) {
   EnsureStarted();
   {
     LibvipsTurn shared(false);
-    Result<std::string> made = Make(fd, header, spec, shared);
+    Result<std::string> made = Make(fd, header, target, shared);
     if (!shared.mustAsk())
       return made;
   }
   LibvipsTurn alone(true);
-  return Make(fd, header, spec, alone);
+  return Make(fd, header, target, alone);
 }
 
 }  // namespace orv

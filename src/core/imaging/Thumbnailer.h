@@ -14,7 +14,7 @@ namespace orv {
 
 enum class ThumbnailFormat { Jpeg, Gif };
 
-struct ThumbnailSpec {
+struct ThumbnailTarget {
   ImageSize box{120, 120};                         // fitted inside, never enlarged
   int quality = 85;                                // JPEG quality, 1 to 100
   ThumbnailFormat format = ThumbnailFormat::Jpeg;  // GIF: the first frame
@@ -32,6 +32,6 @@ void EndImagingThread();
 
 // The thumbnail of the photo open on `fd`, whose header (read from the same descriptor) is
 // `header` and was found within the run's limits. The encoded bytes, or the reason in words.
-Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailSpec& spec);
+Result<std::string> MakeThumbnail(int fd, const PhotoHeader& header, const ThumbnailTarget& target);
 
 }  // namespace orv
