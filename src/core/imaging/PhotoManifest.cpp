@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Paths.h"
 #include "core/platform/SafeSave.h"
@@ -219,20 +220,10 @@ Result<std::optional<PhotoManifest>> LoadManifest(const std::string& dir) {
   // A larger file is damaged, however large; the rest is read in one go.
   if (static_cast<uint64_t>(st.st_size) > kMostManifestBytes)
     return Fail("it is damaged");
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return LastSystemFailure();
-    if (n == 0)
-      break;
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
-  Result<PhotoManifest> parsed = ParseManifest(bytes);
+  const Result<std::string> bytes = ReadOpenFile(fd, static_cast<size_t>(st.st_size));
+  if (!bytes)
+    return bytes.failure();
+  Result<PhotoManifest> parsed = ParseManifest(*bytes);
   if (!parsed)
     return std::move(parsed).failure();
   parsed->savedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
