@@ -230,6 +230,26 @@ TEST_F(AlbumBuildTest, APhotoThatCannotBeReadIsLeftOutAndNamed) {
   EXPECT_EQ(Page("index.html").find("broken"), std::string::npos);
 }
 
+// The album takes every format of the photo format table, not only those a browser shows:
+// what it shows of each is a JPEG.
+TEST_F(AlbumBuildTest, EveryPhotoFormatIsPublishedAsJpegImages) {
+  fs::remove_all(photos);
+  fs::create_directories(photos);
+  for (const char* name : {"f.tif", "g.heic", "h.avif", "i.png", "j.webp"})
+    test::WritePhoto(photos + "/" + name, {120, 90});
+  dir.Write("photos/k.bmp", "not a format of the table");
+  const Result<AlbumResult> result = Build();
+  ASSERT_TRUE(result) << result.reason();
+  EXPECT_EQ(result->failures.size(), 0u);
+  EXPECT_EQ(result->published, 5u);
+  const std::string page = Page("index.html");
+  for (const char* slug : {"f", "g", "h", "i", "j"}) {
+    EXPECT_EQ(ReadImageSize(out + "/images/" + slug + ".w.jpg"), (ImageSize{120, 90})) << slug;
+    EXPECT_NE(page.find("id=\"" + std::string(slug) + "\""), std::string::npos) << slug;
+  }
+  EXPECT_EQ(page.find("id=\"k\""), std::string::npos);
+}
+
 // Names hostile in an address or in HTML give safe addresses and escaped text, and the
 // captions of a thumbnails file reach the page as text.
 TEST_F(AlbumBuildTest, HostileNamesAndCaptions) {
