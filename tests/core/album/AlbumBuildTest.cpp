@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -194,6 +195,35 @@ TEST_F(AlbumBuildTest, FilesItDidNotMakeAreNeverRemovedNorWrittenOver) {
   EXPECT_EQ(test::TempDir::Read(theirs), "someone's page");
   EXPECT_FALSE(fs::exists(other / "images"));
   EXPECT_FALSE(fs::exists(other / ".orv-album"));
+}
+
+// What a run killed while it replaced a file leaves (".orv-PID-xxxxxxxx" of a process that is
+// gone) goes on the next run, in every folder the album writes in; a run still at work keeps
+// its own, and a user's files that only look alike stay.
+TEST_F(AlbumBuildTest, TemporariesOfARunCutShortGoAndNothingElse) {
+  ASSERT_TRUE(Build());
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = ".orv-" + std::to_string(child) + "-abcdefgh";
+  const std::string running = ".orv-" + std::to_string(::getpid()) + "-abcdefgh";
+  std::vector<std::string> stale, kept;
+  for (const std::string folder : {"", "images/", "Trip-1/", "Trip-1/deeper/"}) {
+    stale.push_back(dir.Write("site/" + folder + gone, "cut short"));
+    kept.push_back(dir.Write("site/" + folder + running, "in work"));
+  }
+  for (const char* name : {".orv-notes", ".orv-12-abc", "orv-12-abcdefgh", ".orv-12-abcdefgh.txt"})
+    kept.push_back(dir.Write(std::string("site/images/") + name, "the user's"));
+
+  const Result<AlbumResult> rerun = Build();
+  ASSERT_TRUE(rerun) << rerun.reason();
+  EXPECT_TRUE(rerun->NothingChanged());
+  for (const std::string& path : stale)
+    EXPECT_FALSE(fs::exists(path)) << path;
+  for (const std::string& path : kept)
+    EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST_F(AlbumBuildTest, OutputInsidePhotosOrPhotosInsideTheImagesAreRefused) {
