@@ -183,6 +183,10 @@ std::vector<Figures> TimeRounds(const std::vector<const Contender*>& contenders,
       }
       figures[i].clean.push_back(clean.seconds);
       figures[i].rerun.push_back(again.seconds);
+      // A round of the slow peers takes minutes: each is shown as it ends.
+      std::printf("    round %d  %-14s clean %8.2f s   rerun %7.3f s\n", r + 1, c.name.c_str(),
+                  clean.seconds, again.seconds);
+      std::fflush(stdout);
     }
   }
   return figures;
