@@ -75,7 +75,7 @@ bool FitsBox(ImageSize size, ImageSize box) {
 class ExistingOutputs {
  public:
   ExistingOutputs(const std::string& outputDir, const std::vector<PhotoRequest>& photos,
-                  const PhotoManifest* manifest)
+                  const PhotoManifest* manifest, bool outputDirUnchanged)
       : outputDir_(outputDir) {
     std::unordered_map<std::string_view, int64_t> recorded;
     if (manifest != nullptr) {
@@ -90,12 +90,17 @@ class ExistingOutputs {
         Folder& entry = folders_[folder];
         struct stat st {};
         const auto time = recorded.find(folder);
-        entry.unchanged = !folder.empty() && time != recorded.end() &&
-                          ::stat(FolderIn(outputDir, folder).c_str(), &st) == 0 &&
-                          ModifiedNs(st) == time->second;
+        // The output folder itself is changed by the manifest's own save: it is judged by the
+        // time the manifest took its name instead.
+        entry.unchanged = folder.empty()
+                              ? outputDirUnchanged
+                              : time != recorded.end() &&
+                                    ::stat(FolderIn(outputDir, folder).c_str(), &st) == 0 &&
+                                    ModifiedNs(st) == time->second;
       }
     }
   }
+
   // Whether `name`, which the manifest lists as made, exists.
   bool Has(const std::string& name) {
     const size_t slash = name.rfind('/');
@@ -131,10 +136,22 @@ class ExistingOutputs {
   std::unordered_map<std::string, Folder> folders_;
 };
 
-const ManifestOutput* Recorded(const ManifestPhoto& photo, const OutputRequest& output) {
+// Whether an output of `size`, made for `madeBox`, has the size a run for `box` gives it: one
+// that fills the box in one direction has it; one that filled the box it was made for in
+// neither was not resized, so it is the photo's own size, which any box it fits keeps.
+bool SizeStands(ImageSize size, ImageSize box, ImageSize madeBox) {
+  return FitsBox(size, box) && (size.width == box.width || size.height == box.height ||
+                                (size.width < madeBox.width && size.height < madeBox.height));
+}
+
+const ManifestOutput* Recorded(const ManifestPhoto& photo, const OutputRequest& output,
+                               bool keepBySize) {
   for (const ManifestOutput& made : photo.outputs) {
-    if (made.name == output.name && made.box == output.box && made.format == output.format &&
-        (made.quality == output.quality || !FormatInfo(output.format).hasQuality))
+    if (made.name != output.name || made.format != output.format)
+      continue;
+    if (keepBySize ? SizeStands(made.size, output.box, made.box)
+                   : made.box == output.box &&
+                         (made.quality == output.quality || !FormatInfo(output.format).hasQuality))
       return &made;
   }
   return nullptr;
@@ -221,7 +238,7 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto&
         return;
       bool all = true;
       for (const OutputRequest& output : request.outputs) {
-        const ManifestOutput* made = Recorded(entry, output);
+        const ManifestOutput* made = Recorded(entry, output, c.params.keepBySize);
         if (made == nullptr || !c.existing->Has(output.name)) {
           all = false;
           break;
@@ -334,6 +351,11 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
       plan.notes.push_back(std::move(note));
     }
   }
+  if (detail->manifest && detail->manifest->savedNs != 0) {
+    struct stat st {};
+    plan.outputDirUnchanged =
+        ::fstat(outputFd, &st) == 0 && ModifiedNs(st) == detail->manifest->savedNs;
+  }
   std::unordered_map<std::string_view, const ManifestPhoto*> recorded;
   if (detail->manifest) {
     recorded.reserve(detail->manifest->photos.size());
@@ -343,7 +365,8 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
   // Only the manifest's outputs are looked up there; the others are opened to be judged.
   static const std::vector<PhotoRequest> kNoPhotos;
   ExistingOutputs existing(outputDir, outputFd >= 0 && detail->manifest ? params.photos : kNoPhotos,
-                           detail->manifest ? &*detail->manifest : nullptr);
+                           detail->manifest ? &*detail->manifest : nullptr,
+                           plan.outputDirUnchanged);
   const PlanContext context{params, photosFd, outputFd, &existing,
                             detail->manifest ? &recorded : nullptr};
   // Judged on several threads: a rerun over a large folder is mostly this.
@@ -361,8 +384,11 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
   judge();
   for (std::thread& helper : helpers)
     helper.join();
-  for (const PlannedPhoto& photo : plan.photos)
+  bool allFromManifest = true;
+  for (const PlannedPhoto& photo : plan.photos) {
     ++(photo.upToDate ? plan.upToDate : plan.toMake);
+    allFromManifest = allFromManifest && photo.fromManifest;
+  }
 
   if (params.removeUnrequested && detail->manifest) {
     std::unordered_set<std::string_view> wanted;
@@ -377,6 +403,10 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
       }
     }
   }
+  // A manifest that judged every photo is kept as it is (also when a folder of outputs was
+  // listed because a name in it came or went: the listing found every output).
+  plan.saveManifest = params.useManifest && outputFd >= 0 &&
+                      (!detail->manifest || !allFromManifest || !plan.toRemove.empty());
   plan.detail = std::move(detail);
   return plan;
 }
@@ -562,13 +592,7 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
   result.stopped = progress.done < work.size();
 
   // A rerun that found everything as the manifest has it leaves the manifest as it is.
-  bool anyChange = !work.empty() || !result.removed.empty() || !plan.detail->manifest;
-  if (!anyChange) {
-    size_t recorded = 0;
-    for (const PlannedPhoto& photo : plan.photos)
-      recorded += photo.fromManifest ? 1 : 0;
-    anyChange = recorded != plan.detail->manifest->photos.size() || recorded != plan.photos.size();
-  }
+  const bool anyChange = !work.empty() || !result.removed.empty() || plan.saveManifest;
   if (params.useManifest && anyChange) {
     // Every photo made or up to date as it is now; any other keeps what was recorded of it,
     // so that its outputs can still be removed when it is gone.

@@ -1,10 +1,14 @@
 #include "core/imaging/PhotoManifest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 
 #include "core/platform/FileContent.h"
+#include "core/platform/FileSystem.h"
 #include "core/platform/Paths.h"
 #include "core/platform/SafeSave.h"
 
@@ -201,17 +205,28 @@ Result<PhotoManifest> ParseManifest(std::string_view bytes) {
 }
 
 Result<std::optional<PhotoManifest>> LoadManifest(const std::string& dir) {
-  const std::string path = ManifestPath(dir);
-  // Read no further than a manifest may reach: a larger file is damaged, however large.
-  Result<std::string> bytes = ReadFilePrefix(path, kMostManifestBytes + 1);
-  if (!bytes) {
-    if (bytes.systemError() == ENOENT)
+  const int fd = ::open(ManifestPath(dir).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT)
       return std::optional<PhotoManifest>();
-    return std::move(bytes).failure();
+    return LastSystemFailure();
   }
+  const FdCloser closer(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return LastSystemFailure();
+  if (!S_ISREG(st.st_mode))
+    return Fail("it is not a file");
+  // A larger file is damaged, however large; the rest is read in one go.
+  if (static_cast<uint64_t>(st.st_size) > kMostManifestBytes)
+    return Fail("it is damaged");
+  const Result<std::string> bytes = ReadOpenFile(fd, static_cast<size_t>(st.st_size));
+  if (!bytes)
+    return bytes.failure();
   Result<PhotoManifest> parsed = ParseManifest(*bytes);
   if (!parsed)
     return std::move(parsed).failure();
+  parsed->savedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return std::optional<PhotoManifest>(std::move(*parsed));
 }
 

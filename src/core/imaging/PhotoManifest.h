@@ -49,6 +49,10 @@ struct ManifestFolder {
 struct PhotoManifest {
   std::vector<ManifestPhoto> photos;
   std::vector<ManifestFolder> folders;
+  // Not stored: when the manifest file took its name (its change time, as LoadManifest finds
+  // it; 0 when not known). While the output folder's modification time is still this, no name
+  // in the folder was added or removed since the manifest was saved there.
+  int64_t savedNs = 0;
 };
 
 // Limits a manifest must keep; one beyond them is damaged.

@@ -42,6 +42,20 @@ bool OverPixelLimit(const std::string& path, const DecodeLimits& limits) {
   return IsOverPixelLimit(bytes, limits);
 }
 
+// What the photo job runs on when every thumbnail is up to date and only the manifest is
+// saved: it is never asked for a photo.
+class NoPhotos final : public PhotoCodec {
+ public:
+  void Start(int) override {}
+  void EndThread() override {}
+  bool CanLoad(PhotoFormatId) override { return false; }
+  bool CanSave(OutputFormat) override { return false; }
+  Result<DecodedPhoto> Make(const std::string&, std::span<const CodecOutput>,
+                            const DecodeLimits&) override {
+    return Fail("no photo is read in this run");
+  }
+};
+
 // Tells the thumbnails observer of each photo the photo job has done.
 class JobProgress final : public PhotoJobObserver {
  public:
@@ -131,7 +145,10 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
   job.outputDir = thumbDir;
   job.jobs = params.jobs;
   job.force = params.force;
-  job.useManifest = false;  // the thumbnails folder holds the thumbnails and nothing else
+  // A rerun decides from the manifest, hidden in the thumbnails folder, with the rule the
+  // thumbnails are judged by without it.
+  job.useManifest = true;
+  job.keepBySize = true;
   job.wantFacts = false;
   job.limits = params.limits;
   std::unordered_map<std::string, size_t> named;
@@ -168,6 +185,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   const int64_t startedNs = NowNs();
   ThumbnailResult result;
   result.upToDate = plan.upToDate;
+  result.notes = plan.jobPlan.notes;
   const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
   // Only a run with thumbnails to make loads the imaging module, and one that cannot load it
   // makes nothing.
@@ -193,15 +211,26 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       return result;
     }
   }
-  // What runs killed part-way left in the folder goes first.
-  std::unordered_set<std::string_view> thumbNames;
-  for (const PlannedThumbnail& photo : plan.photos)
-    thumbNames.insert(photo.thumbName);
-  (void)RemoveStaleTemporaries(thumbDir, startedNs,
-                               [&](std::string_view name) { return thumbNames.count(name) != 0; });
+  // What runs killed part-way left in the folder goes first (none can have been left in a
+  // folder where no name came or went since the manifest was saved).
+  if (!plan.jobPlan.outputDirUnchanged) {
+    std::unordered_set<std::string_view> thumbNames;
+    for (const PlannedThumbnail& photo : plan.photos)
+      thumbNames.insert(photo.thumbName);
+    (void)RemoveStaleTemporaries(
+        thumbDir, startedNs, [&](std::string_view name) { return thumbNames.count(name) != 0; });
+  }
   observer.RunStarted(plan);
   if (codec == nullptr) {
-    // Nothing to decode: the imaging module is not even loaded.
+    // Nothing to decode: the imaging module is not even loaded. The manifest is saved when
+    // it is missing or out of step, so that the next rerun decides from it.
+    if (plan.jobPlan.saveManifest) {
+      NoPhotos none;
+      PhotoJobObserver quiet;
+      if (const Result<PhotoJobResult> saved =
+              RunPhotoJob(plan.job, plan.jobPlan, quiet, stopRequested, none))
+        result.notes = saved->notes;
+    }
     observer.RunEnded(result);
     return result;
   }
@@ -216,6 +245,8 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       RunPhotoJob(plan.job, plan.jobPlan, told, stopRequested, *codec);
   if (!ran)
     result.error = ran.reason();
+  else
+    result.notes = ran->notes;
   result.made = progress.made;
   result.failed = progress.failed;
   result.stopped = progress.done < plan.toMake;

@@ -548,20 +548,10 @@ Result<JournalContents> ReadJournalFrom(int fd) {
     return Fail(kNotAJournal);
   if (static_cast<uint64_t>(st.st_size) > kMostJournalBytes)
     return Fail("it is larger than any journal a run writes");
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return LastSystemFailure();
-    if (n == 0)
-      break;
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
-  return ParseJournal(bytes, false);
+  const Result<std::string> bytes = ReadOpenFile(fd, static_cast<size_t>(st.st_size));
+  if (!bytes)
+    return bytes.failure();
+  return ParseJournal(*bytes, false);
 }
 
 std::vector<std::string> ListJournals(const std::string& journalDir) {

@@ -135,20 +135,20 @@ void PlanBatch(const RenameParams& params, RenameJournal* journal, size_t start,
 // Plans and records the next batch on a thread of its own while the current one is renamed,
 // so that the renames wait neither for the planning nor for the journal's write and sync.
 // One thread at a time uses the journal: this one from Ahead until the batch is taken or
-// the planner settled.
+// the planner settled. Without a thread (`beside` false, or none to be had) the next batch is
+// planned and recorded at once, on the run's thread.
 class AheadPlanner {
  public:
-  AheadPlanner(const RenameParams& params, RenameJournal* journal)
-      : params_(params), journal_(journal) {}
+  AheadPlanner(const RenameParams& params, RenameJournal* journal, bool beside)
+      : params_(params), journal_(journal), planHere_(!beside) {}
 
   // Starts planning the files from `start` under `options`.
   void Ahead(size_t start, const RenameOptions& options) {
     Settle();
     ready_ = false;
-    if (!threadFailed_ && !helper_.running())
-      threadFailed_ = !helper_.Start([this] { Loop(); });
-    if (threadFailed_) {
-      // No second thread to be had: the batch is planned here and now.
+    if (!planHere_ && !helper_.running())
+      planHere_ = !helper_.Start([this] { Loop(); });
+    if (planHere_) {
       PlanBatch(params_, journal_, start, options, kBatch, ahead_);
       ready_ = true;
       return;
@@ -198,7 +198,7 @@ class AheadPlanner {
 
   const RenameParams& params_;
   RenameJournal* journal_;
-  bool threadFailed_ = false;
+  bool planHere_;
   std::condition_variable done_;
   bool busy_ = false;   // a batch is being planned
   bool ready_ = false;  // ahead_ holds the batch last asked for
@@ -211,18 +211,18 @@ class AheadPlanner {
 
 // Tells a RenameObserver that reports the files renamed of them, from a thread of its own: the
 // run only counts its renames. The files renamed so far are looked at every millisecond, and
-// at once when the run must know they were told of (Flush). Without a thread to be had, the
-// run tells of them itself, a batch at a time.
+// at once when the run must know they were told of (Flush). Without a thread (`beside` false,
+// or none to be had), the run tells of them itself, a batch at a time.
 class RenamedFilesReporter {
  public:
-  explicit RenamedFilesReporter(RenameObserver& observer)
-      : observer_(observer), active_(observer.ReportsRenamedFiles()) {}
+  RenamedFilesReporter(RenameObserver& observer, bool beside)
+      : observer_(observer), active_(observer.ReportsRenamedFiles()), beside_(beside) {}
   ~RenamedFilesReporter() { Flush(); }
   RenamedFilesReporter(const RenamedFilesReporter&) = delete;
   RenamedFilesReporter& operator=(const RenamedFilesReporter&) = delete;
 
   void Start() {
-    if (active_)
+    if (active_ && beside_)
       helper_.Start([this] { Loop(); });
   }
   // `done` files of the run are renamed.
@@ -289,6 +289,7 @@ class RenamedFilesReporter {
 
   RenameObserver& observer_;
   const bool active_;
+  const bool beside_;
   std::atomic<size_t> done_{0};  // files renamed, as the run said
   size_t told_ = 0;              // used by the thread, or by the run when there is none
   std::chrono::steady_clock::time_point lastTold_;  // used by the thread
@@ -322,7 +323,11 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   RenameResult result;
   const size_t count = params.workFiles.size();
   observer.RunStarted(count);
-  RenamedFilesReporter reporter(observer);
+  // The planner and the reporter work beside the renames only where they get a core of their
+  // own: on a single core a thread beside the run only takes turns with it, and each switch
+  // costs more than the work it takes off the run.
+  const bool beside = UsableCores() > 1;
+  RenamedFilesReporter reporter(observer, beside);
   reporter.Start();
   ReportedFirst messages(runMessages, reporter);
 
@@ -346,7 +351,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   // planned and recorded again from the file the run has come to; the records of renames that
   // never happened are passed over by an undo, as those of a run killed between its record
   // and its rename.
-  AheadPlanner planner(params, journal.get());
+  AheadPlanner planner(params, journal.get(), beside);
   // Records how the run ended; a run that renamed nothing leaves no journal behind.
   auto finishJournal = [&] {
     if (!journal)
