@@ -74,6 +74,6 @@ if [ "$with_peers" -eq 1 ]; then
   # The locked packages without their install scripts, then the one native module built from
   # source (never a prebuilt binary fetched) against the headers of the Node.js installed.
   npm ci --prefix "$peers_dir" --no-audit --no-fund --ignore-scripts
-  npm rebuild --prefix "$peers_dir" better-sqlite3 --build-from-source --nodedir=/usr
+  npm_config_build_from_source=true npm rebuild --prefix "$peers_dir" better-sqlite3 --nodedir=/usr
   "$peers_dir/node_modules/.bin/thumbsup" --version >/dev/null
 fi
