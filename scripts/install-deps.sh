@@ -13,8 +13,8 @@ set -euo pipefail
 # completion tooling the build uses, xdg-open, through which ORV opens pages and help, and
 # Qt's image plugins, with which Make Thumbnails shows WebP thumbnails.
 packages=(build-essential cmake ninja-build pkg-config libcli11-dev libfmt-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev libjpeg-dev zlib1g-dev libxcb1-dev help2man
-  bash-completion xdg-utils qt6-image-formats-plugins)
+  qt6-base-dev qt6-base-dev-tools libgl-dev libvips-dev libjpeg-dev zlib1g-dev libdeflate-dev
+  libxcb1-dev help2man bash-completion xdg-utils qt6-image-formats-plugins)
 # Testing: test frameworks, formatter, offscreen X, the browser suite, the desktop
 # metadata validators and packaging tools, the thumbnail tools the benchmark compares (the
 # browser suite makes its images with libjpeg-turbo's cjpeg and djpeg), the URW fonts (families

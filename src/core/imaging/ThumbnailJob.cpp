@@ -68,17 +68,20 @@ class JobProgress final : public PhotoJobObserver {
     if (outcome.state == PhotoState::Made)
       Made(photo);
     else
-      Failed(photo, outcome.status.reason(), OverPixelLimit(photo.photoPath, params_.limits));
+      Failed(photo, outcome.status.reason(),
+             OverPixelLimit(plan_.PhotoPath(photo), params_.limits));
   }
 
   void Made(const PlannedThumbnail& photo) {
     progress_.photo = &photo;
+    progress_.thumbPath = plan_.ThumbPath(photo);
     ++progress_.done;
     ++progress_.made;
     observer_.PhotoDone(progress_, nullptr);
   }
   void Failed(const PlannedThumbnail& photo, std::string reason, bool overPixelLimit) {
     progress_.photo = &photo;
+    progress_.thumbPath = plan_.ThumbPath(photo);
     ++progress_.done;
     ++progress_.failed;
     result_.failures.push_back({photo.photoName, std::move(reason), overPixelLimit});
@@ -139,6 +142,8 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
   if (!names)
     return Fail("Cannot read the photos folder " + photosDir + ": " + names.reason() + ".");
   ThumbnailPlan plan;
+  plan.photosDir = photosDir;
+  plan.thumbDir = thumbDir;
   plan.photos.reserve(names->size());
   PhotoJobParams& job = plan.job;
   job.photosDir = photosDir;
@@ -151,22 +156,39 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
   job.keepBySize = true;
   job.wantFacts = false;
   job.limits = params.limits;
-  std::unordered_map<std::string, size_t> named;
+  bool anyRenamed = false;
+  std::vector<OutputFormat> formats;
+  formats.reserve(names->size());
   for (std::string& name : *names) {
     const PhotoFormat& format = *FormatOfName(name);
     PlannedThumbnail& photo = plan.photos.emplace_back();
-    photo.photoPath = JoinPath(photosDir, name);
     photo.thumbName = ThumbnailName(format, prefix, name);
-    photo.thumbPath = JoinPath(thumbDir, photo.thumbName);
     photo.photoName = std::move(name);
-    if (const auto [at, added] = named.emplace(photo.thumbName, plan.photos.size() - 1); !added) {
-      photo.clash = "its thumbnail " + photo.thumbName + " is that of " +
-                    plan.photos[at->second].photoName + " already";
-      continue;
+    formats.push_back(format.thumbnailFormat);
+    anyRenamed = anyRenamed ||
+                 photo.thumbName.compare(prefix.size(), std::string::npos, photo.photoName) != 0;
+  }
+  // The names of a listing differ, and so do the thumbnails' that are prefix + name: two can
+  // share a name only when a photo's thumbnail takes another suffix.
+  if (anyRenamed) {
+    std::unordered_map<std::string_view, size_t> named;
+    for (size_t k = 0; k < plan.photos.size(); ++k) {
+      PlannedThumbnail& photo = plan.photos[k];
+      if (const auto [at, added] = named.emplace(photo.thumbName, k); !added)
+        photo.clash = "its thumbnail " + photo.thumbName + " is that of " +
+                      plan.photos[at->second].photoName + " already";
     }
-    plan.jobPhotos.push_back(plan.photos.size() - 1);
-    job.photos.push_back(
-        {photo.photoName, {{photo.thumbName, params.box, params.quality, format.thumbnailFormat}}});
+  }
+  job.photos.reserve(plan.photos.size());
+  plan.jobPhotos.reserve(plan.photos.size());
+  for (size_t k = 0; k < plan.photos.size(); ++k) {
+    const PlannedThumbnail& photo = plan.photos[k];
+    if (!photo.clash.empty())
+      continue;
+    plan.jobPhotos.push_back(k);
+    PhotoRequest& request = job.photos.emplace_back();
+    request.name = photo.photoName;
+    request.outputs.push_back({photo.thumbName, params.box, params.quality, formats[k]});
   }
   Result<PhotoJobPlan> judged = PlanPhotoJob(job);
   if (!judged)
@@ -252,6 +274,14 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   result.stopped = progress.done < plan.toMake;
   observer.RunEnded(result);
   return result;
+}
+
+std::string ThumbnailPlan::PhotoPath(const PlannedThumbnail& photo) const {
+  return JoinPath(photosDir, photo.photoName);
+}
+
+std::string ThumbnailPlan::ThumbPath(const PlannedThumbnail& photo) const {
+  return JoinPath(thumbDir, photo.thumbName);
 }
 
 std::string ThumbnailSummary(const ThumbnailResult& result) {
