@@ -723,7 +723,8 @@ constexpr const char* kUsage =
     "       orv_bench --memory [--dir DIR]\n"
     "       orv_bench --thumbs [--count N] [--rerun-count N] [--rounds N] [--only TEXT]\n"
     "                          [--cli PATH] [--keep]\n"
-    "       orv_bench --album [--count N] [--rounds N] [--cores LIST] [--cli PATH] [--keep]\n"
+    "       orv_bench --album [--count N] [--rerun-count N] [--rounds N] [--cores LIST]\n"
+    "                         [--only clean|rerun] [--cli PATH] [--keep]\n"
     "       orv_bench --help\n"
     "\n"
     "Times each main job of ORV against its floor, in this process and as a whole process\n"
@@ -752,9 +753,11 @@ constexpr const char* kUsage =
     "    --keep           keep the photos and thumbnails afterwards\n"
     "  --album          the Album View from photos, whole processes on the same cores:\n"
     "                   orv-cli album against decoding each photo and encoding its largest\n"
-    "                   web copy, then the rerun against a stat of every photo and output;\n"
-    "                   --count, --rounds, --cli and --keep as for --thumbs, --cores the\n"
-    "                   counts of cores to run at\n"
+    "                   web copy, then the rerun against a stat of every photo and output,\n"
+    "                   then the rerun of --rerun-count small photos (default 10000) against\n"
+    "                   the same stat; --count, --rounds, --cli and --keep as for --thumbs,\n"
+    "                   --cores the counts of cores to run at, --only clean or rerun the one\n"
+    "                   part\n"
     "  --help           this text\n";
 
 int Usage(const char* problem) {
