@@ -27,10 +27,9 @@
 
 #include "BenchProcess.h"
 
-namespace {
+namespace orv::bench {
 
 namespace fs = std::filesystem;
-using namespace orv::bench;
 
 double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
@@ -53,86 +52,6 @@ std::vector<int> CoreCounts(const std::string& text, int cores) {
 // The cores 0 to n - 1, for taskset.
 std::string Cpus(int n) {
   return n == 1 ? std::string("0") : "0-" + std::to_string(n - 1);
-}
-
-// The clean run of `count` photos of 12 megapixels against the floor of its largest output, and
-// its rerun with nothing changed against a bare stat of every photo and output.
-bool CleanRunAndRerun(const std::string& root, int count, int rounds, const std::string& cli,
-                      const std::vector<int>& coreCounts, const char* argv0) {
-  const std::string photos = root + "/photos";
-  fs::create_directories(photos + "/nested");
-  std::printf("Making %d photos of 4000 x 3000 in %s ...\n", count, photos.c_str());
-  std::fflush(stdout);
-  // Made by a child, so that what the contenders report is their own.
-  const pid_t maker = fork();
-  if (maker == 0)
-    _exit(vips_init(argv0) == 0 && WritePhotos(photos, count, 4000, 3000) ? 0 : 1);
-  int status = 1;
-  if (maker < 0 || waitpid(maker, &status, 0) != maker || status != 0) {
-    std::fprintf(stderr, "orv_bench --album: could not write the photos\n");
-    return false;
-  }
-  // A quarter of them in a folder of their own.
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(photos)) {
-    if (entry.is_regular_file())
-      names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  for (size_t i = 0; i < names.size(); i += 4)
-    fs::rename(photos + "/" + names[i], photos + "/nested/" + names[i]);
-  {
-    std::ofstream list(root + "/list.txt");
-    for (const auto& entry : fs::recursive_directory_iterator(photos)) {
-      if (entry.is_regular_file())
-        list << entry.path().string() << "\n";
-    }
-  }
-  RunShell("cat " + Quoted(photos) + "/*.jpg " + Quoted(photos) + "/nested/*.jpg > /dev/null");
-
-  // The album's defaults: the larger web copy 2560 px long, at quality 80.
-  const int eighths = std::clamp((8 * 2560 + 3999) / 4000, 1, 8);
-  const std::string site = root + "/site";
-  const std::string floorOut = root + "/floor";
-  std::printf(
-      "\n%d photos (a quarter in a nested folder, every tenth turned), median of %d "
-      "interleaved rounds, whole processes on the same cores:\n",
-      count, rounds);
-  for (const int n : coreCounts) {
-    const std::string pin = "taskset -c " + Cpus(n) + " ";
-    const std::string album = pin + Quoted(cli) + " album " + Quoted(photos) + " " + Quoted(site) +
-                              " --jobs " + std::to_string(n) + " >/dev/null 2>&1";
-    const std::string floor = pin + "xargs -a " + Quoted(root + "/list.txt") + " -P " +
-                              std::to_string(n) + " -I{} sh -c 'djpeg -scale " +
-                              std::to_string(eighths) + "/8 \"$1\" | cjpeg -quality 80 > " +
-                              Quoted(floorOut) + "/\"$(basename \"$1\")\"' sh {}";
-    const std::string stat =
-        pin + "find " + Quoted(photos) + " " + Quoted(site) + " -printf '%s %T@\\n' >/dev/null";
-    std::vector<double> clean, floors, reruns, stats;
-    for (int r = 0; r < rounds; ++r) {
-      RunShell("rm -rf " + Quoted(site) + " " + Quoted(floorOut) + " && mkdir -p " +
-               Quoted(floorOut));
-      const ChildRun made = RunShell(album);
-      const ChildRun decoded = RunShell(floor);
-      const ChildRun again = RunShell(album);
-      const ChildRun statted = RunShell(stat);
-      if (made.status != 0 || decoded.status != 0 || again.status != 0 || statted.status != 0) {
-        std::printf("  a run failed: album %d, floor %d, rerun %d, stat %d\n", made.status,
-                    decoded.status, again.status, statted.status);
-      }
-      clean.push_back(made.seconds);
-      floors.push_back(decoded.seconds);
-      reruns.push_back(again.seconds);
-      stats.push_back(statted.seconds);
-    }
-    const double c = Median(clean), f = Median(floors), a = Median(reruns), s = Median(stats);
-    std::printf("  %2d cores  clean %7.2f s, floor %7.2f s: %.2f x the floor (goal <= 1.3)\n", n, c,
-                f, c / f);
-    std::printf("            rerun %7.3f s, stat  %7.3f s: %.2f x the stat  (goal <= 1.2)\n", a, s,
-                a / s);
-    std::fflush(stdout);
-  }
-  return true;
 }
 
 // The rerun with nothing changed of an album of `count` small photos, against a bare stat of
@@ -194,9 +113,40 @@ void LargeRerun(const std::string& root, int count, int rounds, const std::strin
   }
 }
 
-}  // namespace
+bool MakeAlbumPhotos(const char* argv0, const std::string& photos, int count) {
+  fs::create_directories(photos + "/nested");
+  std::printf("Making %d photos of 4000 x 3000 in %s ...\n", count, photos.c_str());
+  std::fflush(stdout);
+  // Made by a child, so that what the contenders report is their own.
+  const pid_t maker = fork();
+  if (maker == 0)
+    _exit(vips_init(argv0) == 0 && WritePhotos(photos, count, 4000, 3000) ? 0 : 1);
+  int status = 1;
+  if (maker < 0 || waitpid(maker, &status, 0) != maker || status != 0)
+    return false;
+  // A quarter of them in a folder of their own.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(photos)) {
+    if (entry.is_regular_file())
+      names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (size_t i = 0; i < names.size(); i += 4)
+    fs::rename(photos + "/" + names[i], photos + "/nested/" + names[i]);
+  RunShell("cat " + Quoted(photos) + "/*.jpg " + Quoted(photos) + "/nested/*.jpg > /dev/null");
+  return true;
+}
+
+}  // namespace orv::bench
+
+namespace fs = std::filesystem;
+using namespace orv::bench;
 
 int RunAlbumBench(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--peers")
+      return RunAlbumPeersBench(argc, argv);
+  }
   int count = 200;
   int rounds = 5;
   std::string coresGiven = "1,2,5";
@@ -230,10 +180,64 @@ int RunAlbumBench(int argc, char** argv) {
   std::vector<int> coreCounts = CoreCounts(coresGiven + "," + std::to_string(cores), cores);
   std::string pattern = (fs::temp_directory_path() / "orv-album-bench-XXXXXX").string();
   const std::string root = mkdtemp(pattern.data());
-  bool ok = true;
-  if (only.empty() || only == "clean")
-    ok = CleanRunAndRerun(root, count, rounds, cli, coreCounts, argv[0]);
-  if (ok && (only.empty() || only == "rerun"))
+  const std::string photos = root + "/photos";
+  if (only.empty() || only == "clean") {
+    if (!MakeAlbumPhotos(argv[0], photos, count)) {
+      std::fprintf(stderr, "orv_bench --album: could not write the photos\n");
+      return 1;
+    }
+    {
+      std::ofstream list(root + "/list.txt");
+      for (const auto& entry : fs::recursive_directory_iterator(photos)) {
+        if (entry.is_regular_file())
+          list << entry.path().string() << "\n";
+      }
+    }
+
+    // The album's defaults: the larger web copy 2560 px long, at quality 80.
+    const int eighths = std::clamp((8 * 2560 + 3999) / 4000, 1, 8);
+    const std::string site = root + "/site";
+    const std::string floorOut = root + "/floor";
+    std::printf(
+        "\n%d photos (a quarter in a nested folder, every tenth turned), median of %d "
+        "interleaved rounds, whole processes on the same cores:\n",
+        count, rounds);
+    for (const int n : coreCounts) {
+      const std::string pin = "taskset -c " + Cpus(n) + " ";
+      const std::string album = pin + Quoted(cli) + " album " + Quoted(photos) + " " +
+                                Quoted(site) + " --jobs " + std::to_string(n) + " >/dev/null 2>&1";
+      const std::string floor = pin + "xargs -a " + Quoted(root + "/list.txt") + " -P " +
+                                std::to_string(n) + " -I{} sh -c 'djpeg -scale " +
+                                std::to_string(eighths) + "/8 \"$1\" | cjpeg -quality 80 > " +
+                                Quoted(floorOut) + "/\"$(basename \"$1\")\"' sh {}";
+      const std::string stat =
+          pin + "find " + Quoted(photos) + " " + Quoted(site) + " -printf '%s %T@\\n' >/dev/null";
+      std::vector<double> clean, floors, reruns, stats;
+      for (int r = 0; r < rounds; ++r) {
+        RunShell("rm -rf " + Quoted(site) + " " + Quoted(floorOut) + " && mkdir -p " +
+                 Quoted(floorOut));
+        const ChildRun made = RunShell(album);
+        const ChildRun decoded = RunShell(floor);
+        const ChildRun again = RunShell(album);
+        const ChildRun statted = RunShell(stat);
+        if (made.status != 0 || decoded.status != 0 || again.status != 0 || statted.status != 0) {
+          std::printf("  a run failed: album %d, floor %d, rerun %d, stat %d\n", made.status,
+                      decoded.status, again.status, statted.status);
+        }
+        clean.push_back(made.seconds);
+        floors.push_back(decoded.seconds);
+        reruns.push_back(again.seconds);
+        stats.push_back(statted.seconds);
+      }
+      const double c = Median(clean), f = Median(floors), a = Median(reruns), s = Median(stats);
+      std::printf("  %2d cores  clean %7.2f s, floor %7.2f s: %.2f x the floor (goal <= 1.3)\n", n,
+                  c, f, c / f);
+      std::printf("            rerun %7.3f s, stat  %7.3f s: %.2f x the stat  (goal <= 1.2)\n", a,
+                  s, a / s);
+      std::fflush(stdout);
+    }
+  }
+  if (only.empty() || only == "rerun")
     LargeRerun(root, rerunCount, rounds, cli, coreCounts, argv[0]);
   if (keep) {
     std::printf("\nThe photos and the site stay in %s\n", root.c_str());

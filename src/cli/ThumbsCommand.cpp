@@ -1,5 +1,6 @@
 // orv-cli thumbs PHOTOS_DIR: makes the thumbnails of a folder of photos, named so that the
 // gallery links each to its photo, with the same plan and run as the desktop's dialog.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -167,6 +168,11 @@ class ProgressPrinter : public ThumbnailObserver {
 
 int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven, bool sizeGiven,
                      CliContext& context) {
+  // The plan of a large folder is many blocks of a few hundred kilobytes that live until the
+  // end: taken from the heap, not mapped one by one, freed memory serves the next ones and the
+  // end returns nothing to the system page by page.
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   GallerySettings settings;
   if (!ResolveSettings(given.source, settings, context))
     return context.exitCode;

@@ -151,7 +151,9 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
   job.keepBySize = true;
   job.wantFacts = false;
   job.limits = params.limits;
-  std::unordered_map<std::string, size_t> named;
+  bool anyRenamed = false;
+  std::vector<OutputFormat> formats;
+  formats.reserve(names->size());
   for (std::string& name : *names) {
     const PhotoFormat& format = *FormatOfName(name);
     PlannedThumbnail& photo = plan.photos.emplace_back();
@@ -159,14 +161,30 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
     photo.thumbName = ThumbnailName(format, prefix, name);
     photo.thumbPath = JoinPath(thumbDir, photo.thumbName);
     photo.photoName = std::move(name);
-    if (const auto [at, added] = named.emplace(photo.thumbName, plan.photos.size() - 1); !added) {
-      photo.clash = "its thumbnail " + photo.thumbName + " is that of " +
-                    plan.photos[at->second].photoName + " already";
-      continue;
+    formats.push_back(format.thumbnailFormat);
+    anyRenamed = anyRenamed ||
+                 photo.thumbName.compare(prefix.size(), std::string::npos, photo.photoName) != 0;
+  }
+  // The names of a listing differ, and so do the thumbnails' that are prefix + name: two can
+  // share a name only when a photo's thumbnail takes another suffix.
+  if (anyRenamed) {
+    std::unordered_map<std::string_view, size_t> named;
+    for (size_t k = 0; k < plan.photos.size(); ++k) {
+      PlannedThumbnail& photo = plan.photos[k];
+      if (const auto [at, added] = named.emplace(photo.thumbName, k); !added)
+        photo.clash = "its thumbnail " + photo.thumbName + " is that of " +
+                      plan.photos[at->second].photoName + " already";
     }
-    plan.jobPhotos.push_back(plan.photos.size() - 1);
+  }
+  job.photos.reserve(plan.photos.size());
+  plan.jobPhotos.reserve(plan.photos.size());
+  for (size_t k = 0; k < plan.photos.size(); ++k) {
+    const PlannedThumbnail& photo = plan.photos[k];
+    if (!photo.clash.empty())
+      continue;
+    plan.jobPhotos.push_back(k);
     job.photos.push_back(
-        {photo.photoName, {{photo.thumbName, params.box, params.quality, format.thumbnailFormat}}});
+        {photo.photoName, {{photo.thumbName, params.box, params.quality, formats[k]}}});
   }
   Result<PhotoJobPlan> judged = PlanPhotoJob(job);
   if (!judged)
