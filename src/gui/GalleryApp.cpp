@@ -14,6 +14,7 @@
 #include "core/platform/FileSystem.h"
 #include "gui/CommandLine.h"
 #include "gui/MainDialog.h"
+#include "gui/ProgramIcon.h"
 #include "gui/shell/QtChoosers.h"
 #include "gui/shell/QtDesktop.h"
 #include "gui/shell/QtMessages.h"
@@ -50,8 +51,8 @@ class ProgramIconAfterFirstPaint : public QObject {
     if (event->type() == QEvent::Paint) {
       watched->removeEventFilter(this);
       QTimer::singleShot(0, this, [this] {
-        QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kApplicationId),
-                                                     QIcon(QStringLiteral(":/icons/orv.png"))));
+        QApplication::setWindowIcon(
+            QIcon::fromTheme(QString::fromLatin1(kApplicationId), ProgramIcon()));
         deleteLater();
       });
     }
