@@ -15,6 +15,7 @@
 #include "gui/CommandLine.h"
 #include "gui/MainDialog.h"
 #include "gui/ProgramIcon.h"
+#include "gui/ProgramStyle.h"
 #include "gui/shell/QtChoosers.h"
 #include "gui/shell/QtDesktop.h"
 #include "gui/shell/QtMessages.h"
@@ -83,6 +84,7 @@ int GalleryApp::Run(int& argc, char** argv, const AppLocations& locations) {
   }
 
   QApplication app(argc, argv);
+  QApplication::setStyle(new ProgramStyle);
   QApplication::setApplicationName(QString::fromLatin1(kAppName));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
