@@ -24,10 +24,9 @@
 
 #include "BenchProcess.h"
 
-namespace {
+namespace orv::bench {
 
 namespace fs = std::filesystem;
-using namespace orv::bench;
 
 double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
@@ -52,9 +51,40 @@ std::string Cpus(int n) {
   return n == 1 ? std::string("0") : "0-" + std::to_string(n - 1);
 }
 
-}  // namespace
+bool MakeAlbumPhotos(const char* argv0, const std::string& photos, int count) {
+  fs::create_directories(photos + "/nested");
+  std::printf("Making %d photos of 4000 x 3000 in %s ...\n", count, photos.c_str());
+  std::fflush(stdout);
+  // Made by a child, so that what the contenders report is their own.
+  const pid_t maker = fork();
+  if (maker == 0)
+    _exit(vips_init(argv0) == 0 && WritePhotos(photos, count, 4000, 3000) ? 0 : 1);
+  int status = 1;
+  if (maker < 0 || waitpid(maker, &status, 0) != maker || status != 0)
+    return false;
+  // A quarter of them in a folder of their own.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(photos)) {
+    if (entry.is_regular_file())
+      names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (size_t i = 0; i < names.size(); i += 4)
+    fs::rename(photos + "/" + names[i], photos + "/nested/" + names[i]);
+  RunShell("cat " + Quoted(photos) + "/*.jpg " + Quoted(photos) + "/nested/*.jpg > /dev/null");
+  return true;
+}
+
+}  // namespace orv::bench
+
+namespace fs = std::filesystem;
+using namespace orv::bench;
 
 int RunAlbumBench(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--peers")
+      return RunAlbumPeersBench(argc, argv);
+  }
   int count = 200;
   int rounds = 5;
   std::string coresGiven = "1,2,5";
@@ -83,27 +113,10 @@ int RunAlbumBench(int argc, char** argv) {
   std::string pattern = (fs::temp_directory_path() / "orv-album-bench-XXXXXX").string();
   const std::string root = mkdtemp(pattern.data());
   const std::string photos = root + "/photos";
-  fs::create_directories(photos + "/nested");
-  std::printf("Making %d photos of 4000 x 3000 in %s ...\n", count, photos.c_str());
-  std::fflush(stdout);
-  // Made by a child, so that what the contenders report is their own.
-  const pid_t maker = fork();
-  if (maker == 0)
-    _exit(vips_init(argv[0]) == 0 && WritePhotos(photos, count, 4000, 3000) ? 0 : 1);
-  int status = 1;
-  if (maker < 0 || waitpid(maker, &status, 0) != maker || status != 0) {
+  if (!MakeAlbumPhotos(argv[0], photos, count)) {
     std::fprintf(stderr, "orv_bench --album: could not write the photos\n");
     return 1;
   }
-  // A quarter of them in a folder of their own.
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(photos)) {
-    if (entry.is_regular_file())
-      names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  for (size_t i = 0; i < names.size(); i += 4)
-    fs::rename(photos + "/" + names[i], photos + "/nested/" + names[i]);
   {
     std::ofstream list(root + "/list.txt");
     for (const auto& entry : fs::recursive_directory_iterator(photos)) {
@@ -111,7 +124,6 @@ int RunAlbumBench(int argc, char** argv) {
         list << entry.path().string() << "\n";
     }
   }
-  RunShell("cat " + Quoted(photos) + "/*.jpg " + Quoted(photos) + "/nested/*.jpg > /dev/null");
 
   // The album's defaults: the larger web copy 2560 px long, at quality 80.
   const int eighths = std::clamp((8 * 2560 + 3999) / 4000, 1, 8);

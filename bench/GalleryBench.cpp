@@ -724,6 +724,9 @@ constexpr const char* kUsage =
     "       orv_bench --thumbs [--count N] [--rerun-count N] [--rounds N] [--only TEXT]\n"
     "                          [--cli PATH] [--keep]\n"
     "       orv_bench --album [--count N] [--rounds N] [--cores LIST] [--cli PATH] [--keep]\n"
+    "       orv_bench --album --peers [--count N] [--rounds N] [--slow-count N]\n"
+    "                         [--slow-rounds N] [--cores LIST] [--only TEXT] [--cli PATH]\n"
+    "                         [--thumbsup PATH] [--keep]\n"
     "       orv_bench --help\n"
     "\n"
     "Times each main job of ORV against its floor, in this process and as a whole process\n"
@@ -755,6 +758,12 @@ constexpr const char* kUsage =
     "                   web copy, then the rerun against a stat of every photo and output;\n"
     "                   --count, --rounds, --cli and --keep as for --thumbs, --cores the\n"
     "                   counts of cores to run at\n"
+    "    --peers          orv-cli album against other gallery generators on the same photos\n"
+    "                     and cores, clean run and rerun: thumbsup on --count photos (default\n"
+    "                     200), lazygal, fgallery and jigl on --slow-count of them (default\n"
+    "                     40, --slow-rounds rounds); --only TEXT only the peers whose name\n"
+    "                     holds TEXT; --thumbsup PATH (default bench/peers/node_modules);\n"
+    "                     scripts/install-deps.sh --peers installs them\n"
     "  --help           this text\n";
 
 int Usage(const char* problem) {

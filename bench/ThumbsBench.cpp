@@ -6,9 +6,10 @@
 //  - the album set (thumbnails at 1x and 2x, web copies 1280 and 2560 px long, the facts):
 //    ORV's one decode per photo against ORV making each output with a decode of its own, and
 //    against the floor of its largest output;
-//  - a rerun over 10,000 unchanged photos (`orv-cli thumbs`, `orv-cli album` with its manifest)
-//    against a bare stat of every photo (a C program, and `find -printf`) on one, two and every
-//    core, and the peak memory of the runs.
+//  - a rerun over 10,000 unchanged photos (`orv-cli thumbs` and `orv-cli album`, each with the
+//    manifest it keeps) against a bare stat of every photo (a C program that lists the folder
+//    and stats each photo by its path, and `find -printf`) on one, two and every core, and the
+//    peak memory of the runs.
 //   orv_bench --thumbs [--count N] [--rerun-count N] [--rounds N] [--only TEXT]
 //                      [--cli PATH/orv-cli] [--keep]
 // The photos are made at run time: 4000 x 3000 JPEGs at quality 92, every tenth with EXIF
@@ -328,12 +329,15 @@ void RerunBench(const std::string& root, int count, int rounds, const std::strin
   if (RunOnCores(album, mask).status != 0 || RunOnCores(thumbs + " >/dev/null", mask).status != 0 ||
       RunOnCores(site, mask).status != 0)
     std::printf("  the rerun's first run failed\n");
+  // The rerun is timed as it decides: from the manifest the first run left.
+  if (!fs::exists(root + "/rerun-thumbs/.orv-photos"))
+    std::printf("  the thumbnails folder holds no manifest: the rerun judges every thumbnail\n");
   const std::vector<Contender> contenders = {
       {"bare stat of every photo (orv_floor stat)",
        Quoted(ORV_BENCH_FLOOR) + std::string(" stat ") + Quoted(photos)},
       {"bare stat of every photo (find -printf)",
        "find " + Quoted(photos) + " -maxdepth 1 -type f -printf '%s %T@\\n'"},
-      {"orv-cli thumbs, rerun", thumbs, true},
+      {"orv-cli thumbs, rerun with its manifest", thumbs, true},
       {"orv-cli album, rerun with the manifest", site, true},
       {"photo job with the manifest (libvips linked)", album + " --rerun", true},
   };

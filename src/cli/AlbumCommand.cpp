@@ -15,6 +15,7 @@
 #include "cli/SettingsOptions.h"
 #include "cli/StreamMessages.h"
 #include "core/album/AlbumBuild.h"
+#include "core/imaging/PhotoFormats.h"
 #include "core/imaging/ThumbnailJob.h"
 
 namespace orv::cli {
@@ -135,8 +136,10 @@ void AddAlbumCommand(CLI::App& app, CliContext& context) {
   album->footer(
       "OUT_DIR/index.html opens the site; every image goes into OUT_DIR/images, and the pages\n"
       "name them relatively, so OUT_DIR can be copied to any web space or opened from a file.\n"
-      "Photos are .jpg, .jpeg, .png, .gif and .webp files; hidden files and folders, and\n"
-      "folders without photos, are left out. The album settings (orv-cli settings lists them)\n"
+      "Photos are the files of every format orv-cli thumbs takes:\n  " +
+      PhotoFormatList() +
+      ".\nEvery image made of them is a JPEG. Hidden files and folders, and folders without\n"
+      "photos, are left out. The album settings (orv-cli settings lists them)\n"
       "choose the order (albumOrder: listing, name or date; albumDescending), the sizes, what\n"
       "the viewer shows and the photos on a page.\n\n"
       "A rerun makes only the images of photos that changed, writes only pages whose bytes\n"

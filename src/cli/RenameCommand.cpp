@@ -54,16 +54,33 @@ struct RenamePrinter {
 
   // The file's line, appended to `text`: a long plan goes out in large pieces.
   void Append(std::string& text, const std::string& oldPath, const std::string& newPath) const {
+    AppendPair(
+        text, [&](std::string& out) { out.append(oldPath); },
+        [&](std::string& out) { out.append(newPath); });
+  }
+  // The same, each path put at the end of `text` by its own call.
+  template <typename PutOld, typename PutNew>
+  void AppendPair(std::string& text, PutOld putOld, PutNew putNew) const {
     if (quiet)
       return;
-    if (null) {
-      text.append(oldPath).push_back('\0');
-      text.append(newPath).push_back('\0');
-    } else {
-      AppendShellQuoted(text, oldPath, plainPrefix);
+    size_t at = text.size();
+    putOld(text);
+    EndPath(text, at);
+    if (!null)
       text.append(" -> ");
-      AppendShellQuoted(text, newPath, plainPrefix);
+    at = text.size();
+    putNew(text);
+    EndPath(text, at);
+    if (!null)
       text.push_back('\n');
+  }
+  // Ends the path that `text` holds from `from` on: quoted where a shell needs it, or a NUL
+  // after it.
+  void EndPath(std::string& text, size_t from) const {
+    if (null) {
+      text.push_back('\0');
+    } else {
+      QuoteTail(text, from, plainPrefix);
     }
   }
   void Write(std::string_view text) const {
@@ -78,19 +95,35 @@ struct RenamePrinter {
 
 // Prints each file once it has its new name, so that the output names every file that was
 // renamed even when a later one fails, and never the file whose rename failed. The run tells
-// of the files renamed from a thread of its own; their lines are planned again here (the
-// options of a command-line run never change) and written in large pieces.
+// of the files renamed from a thread of its own; their lines are named again here (the
+// options of a command-line run never change), straight into the text, and written in large
+// pieces.
 class PrintingObserver : public RenameObserver {
  public:
   PrintingObserver(const RenamePrinter& printer, const RenameParams& params, RenameOptions options)
-      : printer_(printer), params_(params), options_(options) {}
+      : printer_(printer),
+        params_(params),
+        options_(options),
+        folder_(JoinPath(params.batchDir, "")),
+        width_(NumberWidth(params.firstNumber, params.workFiles.size())) {}
 
   RenameOptions CurrentOptions() override { return options_; }
+  bool ShowsCurrent() const override { return false; }
   bool ReportsRenamedFiles() const override { return !printer_.quiet; }
   void FilesRenamed(size_t first, size_t end) override {
     for (size_t k = first; k < end; ++k) {
-      PlanFile(params_, k, options_, paths_);
-      printer_.Append(text_, paths_.oldPath, paths_.newPath);
+      const RenameEntry& entry = params_.workFiles[k];
+      printer_.AppendPair(
+          text_,
+          [&](std::string& out) {
+            out.append(folder_).append(entry.baseName).append(entry.extension);
+          },
+          [&](std::string& out) {
+            out.append(folder_);
+            AppendNewName(out, entry, params_.newName,
+                          static_cast<int64_t>(params_.firstNumber) + static_cast<int64_t>(k),
+                          width_, options_);
+          });
       if (text_.size() >= kPiece || k + 1 == end) {
         printer_.Write(text_);
         text_.clear();
@@ -104,7 +137,8 @@ class PrintingObserver : public RenameObserver {
   const RenamePrinter& printer_;
   const RenameParams& params_;
   const RenameOptions options_;
-  PlannedRename paths_;
+  const std::string folder_;  // every path's folder, with its "/"
+  const size_t width_;        // of every number of the run
   std::string text_;
 };
 

@@ -193,11 +193,18 @@ bool IsPlainName(std::string_view name) {
 }
 
 void AppendShellQuoted(std::string& out, std::string_view name, size_t plainPrefix) {
-  if (!name.empty() && plainPrefix <= name.size() && PlainBare(name, plainPrefix)) {
-    out.append(name);
+  const size_t from = out.size();
+  out.append(name);
+  QuoteTail(out, from, plainPrefix);
+}
+
+void QuoteTail(std::string& out, size_t from, size_t plainPrefix) {
+  const std::string_view name = std::string_view(out).substr(from);
+  if (!name.empty() && plainPrefix <= name.size() && PlainBare(name, plainPrefix))
     return;
-  }
-  out += ShellQuote(name);
+  const std::string held(name);
+  out.resize(from);
+  out += ShellQuote(held);
 }
 
 void AppendPathPair(std::string& out, std::string_view from, std::string_view to, PairStyle style,

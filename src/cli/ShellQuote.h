@@ -18,6 +18,9 @@ bool IsPlainName(std::string_view name);
 // ShellQuote(name) appended to `out`. The first `plainPrefix` bytes of `name` are known to be a
 // plain name (the folder of many paths, checked once), so only the rest is looked at.
 void AppendShellQuoted(std::string& out, std::string_view name, size_t plainPrefix = 0);
+// The same for a name that `out` holds already, from byte `from` to its end: quoted in place.
+// A name that needs no quotes, most of them, stays where it is.
+void QuoteTail(std::string& out, size_t from, size_t plainPrefix = 0);
 
 // How a command prints each path it works on with the path it becomes: "FROM -> TO" with each
 // quoted for the shell where it needs it, "FROM\0TO\0" for scripts (-0), or nothing (-q).

@@ -1,5 +1,6 @@
 // orv-cli thumbs PHOTOS_DIR: makes the thumbnails of a folder of photos, named so that the
 // gallery links each to its photo, with the same plan and run as the desktop's dialog.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -167,6 +168,11 @@ class ProgressPrinter : public ThumbnailObserver {
 
 int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven, bool sizeGiven,
                      CliContext& context) {
+  // The plan of a large folder is many blocks of a few hundred kilobytes that live until the
+  // end: taken from the heap, not mapped one by one, freed memory serves the next ones and the
+  // end returns nothing to the system page by page.
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   GallerySettings settings;
   if (!ResolveSettings(given.source, settings, context))
     return context.exitCode;
@@ -212,6 +218,8 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
                           : given.null ? PairStyle::NulEnded
                                        : PairStyle::Quoted;
   if (given.dryRun) {
+    for (const Message& note : plan->jobPlan.notes)
+      context.err << "orv-cli: thumbs: " << note.text << "\n";
     std::string text;
     for (const PlannedThumbnail& photo : plan->photos) {
       if (!photo.upToDate)
@@ -229,6 +237,8 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
   ProgressPrinter printer(context.err, ProgressStyleFor(context, given.quiet));
   const std::atomic<bool> neverStop{false};
   const ThumbnailResult result = RunThumbnails(params, *plan, imaging, printer, neverStop);
+  for (const Message& note : result.notes)
+    context.err << "orv-cli: thumbs: " << note.text << "\n";
   if (!result.error.empty()) {
     context.err << "orv-cli: thumbs: " << result.error << "\n";
     return kExitFailed;
@@ -283,9 +293,15 @@ void AddThumbsCommand(CLI::App& app, CliContext& context) {
       "--out, --prefix and --size default to the settings' thumbDir, thumbPrefix and cell width\n"
       "x height (after --config and --set). A thumbnail newer than its photo, whole and of the\n"
       "size this run gives is up to date and kept; a photo whose name carries the prefix is taken\n"
-      "for a thumbnail and left out. Each thumbnail is written to a temporary file and renamed\n"
-      "into place; a run that would write over the photos (the same folder, no prefix) is\n"
-      "refused. A JPEG, GIF (the first frame), PNG or WebP photo gets a thumbnail in its own\n"
+      "for a thumbnail and left out. The thumbnails folder keeps a hidden manifest, .orv-photos,\n"
+      "of each photo's size and time and the thumbnail made from it, so that a rerun decides\n"
+      "without opening a thumbnail: a photo changed, added or cut short and a thumbnail deleted\n"
+      "are made again (a thumbnail cut short after it was made is caught only with --force or\n"
+      "without the manifest); a damaged manifest is reported and made again. The gallery's scan\n"
+      "takes images only, so the manifest changes no page. Each thumbnail is written to a\n"
+      "temporary file and renamed into place; a run that would write over the photos (the same\n"
+      "folder, no prefix) is refused. A JPEG, GIF (the first frame), PNG or WebP photo gets a "
+      "thumbnail in its own\n"
       "format and name; a TIFF, HEIC or AVIF photo gets a JPEG named with .jpg in place of\n"
       "its suffix (IMG_1.HEIC: tn_IMG_1.jpg). Thumbnails are upright, in sRGB and without\n"
       "metadata. A format the installed libvips cannot read is reported for each such photo.\n\n"

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "core/imaging/ImageHeader.h"
+#include "core/imaging/PhotoManifest.h"
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/PathsPage.h"
 #include "gui/support/EventsUntil.h"
@@ -147,10 +148,12 @@ TEST_F(MakeThumbnailsDialogTest, StopEndsTheRunAndTheDialogStaysOpenMeanwhile) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->lastResult().stopped);
   EXPECT_LT(dialog->lastResult().made, 40u);
-  // Only whole thumbnails, under their own names.
+  // Only whole thumbnails, under their own names (beside the run's manifest).
   size_t files = 0;
   if (std::filesystem::exists(thumbs)) {
     for (const auto& entry : std::filesystem::directory_iterator(thumbs)) {
+      if (entry.path().filename() == kManifestName)
+        continue;
       ++files;
       EXPECT_EQ(ReadImageSize(entry.path().string()), (ImageSize{120, 80})) << entry.path();
     }

@@ -237,11 +237,13 @@ class Builder {
   PageTile TileOf(const PlannedPhoto& photo, int depth) const;
   void AddPages(const PlannedAlbum& album, const std::vector<Breadcrumb>& above);
   Status WriteText(const std::string& relative, std::string_view bytes, bool isPage);
+  void RemoveStaleTemporariesOfRunsCutShort(const std::vector<std::string>& folders) const;
   std::string Up(int depth) const;
 
   const AlbumParams& params_;
   AlbumObserver& observer_;
   const std::atomic<bool>& stop_;
+  const int64_t startedNs_ = NowNs();
   std::string outDir_;
   std::string imagesDir_;
   AlbumScan scan_;
@@ -566,6 +568,19 @@ Status Builder::WriteText(const std::string& relative, std::string_view bytes, b
   return Ok();
 }
 
+// A run killed while it replaced a file may have left that file's temporary in any folder the
+// album writes in: those temporaries go (those of a run still at work stay, and nothing that is
+// not a temporary of ORV's saves is touched).
+void Builder::RemoveStaleTemporariesOfRunsCutShort(const std::vector<std::string>& folders) const {
+  std::set<std::string> dirs = {outDir_, imagesDir_};
+  for (const std::string& made : folders)
+    dirs.insert(JoinPath(outDir_, made));
+  for (const std::string& made : old_.folders)
+    dirs.insert(JoinPath(outDir_, made));
+  for (const std::string& dir : dirs)
+    (void)RemoveStaleTemporaries(dir, startedNs_);
+}
+
 Result<AlbumResult> Builder::Run() {
   if (Status checked = CheckAlbumParams(params_); !checked)
     return std::move(checked).failure();
@@ -648,6 +663,7 @@ Result<AlbumResult> Builder::Run() {
   }
   if (Status made = MakeDirectories(outDir_, 0777); !made)
     return Fail("Cannot create the output folder " + outDir_ + ": " + made.reason());
+  RemoveStaleTemporariesOfRunsCutShort(folders);
   if (interim != old_) {
     if (Status saved = SaveManifest(interim); !saved)
       return std::move(saved).failure();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/imaging/PhotoFormats.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Strings.h"
@@ -14,11 +15,6 @@
 namespace orv {
 
 namespace {
-
-bool HasSuffixNoCase(std::string_view name, std::string_view suffix) {
-  return name.size() > suffix.size() &&
-         EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
-}
 
 struct Scanner {
   std::vector<std::string> warnings;
@@ -105,11 +101,7 @@ size_t Album::PhotoCount() const {
 }
 
 bool IsAlbumPhotoName(std::string_view name) {
-  for (const std::string_view suffix : {".jpg", ".jpeg", ".png", ".gif", ".webp"}) {
-    if (HasSuffixNoCase(name, suffix))
-      return true;
-  }
-  return false;
+  return FormatOfName(name) != nullptr;
 }
 
 Result<AlbumScan> ScanAlbumTree(const std::string& photosDir) {

@@ -32,7 +32,8 @@ inline constexpr int kMaxAlbumDepth = 32;
 // A tree with more photos than this is refused rather than held.
 inline constexpr size_t kMaxAlbumPhotos = 1000000;
 
-// Whether the name is that of a photo the album takes (.jpg, .jpeg, .png, .gif, .webp; any case).
+// Whether the name is that of a photo the album takes: a suffix of the photo format table's
+// (JPEG, GIF, PNG, WebP, TIFF, HEIC, AVIF; any case).
 bool IsAlbumPhotoName(std::string_view name);
 
 struct AlbumScan {

@@ -43,21 +43,25 @@ uint64_t PhotoDecodeMemory(const PhotoHeader& header, ImageSize box) {
   const uint64_t outputBytes =
       std::max(pixels(FitInside(stored, box)), pixels(FitInside(stored, {box.height, box.width}))) *
       4;
-  const int eighths = std::max(EighthsOnLoad(stored, box, false), EighthsOnLoad(stored, box, true));
-  if (header.format == PhotoFormatId::Jpeg && eighths != 0) {
-    // Resized row by row while it is decoded: the photo is never held, only what libjpeg keeps
-    // of it (every coefficient, when they come in several scans), the outputs and, beside them
-    // while each is encoded, its copy; a window of rows is small beside that.
-    const uint64_t decodedWidth = (static_cast<uint64_t>(stored.width) * eighths + 7) / 8;
-    return JpegLibraryBytes(header, 1) + 2 * outputBytes + decodedWidth * 4 * 32;
-  }
   const int shrink =
       FormatInfo(header.format).shrinksOnLoad
           ? std::min(ShrinkOnLoad(stored, box, false), ShrinkOnLoad(stored, box, true))
           : 1;
   // The decode, the decoded image kept whole for every output, and beside it the outputs.
   const uint64_t kept = DecodedPixels(header) / (static_cast<uint64_t>(shrink) * shrink) * 4;
-  return DecodeMemory(header, shrink) + kept + 2 * outputBytes;
+  const uint64_t whole = DecodeMemory(header, shrink) + kept + 2 * outputBytes;
+  if (header.format != PhotoFormatId::Jpeg)
+    return whole;
+  // Resized row by row while it is decoded: the photo is never held, only what libjpeg keeps
+  // of it (every coefficient, when they come in several scans), the outputs and, beside them
+  // while each is encoded, its copy; a window of rows is small beside that.
+  const int eighths = std::max(EighthsOnLoad(stored, box, false), EighthsOnLoad(stored, box, true));
+  const uint64_t decodedWidth = (static_cast<uint64_t>(stored.width) * eighths + 7) / 8;
+  const uint64_t rows = JpegLibraryBytes(header, 1) + 2 * outputBytes + decodedWidth * 4 * 32;
+  // A JPEG that libjpeg leaves to libvips is decoded whole at the shrink: where that is small
+  // (thumbnails) the larger of the two is counted, so that such photos stay within the budget
+  // too.
+  return shrink > 1 ? std::max(rows, whole) : rows;
 }
 
 size_t MemoryBudget::Take(size_t bytes) {

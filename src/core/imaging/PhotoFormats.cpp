@@ -264,10 +264,16 @@ int ShrinkOnLoad(ImageSize stored, ImageSize box, bool swapped) {
 
 int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped) {
   const double shrink = ShrinkFactor(stored, box, swapped);
+  // Eighths, quarters, halves or whole: libjpeg has vector code for those scales only (3/8,
+  // 5/8 and the like take longer than the whole). From nine times on, an eighth: each block's
+  // mean, which costs a quarter less than the quarter scale and, with the resize of what is
+  // left, stays within a third of a decibel of a full decode. From four times on, as far as
+  // leaves at least a halving to the resize, as ShrinkOnLoad does; below, half or whole,
+  // since below half its scales lose detail a resize cannot give back.
+  if (shrink >= 9)
+    return 1;
   if (shrink >= 4)
-    return 0;
-  // Half or whole: libjpeg has vector code for those scales only (3/8, 5/8 and the like take
-  // longer than the whole), and below half its scales lose detail a resize cannot give back.
+    return 8 / ShrinkOnLoad(stored, box, swapped);
   return shrink >= 2 ? 4 : 8;
 }
 

@@ -90,10 +90,10 @@ std::string ThumbnailName(const PhotoFormat& format, std::string_view prefix,
 // resize after it, which smooths what the block scaling left. 1, 2, 4 or 8.
 int ShrinkOnLoad(ImageSize stored, ImageSize box, bool swapped);
 
-// For the outputs of a JPEG whose largest fits inside `box` less than four times smaller than
-// the photo: the scale in eighths libjpeg decodes it at, 4 (half) or 8 (whole), the smaller
-// that still leaves the largest output its full size. 0 for smaller outputs, which
-// ShrinkOnLoad serves.
+// For the outputs of a JPEG whose largest fits inside `box`: the scale in eighths libjpeg
+// decodes it at, 1, 2, 4 or 8. Where the largest output is nine or more times smaller than
+// the photo, 1 (an eighth); from four times on, the scale of ShrinkOnLoad; below, 4 (half) or
+// 8 (whole), the smaller that still leaves the largest output its full size.
 int EighthsOnLoad(ImageSize stored, ImageSize box, bool swapped);
 
 // The size of a photo of `stored` size fitted inside `box` with the aspect kept and never

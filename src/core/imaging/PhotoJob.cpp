@@ -75,66 +75,102 @@ bool FitsBox(ImageSize size, ImageSize box) {
 class ExistingOutputs {
  public:
   ExistingOutputs(const std::string& outputDir, const std::vector<PhotoRequest>& photos,
-                  const PhotoManifest* manifest)
+                  const ManifestIndex* manifest, bool outputDirUnchanged)
       : outputDir_(outputDir) {
     std::unordered_map<std::string_view, int64_t> recorded;
     if (manifest != nullptr) {
       for (const ManifestFolder& folder : manifest->folders)
         recorded.emplace(folder.name, folder.modifiedNs);
     }
+    const Folder* last = nullptr;
+    std::string_view lastFolder;
     for (const PhotoRequest& photo : photos) {
       for (const OutputRequest& output : photo.outputs) {
-        const std::string folder = FolderOf(output.name);
-        if (folders_.count(folder) != 0)
+        const std::string_view folder = FolderPart(output.name);
+        // Most outputs go where the one before went.
+        if (last != nullptr && folder == lastFolder)
           continue;
-        Folder& entry = folders_[folder];
+        const auto [at, added] = folders_.try_emplace(std::string(folder));
+        last = &at->second;
+        lastFolder = folder;
+        if (!added)
+          continue;
+        Folder& entry = at->second;
         struct stat st {};
         const auto time = recorded.find(folder);
-        entry.unchanged = !folder.empty() && time != recorded.end() &&
-                          ::stat(FolderIn(outputDir, folder).c_str(), &st) == 0 &&
-                          ModifiedNs(st) == time->second;
+        // The output folder itself is changed by the manifest's own save: it is judged by the
+        // time the manifest took its name instead.
+        entry.unchanged =
+            folder.empty()
+                ? outputDirUnchanged
+                : time != recorded.end() &&
+                      ::stat(FolderIn(outputDir, std::string(folder)).c_str(), &st) == 0 &&
+                      ModifiedNs(st) == time->second;
       }
     }
+    const auto root = folders_.find(std::string());
+    root_ = root == folders_.end() ? nullptr : &root->second;
   }
+
   // Whether `name`, which the manifest lists as made, exists.
   bool Has(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash);
-    const auto found = folders_.find(folder);
-    if (found == folders_.end())
+    const std::string_view folder = FolderPart(name);
+    Folder* entry = root_;
+    if (!folder.empty()) {
+      const auto found = folders_.find(std::string(folder));
+      entry = found == folders_.end() ? nullptr : &found->second;
+    }
+    if (entry == nullptr)
       return false;
-    Folder& entry = found->second;
-    if (entry.unchanged)
+    if (entry->unchanged)
       return true;
-    std::call_once(entry.listed, [&] {
-      Result<DirectoryNames> names = ListDirectoryNameViews(FolderIn(outputDir_, folder));
-      if (!names)
-        return;
-      entry.names = std::move(*names);
-      entry.index.reserve(entry.names.names.size());
-      for (const std::string_view n : entry.names.names)
-        entry.index.insert(n);
+    std::call_once(entry->listed, [&] {
+      if (Result<DirectoryNames> names =
+              ListDirectoryNameViews(FolderIn(outputDir_, std::string(folder))))
+        entry->names = std::move(*names);
     });
-    return entry.index.count(slash == std::string::npos
-                                 ? std::string_view(name)
-                                 : std::string_view(name).substr(slash + 1)) != 0;
+    // A listing comes in name order: a name is looked up by halves.
+    const std::string_view last =
+        folder.empty() ? std::string_view(name) : std::string_view(name).substr(folder.size() + 1);
+    const std::vector<std::string_view>& names = entry->names.names;
+    const auto at = std::lower_bound(
+        names.begin(), names.end(), last,
+        [](std::string_view a, std::string_view b) { return WindowsNameLess(a, b); });
+    return at != names.end() && *at == last;
   }
 
  private:
+  // The folder part of an output's name ("" for one in the output folder itself).
+  static std::string_view FolderPart(std::string_view name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : name.substr(0, slash);
+  }
   struct Folder {
     bool unchanged = false;
     std::once_flag listed;
     DirectoryNames names;
-    std::unordered_set<std::string_view> index;
   };
   std::string outputDir_;
   std::unordered_map<std::string, Folder> folders_;
+  Folder* root_ = nullptr;
 };
 
-const ManifestOutput* Recorded(const ManifestPhoto& photo, const OutputRequest& output) {
-  for (const ManifestOutput& made : photo.outputs) {
-    if (made.name == output.name && made.box == output.box && made.format == output.format &&
-        (made.quality == output.quality || !FormatInfo(output.format).hasQuality))
+// Whether an output of `size`, made for `madeBox`, has the size a run for `box` gives it: one
+// that fills the box in one direction has it; one that filled the box it was made for in
+// neither was not resized, so it is the photo's own size, which any box it fits keeps.
+bool SizeStands(ImageSize size, ImageSize box, ImageSize madeBox) {
+  return FitsBox(size, box) && (size.width == box.width || size.height == box.height ||
+                                (size.width < madeBox.width && size.height < madeBox.height));
+}
+
+const ManifestOutputView* Recorded(const ManifestIndex& manifest, const ManifestPhotoView& photo,
+                                   const OutputRequest& output, bool keepBySize) {
+  for (const ManifestOutputView& made : manifest.OutputsOf(photo)) {
+    if (made.name != output.name || made.format != output.format)
+      continue;
+    if (keepBySize ? SizeStands(made.size, output.box, made.box)
+                   : made.box == output.box &&
+                         (made.quality == output.quality || !FormatInfo(output.format).hasQuality))
       return &made;
   }
   return nullptr;
@@ -198,11 +234,39 @@ struct PlanContext {
   int photosFd = -1;
   int outputFd = -1;
   ExistingOutputs* existing = nullptr;
-  const std::unordered_map<std::string_view, const ManifestPhoto*>* recorded = nullptr;
+  const ManifestIndex* manifest = nullptr;  // nullptr: none to judge by
 };
 
-void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto& planned,
-                uint64_t& fileSize, int64_t& modifiedNs) {
+// The manifest's record of each photo asked for (nullptr: none). The manifest lists the photos
+// in the order the run that saved it was asked for them, so a rerun over the same photos finds
+// each at its place; only a photo found elsewhere is looked up by name, and the walk goes on
+// from its record.
+std::vector<const ManifestPhotoView*> RecordsOf(const std::vector<PhotoRequest>& photos,
+                                                const ManifestIndex& manifest) {
+  std::vector<const ManifestPhotoView*> records(photos.size(), nullptr);
+  const std::vector<ManifestPhotoView>& recorded = manifest.photos;
+  std::unordered_map<std::string_view, size_t> byName;
+  size_t at = 0;
+  for (size_t i = 0; i < photos.size(); ++i) {
+    if (at < recorded.size() && recorded[at].name == photos[i].name) {
+      records[i] = &recorded[at++];
+      continue;
+    }
+    if (byName.empty()) {
+      byName.reserve(recorded.size());
+      for (size_t k = 0; k < recorded.size(); ++k)
+        byName.emplace(recorded[k].name, k);
+    }
+    if (const auto found = byName.find(photos[i].name); found != byName.end()) {
+      records[i] = &recorded[found->second];
+      at = found->second + 1;
+    }
+  }
+  return records;
+}
+
+void JudgePhoto(const PlanContext& c, const PhotoRequest& request, const ManifestPhotoView* record,
+                PlannedPhoto& planned, uint64_t& fileSize, int64_t& modifiedNs) {
   struct stat photo {};
   if (::fstatat(c.photosFd, request.name.c_str(), &photo, 0) != 0 || !S_ISREG(photo.st_mode))
     return;  // the run reports why
@@ -211,17 +275,16 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto&
   if (c.params.force || (c.outputFd < 0 && !request.outputs.empty()))
     return;
   PhotoOutcome& known = planned.known;
-  if (c.recorded != nullptr) {
+  if (c.manifest != nullptr) {
     // A photo the manifest knows is judged by it alone: one that changed since, or an output
     // it did not make, is made again.
-    const auto found = c.recorded->find(request.name);
-    if (found != c.recorded->end()) {
-      const ManifestPhoto& entry = *found->second;
+    if (record != nullptr) {
+      const ManifestPhotoView& entry = *record;
       if (entry.fileSize != fileSize || entry.modifiedNs != modifiedNs)
         return;
       bool all = true;
       for (const OutputRequest& output : request.outputs) {
-        const ManifestOutput* made = Recorded(entry, output);
+        const ManifestOutputView* made = Recorded(*c.manifest, entry, output, c.params.keepBySize);
         if (made == nullptr || !c.existing->Has(output.name)) {
           all = false;
           break;
@@ -233,7 +296,8 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, PlannedPhoto&
         planned.fromManifest = true;
         known.state = PhotoState::UpToDate;
         known.factsKnown = entry.factsKnown;
-        known.facts = entry.facts;
+        if (entry.factsKnown)
+          known.facts = c.manifest->FactsOf(entry);
         planned.readFacts = !entry.factsKnown && c.params.wantFacts;
       } else {
         known.outputs.clear();
@@ -270,7 +334,7 @@ struct PhotoStat {
 };
 
 struct PhotoJobPlanDetail {
-  std::optional<PhotoManifest> manifest;
+  std::optional<ManifestIndex> manifest;
   std::vector<PhotoStat> stats;
 };
 
@@ -281,7 +345,10 @@ Status CheckPhotoJobParams(const PhotoJobParams& params) {
     return Fail("Choose the folder for the images.");
   if (params.jobs < 0 || params.jobs > kMaxPhotoJobs)
     return Fail("The number of jobs must be from 0 to " + std::to_string(kMaxPhotoJobs) + ".");
-  std::unordered_set<std::string_view> names;
+  // Names in rising order (a listing's) differ from one another; only others are hashed to
+  // find two alike.
+  bool rising = true;
+  const std::string* previous = nullptr;
   for (const PhotoRequest& photo : params.photos) {
     if (!IsInsideName(photo.name))
       return Fail("The photo name \"" + photo.name + "\" does not name a file in the folder.");
@@ -290,14 +357,23 @@ Status CheckPhotoJobParams(const PhotoJobParams& params) {
     for (const OutputRequest& output : photo.outputs) {
       if (!IsInsideName(output.name) || output.name == kManifestName)
         return Fail("The output name \"" + output.name + "\" does not name a file in the folder.");
-      if (!names.insert(output.name).second)
-        return Fail("Two outputs are named \"" + output.name + "\".");
+      rising = rising && (previous == nullptr || WindowsNameLess(*previous, output.name));
+      previous = &output.name;
       if (output.box.width < 1 || output.box.width > kMaxOutputSide || output.box.height < 1 ||
           output.box.height > kMaxOutputSide)
         return Fail("The width and height of an image must be from 1 to " +
                     std::to_string(kMaxOutputSide) + ".");
       if (output.quality < 1 || output.quality > 100)
         return Fail("The quality must be from 1 to 100.");
+    }
+  }
+  if (!rising) {
+    std::unordered_set<std::string_view> names;
+    for (const PhotoRequest& photo : params.photos) {
+      for (const OutputRequest& output : photo.outputs) {
+        if (!names.insert(output.name).second)
+          return Fail("Two outputs are named \"" + output.name + "\".");
+      }
     }
   }
   return Ok();
@@ -322,7 +398,7 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
   const FdCloser outputCloser(outputFd);
 
   if (params.useManifest && outputFd >= 0) {
-    Result<std::optional<PhotoManifest>> loaded = LoadManifest(outputDir);
+    Result<std::optional<ManifestIndex>> loaded = LoadManifestIndex(outputDir);
     if (loaded) {
       detail->manifest = std::move(*loaded);
     } else {
@@ -334,26 +410,34 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
       plan.notes.push_back(std::move(note));
     }
   }
-  std::unordered_map<std::string_view, const ManifestPhoto*> recorded;
-  if (detail->manifest) {
-    recorded.reserve(detail->manifest->photos.size());
-    for (const ManifestPhoto& photo : detail->manifest->photos)
-      recorded.emplace(photo.name, &photo);
+  if (detail->manifest && detail->manifest->savedNs != 0) {
+    struct stat st {};
+    plan.outputDirUnchanged =
+        ::fstat(outputFd, &st) == 0 && ModifiedNs(st) == detail->manifest->savedNs;
   }
+  const std::vector<const ManifestPhotoView*> records =
+      detail->manifest ? RecordsOf(params.photos, *detail->manifest)
+                       : std::vector<const ManifestPhotoView*>(params.photos.size(), nullptr);
   // Only the manifest's outputs are looked up there; the others are opened to be judged.
   static const std::vector<PhotoRequest> kNoPhotos;
   ExistingOutputs existing(outputDir, outputFd >= 0 && detail->manifest ? params.photos : kNoPhotos,
-                           detail->manifest ? &*detail->manifest : nullptr);
+                           detail->manifest ? &*detail->manifest : nullptr,
+                           plan.outputDirUnchanged);
   const PlanContext context{params, photosFd, outputFd, &existing,
-                            detail->manifest ? &recorded : nullptr};
-  // Judged on several threads: a rerun over a large folder is mostly this.
-  const size_t threads = std::min<size_t>(static_cast<size_t>(PhotoJobThreads(params.jobs)),
-                                          (params.photos.size() + 255) / 256);
+                            detail->manifest ? &*detail->manifest : nullptr};
+  // Judged on several threads, each taking a run of photos at a time: a rerun over a large
+  // folder is mostly this.
+  constexpr size_t kRun = 64;
+  const size_t count = params.photos.size();
+  const size_t threads =
+      std::min<size_t>(static_cast<size_t>(PhotoJobThreads(params.jobs)), (count + 255) / 256);
   std::atomic<size_t> next{0};
   const auto judge = [&] {
-    for (size_t i = next++; i < params.photos.size(); i = next++)
-      JudgePhoto(context, params.photos[i], plan.photos[i], detail->stats[i].fileSize,
-                 detail->stats[i].modifiedNs);
+    for (size_t from = next.fetch_add(kRun); from < count; from = next.fetch_add(kRun)) {
+      for (size_t i = from; i < std::min(count, from + kRun); ++i)
+        JudgePhoto(context, params.photos[i], records[i], plan.photos[i], detail->stats[i].fileSize,
+                   detail->stats[i].modifiedNs);
+    }
   };
   std::vector<std::thread> helpers;
   for (size_t t = 1; t < threads; ++t)
@@ -361,8 +445,11 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
   judge();
   for (std::thread& helper : helpers)
     helper.join();
-  for (const PlannedPhoto& photo : plan.photos)
+  bool allFromManifest = true;
+  for (const PlannedPhoto& photo : plan.photos) {
     ++(photo.upToDate ? plan.upToDate : plan.toMake);
+    allFromManifest = allFromManifest && photo.fromManifest;
+  }
 
   if (params.removeUnrequested && detail->manifest) {
     std::unordered_set<std::string_view> wanted;
@@ -370,13 +457,17 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
       for (const OutputRequest& output : photo.outputs)
         wanted.insert(output.name);
     }
-    for (const ManifestPhoto& photo : detail->manifest->photos) {
-      for (const ManifestOutput& output : photo.outputs) {
+    for (const ManifestPhotoView& photo : detail->manifest->photos) {
+      for (const ManifestOutputView& output : detail->manifest->OutputsOf(photo)) {
         if (wanted.count(output.name) == 0 && IsInsideName(output.name))
-          plan.toRemove.push_back(output.name);
+          plan.toRemove.emplace_back(output.name);
       }
     }
   }
+  // A manifest that judged every photo is kept as it is (also when a folder of outputs was
+  // listed because a name in it came or went: the listing found every output).
+  plan.saveManifest = params.useManifest && outputFd >= 0 &&
+                      (!detail->manifest || !allFromManifest || !plan.toRemove.empty());
   plan.detail = std::move(detail);
   return plan;
 }
@@ -562,13 +653,7 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
   result.stopped = progress.done < work.size();
 
   // A rerun that found everything as the manifest has it leaves the manifest as it is.
-  bool anyChange = !work.empty() || !result.removed.empty() || !plan.detail->manifest;
-  if (!anyChange) {
-    size_t recorded = 0;
-    for (const PlannedPhoto& photo : plan.photos)
-      recorded += photo.fromManifest ? 1 : 0;
-    anyChange = recorded != plan.detail->manifest->photos.size() || recorded != plan.photos.size();
-  }
+  const bool anyChange = !work.empty() || !result.removed.empty() || plan.saveManifest;
   if (params.useManifest && anyChange) {
     // Every photo made or up to date as it is now; any other keeps what was recorded of it,
     // so that its outputs can still be removed when it is gone.
@@ -593,13 +678,13 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
     }
     if (plan.detail->manifest) {
       const std::unordered_set<std::string> removed(result.removed.begin(), result.removed.end());
-      for (const ManifestPhoto& old : plan.detail->manifest->photos) {
+      for (const ManifestPhotoView& old : plan.detail->manifest->photos) {
         if (written.count(old.name) != 0)
           continue;
-        ManifestPhoto kept = old;
+        ManifestPhoto kept = plan.detail->manifest->Record(old);
         std::erase_if(kept.outputs,
                       [&](const ManifestOutput& o) { return removed.count(o.name) != 0; });
-        if (old.outputs.empty() || !kept.outputs.empty())
+        if (old.outputCount == 0 || !kept.outputs.empty())
           manifest.photos.push_back(std::move(kept));
       }
     }

@@ -47,6 +47,10 @@ struct PhotoJobParams {
   bool removeUnrequested = false;
   // Read the facts of a photo whose outputs are all up to date when the manifest has none.
   bool wantFacts = true;
+  // An output the manifest records stands when it has the size this run would give it,
+  // whatever box and quality it was made for (the rule of the outputs judged without a
+  // manifest); otherwise only one made for the same box and quality does.
+  bool keepBySize = false;
   DecodeLimits limits;  // a photo over them is refused before it is decoded
 };
 
@@ -91,6 +95,12 @@ struct PhotoJobPlan {
   size_t upToDate = 0;
   std::vector<std::string> toRemove;  // outputs to remove (with removeUnrequested)
   std::vector<Message> notes;         // a manifest that could not be used, and why
+  // No name in the output folder was added or removed since the manifest was saved there
+  // (so, for one, no temporary of a killed run was left in it since).
+  bool outputDirUnchanged = false;
+  // The run saves the manifest even with nothing to make: there is none yet, or it no longer
+  // tells what the folders hold.
+  bool saveManifest = false;
   // The manifest as read and each photo's file size and time, for the run.
   std::shared_ptr<const PhotoJobPlanDetail> detail;
 };

@@ -1,10 +1,15 @@
 #include "core/imaging/PhotoManifest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <array>
 #include <cerrno>
 
 #include "core/platform/FileContent.h"
+#include "core/platform/FileSystem.h"
 #include "core/platform/Paths.h"
 #include "core/platform/SafeSave.h"
 
@@ -54,8 +59,9 @@ uint32_t Crc32(std::string_view bytes) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : b_(bytes) {}
+  explicit Reader(std::string_view bytes, size_t at = 0) : b_(bytes), at_(at) {}
   bool ok() const { return ok_; }
+  size_t at() const { return at_; }
   bool atEnd() const { return at_ == b_.size(); }
   uint64_t Number(int bytes) {
     if (!ok_ || b_.size() - at_ < static_cast<size_t>(bytes)) {
@@ -68,16 +74,17 @@ class Reader {
     at_ += static_cast<size_t>(bytes);
     return value;
   }
-  std::string Bytes(size_t most) {
+  std::string_view View(size_t most) {
     const uint64_t length = Number(4);
     if (!ok_ || length > most || length > b_.size() - at_) {
       ok_ = false;
       return {};
     }
-    std::string out(b_.substr(at_, static_cast<size_t>(length)));
+    const std::string_view out = b_.substr(at_, static_cast<size_t>(length));
     at_ += static_cast<size_t>(length);
     return out;
   }
+  std::string Bytes(size_t most) { return std::string(View(most)); }
   ImageSize Size() {
     const uint64_t w = Number(4);
     const uint64_t h = Number(4);
@@ -100,6 +107,41 @@ std::string ManifestPath(const std::string& dir) {
   return JoinPath(dir, std::string(kManifestName));
 }
 
+constexpr std::array<std::string PhotoFacts::*, 6> kFactTexts = {
+    &PhotoFacts::dateTaken, &PhotoFacts::timeOffset, &PhotoFacts::caption,
+    &PhotoFacts::make,      &PhotoFacts::model,      &PhotoFacts::lens};
+
+PhotoFacts ReadFactsRecord(Reader& r) {
+  PhotoFacts f;
+  f.size = r.Size();
+  for (std::string PhotoFacts::*text : kFactTexts)
+    f.*text = r.Bytes(kMostFactBytes);
+  f.exposureTime = r.RationalValue();
+  f.fNumber = r.RationalValue();
+  f.focalLength = r.RationalValue();
+  f.iso = static_cast<uint32_t>(r.Number(4));
+  return f;
+}
+
+// Goes over a photo's facts, checking them as ReadFactsRecord does.
+void SkipFactsRecord(Reader& r) {
+  (void)r.Size();
+  for (size_t k = 0; k < kFactTexts.size(); ++k)
+    (void)r.View(kMostFactBytes);
+  for (int k = 0; k < 7; ++k)  // three rationals and the ISO
+    (void)r.Number(4);
+}
+
+PhotoManifest WholeManifest(const ManifestIndex& index) {
+  PhotoManifest manifest;
+  manifest.photos.reserve(index.photos.size());
+  for (const ManifestPhotoView& photo : index.photos)
+    manifest.photos.push_back(index.Record(photo));
+  manifest.folders = index.folders;
+  manifest.savedNs = index.savedNs;
+  return manifest;
+}
+
 }  // namespace
 
 std::string SerializeManifest(const PhotoManifest& manifest) {
@@ -112,9 +154,8 @@ std::string SerializeManifest(const PhotoManifest& manifest) {
     PutNumber(out, photo.factsKnown ? 1 : 0, 1);
     const PhotoFacts& f = photo.facts;
     PutSize(out, f.size);
-    for (const std::string* text :
-         {&f.dateTaken, &f.timeOffset, &f.caption, &f.make, &f.model, &f.lens})
-      PutBytes(out, *text);
+    for (std::string PhotoFacts::*text : kFactTexts)
+      PutBytes(out, f.*text);
     PutRational(out, f.exposureTime);
     PutRational(out, f.fNumber);
     PutRational(out, f.focalLength);
@@ -137,7 +178,10 @@ std::string SerializeManifest(const PhotoManifest& manifest) {
   return out;
 }
 
-Result<PhotoManifest> ParseManifest(std::string_view bytes) {
+Result<ManifestIndex> ManifestIndex::Of(std::string owned) {
+  ManifestIndex index;
+  index.bytes_ = std::make_unique<const std::string>(std::move(owned));
+  const std::string_view bytes = *index.bytes_;
   if (bytes.size() < kMagic.size() || bytes.substr(0, 5) != kMagic.substr(0, 5))
     return Fail("it is not a photo manifest");
   if (bytes.substr(0, kMagic.size()) != kMagic)
@@ -148,36 +192,32 @@ Result<PhotoManifest> ParseManifest(std::string_view bytes) {
   Reader check(bytes.substr(bytes.size() - 4));
   if (check.Number(4) != Crc32(body))
     return Fail("it is damaged");
-  Reader r(body.substr(kMagic.size()));
+  Reader r(body, kMagic.size());
   const uint64_t count = r.Number(4);
-  PhotoManifest manifest;
   // Each photo takes more than 64 bytes, so a count beyond that is damage, not a reservation.
   if (count > body.size() / 64)
     return Fail("it is damaged");
-  manifest.photos.reserve(static_cast<size_t>(count));
+  index.photos.reserve(static_cast<size_t>(count));
+  index.outputs.reserve(static_cast<size_t>(count));
   for (uint64_t k = 0; k < count && r.ok(); ++k) {
-    ManifestPhoto& photo = manifest.photos.emplace_back();
-    photo.name = r.Bytes(kMostManifestName);
+    ManifestPhotoView& photo = index.photos.emplace_back();
+    photo.name = r.View(kMostManifestName);
     photo.fileSize = r.Number(8);
     photo.modifiedNs = static_cast<int64_t>(r.Number(8));
     const uint64_t factsKnown = r.Number(1);
     if (factsKnown > 1)
       return Fail("it is damaged");
     photo.factsKnown = factsKnown == 1;
-    PhotoFacts& f = photo.facts;
-    f.size = r.Size();
-    for (std::string* text : {&f.dateTaken, &f.timeOffset, &f.caption, &f.make, &f.model, &f.lens})
-      *text = r.Bytes(kMostFactBytes);
-    f.exposureTime = r.RationalValue();
-    f.fNumber = r.RationalValue();
-    f.focalLength = r.RationalValue();
-    f.iso = static_cast<uint32_t>(r.Number(4));
+    photo.factsAt = r.at();
+    SkipFactsRecord(r);
     const uint64_t outputs = r.Number(2);
     if (outputs > kMostOutputsPerPhoto)
       return Fail("it is damaged");
+    photo.firstOutput = static_cast<uint32_t>(index.outputs.size());
+    photo.outputCount = static_cast<uint32_t>(outputs);
     for (uint64_t o = 0; o < outputs && r.ok(); ++o) {
-      ManifestOutput& output = photo.outputs.emplace_back();
-      output.name = r.Bytes(kMostManifestName);
+      ManifestOutputView& output = index.outputs.emplace_back();
+      output.name = r.View(kMostManifestName);
       output.box = r.Size();
       output.quality = static_cast<int>(r.Number(1));
       const uint64_t format = r.Number(1);
@@ -191,28 +231,74 @@ Result<PhotoManifest> ParseManifest(std::string_view bytes) {
   if (folders > body.size() / 12)
     return Fail("it is damaged");
   for (uint64_t k = 0; k < folders && r.ok(); ++k) {
-    ManifestFolder& folder = manifest.folders.emplace_back();
+    ManifestFolder& folder = index.folders.emplace_back();
     folder.name = r.Bytes(kMostManifestName);
     folder.modifiedNs = static_cast<int64_t>(r.Number(8));
   }
   if (!r.ok() || !r.atEnd())
     return Fail("it is damaged");
-  return manifest;
+  return index;
+}
+
+PhotoFacts ManifestIndex::FactsOf(const ManifestPhotoView& photo) const {
+  Reader r(*bytes_, photo.factsAt);
+  return ReadFactsRecord(r);
+}
+
+ManifestPhoto ManifestIndex::Record(const ManifestPhotoView& photo) const {
+  ManifestPhoto record;
+  record.name = photo.name;
+  record.fileSize = photo.fileSize;
+  record.modifiedNs = photo.modifiedNs;
+  record.factsKnown = photo.factsKnown;
+  record.facts = FactsOf(photo);
+  for (const ManifestOutputView& output : OutputsOf(photo)) {
+    record.outputs.push_back(
+        {std::string(output.name), output.box, output.quality, output.format, output.size});
+  }
+  return record;
+}
+
+Result<PhotoManifest> ParseManifest(std::string_view bytes) {
+  Result<ManifestIndex> index = ManifestIndex::Of(std::string(bytes));
+  if (!index)
+    return std::move(index).failure();
+  return WholeManifest(*index);
+}
+
+Result<std::optional<ManifestIndex>> LoadManifestIndex(const std::string& dir) {
+  const int fd = ::open(ManifestPath(dir).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT)
+      return std::optional<ManifestIndex>();
+    return LastSystemFailure();
+  }
+  const FdCloser closer(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return LastSystemFailure();
+  if (!S_ISREG(st.st_mode))
+    return Fail("it is not a file");
+  // A larger file is damaged, however large; the rest is read in one go.
+  if (static_cast<uint64_t>(st.st_size) > kMostManifestBytes)
+    return Fail("it is damaged");
+  Result<std::string> bytes = ReadOpenFile(fd, static_cast<size_t>(st.st_size));
+  if (!bytes)
+    return std::move(bytes).failure();
+  Result<ManifestIndex> index = ManifestIndex::Of(std::move(*bytes));
+  if (!index)
+    return std::move(index).failure();
+  index->savedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return std::optional<ManifestIndex>(std::move(*index));
 }
 
 Result<std::optional<PhotoManifest>> LoadManifest(const std::string& dir) {
-  const std::string path = ManifestPath(dir);
-  // Read no further than a manifest may reach: a larger file is damaged, however large.
-  Result<std::string> bytes = ReadFilePrefix(path, kMostManifestBytes + 1);
-  if (!bytes) {
-    if (bytes.systemError() == ENOENT)
-      return std::optional<PhotoManifest>();
-    return std::move(bytes).failure();
-  }
-  Result<PhotoManifest> parsed = ParseManifest(*bytes);
-  if (!parsed)
-    return std::move(parsed).failure();
-  return std::optional<PhotoManifest>(std::move(*parsed));
+  Result<std::optional<ManifestIndex>> index = LoadManifestIndex(dir);
+  if (!index)
+    return std::move(index).failure();
+  if (!index->has_value())
+    return std::optional<PhotoManifest>();
+  return std::optional<PhotoManifest>(WholeManifest(**index));
 }
 
 Status SaveManifest(const std::string& dir, const PhotoManifest& manifest) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,12 +51,58 @@ struct ManifestFolder {
 struct PhotoManifest {
   std::vector<ManifestPhoto> photos;
   std::vector<ManifestFolder> folders;
+  // Not stored: when the manifest file took its name (its change time, as LoadManifest finds
+  // it; 0 when not known). While the output folder's modification time is still this, no name
+  // in the folder was added or removed since the manifest was saved there.
+  int64_t savedNs = 0;
 };
 
 // Limits a manifest must keep; one beyond them is damaged.
 inline constexpr size_t kMostManifestBytes = size_t{1} << 30;
 inline constexpr size_t kMostManifestName = 4096;
 inline constexpr size_t kMostOutputsPerPhoto = 64;
+
+// The manifest as a rerun reads it: each record viewed where it stands in the file's bytes, with
+// no allocation per photo; a photo's facts, and the whole record, are read from it only when
+// asked for.
+struct ManifestOutputView {
+  std::string_view name;
+  ImageSize box;
+  int quality = 0;
+  OutputFormat format = OutputFormat::Jpeg;
+  ImageSize size;
+};
+
+struct ManifestPhotoView {
+  std::string_view name;
+  uint64_t fileSize = 0;
+  int64_t modifiedNs = 0;
+  bool factsKnown = false;
+  uint32_t firstOutput = 0;  // its outputs in ManifestIndex::outputs
+  uint32_t outputCount = 0;
+  size_t factsAt = 0;  // where its facts stand in the bytes
+};
+
+class ManifestIndex {
+ public:
+  std::vector<ManifestPhotoView> photos;
+  std::vector<ManifestOutputView> outputs;
+  std::vector<ManifestFolder> folders;
+  int64_t savedNs = 0;  // as PhotoManifest::savedNs
+
+  std::span<const ManifestOutputView> OutputsOf(const ManifestPhotoView& photo) const {
+    return std::span<const ManifestOutputView>(outputs).subspan(photo.firstOutput,
+                                                                photo.outputCount);
+  }
+  PhotoFacts FactsOf(const ManifestPhotoView& photo) const;
+  ManifestPhoto Record(const ManifestPhotoView& photo) const;
+
+  // The index of `bytes` (whose views it keeps), or why they cannot be used, as ParseManifest.
+  static Result<ManifestIndex> Of(std::string bytes);
+
+ private:
+  std::unique_ptr<const std::string> bytes_;  // never moves, so the views hold
+};
 
 std::string SerializeManifest(const PhotoManifest& manifest);
 // The manifest in `bytes`, or why it cannot be used (damaged, or of another version).
@@ -63,6 +111,7 @@ Result<PhotoManifest> ParseManifest(std::string_view bytes);
 // The manifest of the output folder `dir`: nullopt when there is none yet; a failure when it
 // cannot be read or cannot be used.
 Result<std::optional<PhotoManifest>> LoadManifest(const std::string& dir);
+Result<std::optional<ManifestIndex>> LoadManifestIndex(const std::string& dir);
 // Writes it safely (the old manifest stays until the new one is complete).
 Status SaveManifest(const std::string& dir, const PhotoManifest& manifest);
 

@@ -42,6 +42,20 @@ bool OverPixelLimit(const std::string& path, const DecodeLimits& limits) {
   return IsOverPixelLimit(bytes, limits);
 }
 
+// What the photo job runs on when every thumbnail is up to date and only the manifest is
+// saved: it is never asked for a photo.
+class NoPhotos final : public PhotoCodec {
+ public:
+  void Start(int) override {}
+  void EndThread() override {}
+  bool CanLoad(PhotoFormatId) override { return false; }
+  bool CanSave(OutputFormat) override { return false; }
+  Result<DecodedPhoto> Make(const std::string&, std::span<const CodecOutput>,
+                            const DecodeLimits&) override {
+    return Fail("no photo is read in this run");
+  }
+};
+
 // Tells the thumbnails observer of each photo the photo job has done.
 class JobProgress final : public PhotoJobObserver {
  public:
@@ -131,10 +145,15 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
   job.outputDir = thumbDir;
   job.jobs = params.jobs;
   job.force = params.force;
-  job.useManifest = false;  // the thumbnails folder holds the thumbnails and nothing else
+  // A rerun decides from the manifest, hidden in the thumbnails folder, with the rule the
+  // thumbnails are judged by without it.
+  job.useManifest = true;
+  job.keepBySize = true;
   job.wantFacts = false;
   job.limits = params.limits;
-  std::unordered_map<std::string, size_t> named;
+  bool anyRenamed = false;
+  std::vector<OutputFormat> formats;
+  formats.reserve(names->size());
   for (std::string& name : *names) {
     const PhotoFormat& format = *FormatOfName(name);
     PlannedThumbnail& photo = plan.photos.emplace_back();
@@ -142,14 +161,30 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
     photo.thumbName = ThumbnailName(format, prefix, name);
     photo.thumbPath = JoinPath(thumbDir, photo.thumbName);
     photo.photoName = std::move(name);
-    if (const auto [at, added] = named.emplace(photo.thumbName, plan.photos.size() - 1); !added) {
-      photo.clash = "its thumbnail " + photo.thumbName + " is that of " +
-                    plan.photos[at->second].photoName + " already";
-      continue;
+    formats.push_back(format.thumbnailFormat);
+    anyRenamed = anyRenamed ||
+                 photo.thumbName.compare(prefix.size(), std::string::npos, photo.photoName) != 0;
+  }
+  // The names of a listing differ, and so do the thumbnails' that are prefix + name: two can
+  // share a name only when a photo's thumbnail takes another suffix.
+  if (anyRenamed) {
+    std::unordered_map<std::string_view, size_t> named;
+    for (size_t k = 0; k < plan.photos.size(); ++k) {
+      PlannedThumbnail& photo = plan.photos[k];
+      if (const auto [at, added] = named.emplace(photo.thumbName, k); !added)
+        photo.clash = "its thumbnail " + photo.thumbName + " is that of " +
+                      plan.photos[at->second].photoName + " already";
     }
-    plan.jobPhotos.push_back(plan.photos.size() - 1);
+  }
+  job.photos.reserve(plan.photos.size());
+  plan.jobPhotos.reserve(plan.photos.size());
+  for (size_t k = 0; k < plan.photos.size(); ++k) {
+    const PlannedThumbnail& photo = plan.photos[k];
+    if (!photo.clash.empty())
+      continue;
+    plan.jobPhotos.push_back(k);
     job.photos.push_back(
-        {photo.photoName, {{photo.thumbName, params.box, params.quality, format.thumbnailFormat}}});
+        {photo.photoName, {{photo.thumbName, params.box, params.quality, formats[k]}}});
   }
   Result<PhotoJobPlan> judged = PlanPhotoJob(job);
   if (!judged)
@@ -168,6 +203,7 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   const int64_t startedNs = NowNs();
   ThumbnailResult result;
   result.upToDate = plan.upToDate;
+  result.notes = plan.jobPlan.notes;
   const std::string thumbDir = WithoutTrailingSlash(params.thumbDir);
   // Only a run with thumbnails to make loads the imaging module, and one that cannot load it
   // makes nothing.
@@ -193,15 +229,26 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       return result;
     }
   }
-  // What runs killed part-way left in the folder goes first.
-  std::unordered_set<std::string_view> thumbNames;
-  for (const PlannedThumbnail& photo : plan.photos)
-    thumbNames.insert(photo.thumbName);
-  (void)RemoveStaleTemporaries(thumbDir, startedNs,
-                               [&](std::string_view name) { return thumbNames.count(name) != 0; });
+  // What runs killed part-way left in the folder goes first (none can have been left in a
+  // folder where no name came or went since the manifest was saved).
+  if (!plan.jobPlan.outputDirUnchanged) {
+    std::unordered_set<std::string_view> thumbNames;
+    for (const PlannedThumbnail& photo : plan.photos)
+      thumbNames.insert(photo.thumbName);
+    (void)RemoveStaleTemporaries(
+        thumbDir, startedNs, [&](std::string_view name) { return thumbNames.count(name) != 0; });
+  }
   observer.RunStarted(plan);
   if (codec == nullptr) {
-    // Nothing to decode: the imaging module is not even loaded.
+    // Nothing to decode: the imaging module is not even loaded. The manifest is saved when
+    // it is missing or out of step, so that the next rerun decides from it.
+    if (plan.jobPlan.saveManifest) {
+      NoPhotos none;
+      PhotoJobObserver quiet;
+      if (const Result<PhotoJobResult> saved =
+              RunPhotoJob(plan.job, plan.jobPlan, quiet, stopRequested, none))
+        result.notes = saved->notes;
+    }
     observer.RunEnded(result);
     return result;
   }
@@ -216,6 +263,8 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
       RunPhotoJob(plan.job, plan.jobPlan, told, stopRequested, *codec);
   if (!ran)
     result.error = ran.reason();
+  else
+    result.notes = ran->notes;
   result.made = progress.made;
   result.failed = progress.failed;
   result.stopped = progress.done < plan.toMake;

@@ -86,6 +86,9 @@ struct ThumbnailResult {
   size_t failed = 0;
   bool stopped = false;                    // a stop was requested before every photo was worked on
   std::vector<ThumbnailFailure> failures;  // in the order they happened
+  // A manifest of the thumbnails folder that could not be used (it is made again) or saved
+  // (the next run judges the thumbnails from the files), and why.
+  std::vector<Message> notes;
   // Set when the run could not start at all (the thumbnails folder cannot be made, the imaging
   // module cannot be loaded).
   std::string error;

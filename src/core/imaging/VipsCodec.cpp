@@ -49,26 +49,17 @@ ImageSize LargestBox(std::span<const CodecOutput> outputs) {
   return box;
 }
 
-// The photo decoded into memory, shrunk on load where its format can, so that every output
-// is resized from the same pixels without decoding them again.
-Result<VipsImage*> DecodeOnce(VipsSource* source, int fd, const PhotoHeader& facts,
-                              VipsImage* header, ImageSize box, const DecodeLimits& limits,
-                              LibvipsTurn& turn) {
+// The photo decoded into memory by libvips, shrunk on load where its format can, so that
+// every output is resized from the same pixels without decoding them again: every format but
+// the JPEGs libjpeg reads (EncodeFromEighths).
+Result<VipsImage*> DecodeOnce(VipsSource* source, const PhotoHeader& facts, VipsImage* header,
+                              ImageSize box, LibvipsTurn& turn) {
   const int shrink = ShrinkOnLoad({vips_image_get_width(header), vips_image_get_height(header)},
                                   box, vips_image_get_orientation_swap(header) != 0);
-  // Outlives the images made from it, which are copied to memory before it goes.
-  ScaledJpeg decoded;
   VipsRef<VipsImage> loaded;
-  if (facts.format == PhotoFormatId::Jpeg) {
-    if (Status fast =
-            ScaledJpegImage(fd, header, facts, shrink, limits.maxScans, decoded, loaded, turn);
-        !fast) {
-      return std::move(fast).failure();
-    }
-  }
-  if (loaded.get() == nullptr) {
-    if (vips_source_rewind(source) != 0)
-      return turn.Failed();
+  if (vips_source_rewind(source) != 0)
+    return turn.Failed();
+  {
     const PipelineBuild build;
     if (facts.format == PhotoFormatId::Jpeg) {
       *loaded.out() =
@@ -209,10 +200,10 @@ class OutputsFromRows : public JpegRowSink {
   std::vector<std::unique_ptr<RowResizer>> resizers_;
 };
 
-// The outputs of a large JPEG (the largest of them less than a quarter of the photo's side
-// away): libjpeg decodes it once at half or whole scale, and each row goes into the resize of
-// every output as it is decoded, so the photo is never held whole; each output is then turned
-// upright and finished. nullopt when libjpeg leaves the photo to libvips.
+// The outputs of a JPEG: libjpeg decodes it once at the scale its largest output allows, and
+// each row goes into the resize of every output as it is decoded, so the photo is never held
+// whole; each output is then turned upright and finished. nullopt when libjpeg leaves the
+// photo to libvips.
 Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     int fd, VipsImage* header, const PhotoHeader& facts, int eighths,
     std::span<const CodecOutput> outputs, const DecodeLimits& limits, LibvipsTurn& turn) {
@@ -267,6 +258,15 @@ class VipsCodec : public PhotoCodec {
   }
   bool CanSave(OutputFormat id) override {
     Probe();
+    // libheif may have been built without an AV1 encoder: only a try shows it, and a try
+    // takes a while, so it is made when an AVIF output is first asked for. (Its decoders come
+    // with it; a photo it still cannot decode fails with libheif's reason.)
+    if (id == OutputFormat::Avif) {
+      std::call_once(avifProbed_, [this] {
+        const size_t avif = static_cast<size_t>(OutputFormat::Avif);
+        canSave_[avif] = canSave_[avif] && AvifEncodes();
+      });
+    }
     return canSave_[static_cast<size_t>(id)];
   }
 
@@ -351,8 +351,8 @@ class VipsCodec : public PhotoCodec {
       return photo;
 
     const ImageSize largest = LargestBox(outputs);
-    const int eighths = EighthsOnLoad(stored, largest, vips_image_get_orientation_swap(h) != 0);
-    if (facts.format == PhotoFormatId::Jpeg && eighths != 0) {
+    if (facts.format == PhotoFormatId::Jpeg) {
+      const int eighths = EighthsOnLoad(stored, largest, vips_image_get_orientation_swap(h) != 0);
       Result<std::optional<std::vector<EncodedOutput>>> fast =
           EncodeFromEighths(fd, h, facts, eighths, outputs, limits, turn);
       if (!fast)
@@ -362,7 +362,7 @@ class VipsCodec : public PhotoCodec {
         return photo;
       }
     }
-    Result<VipsImage*> decoded = DecodeOnce(source.get(), fd, facts, h, largest, limits, turn);
+    Result<VipsImage*> decoded = DecodeOnce(source.get(), facts, h, largest, turn);
     if (!decoded)
       return std::move(decoded).failure();
     VipsRef<VipsImage> pixels(*decoded);
@@ -386,10 +386,6 @@ class VipsCodec : public PhotoCodec {
       }
       for (const OutputFormatInfo& output : OutputFormats())
         canSave_[static_cast<size_t>(output.id)] = HasOperation(output.saver);
-      // libheif may have been built without an AV1 encoder: only a try shows it. (Its
-      // decoders come with it; a photo it still cannot decode fails with libheif's reason.)
-      if (canSave_[static_cast<size_t>(OutputFormat::Avif)])
-        canSave_[static_cast<size_t>(OutputFormat::Avif)] = AvifEncodes();
     });
   }
 
@@ -419,6 +415,7 @@ class VipsCodec : public PhotoCodec {
   }
 
   std::once_flag probed_;
+  std::once_flag avifProbed_;
   bool canLoad_[7] = {};
   bool canSave_[5] = {};
 };

@@ -139,6 +139,23 @@ Result<std::string> ReadFilePrefix(const std::string& path, size_t limit) {
   return out;
 }
 
+Result<std::string> ReadOpenFile(int fd, size_t size) {
+  std::string bytes(size, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return LastSystemFailure();
+    if (n == 0)
+      break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 Result<std::string> ReadWholeFile(const std::string& path) {
   return ReadFilePrefix(path, static_cast<size_t>(-1));
 }

@@ -18,6 +18,9 @@ namespace orv {
 Result<std::string> ReadWholeFile(const std::string& path);
 // At most `limit` bytes from the start of a regular file.
 Result<std::string> ReadFilePrefix(const std::string& path, size_t limit);
+// The first `size` bytes of the open file `fd` (fewer when it ends sooner), read in one go for
+// a caller that learnt the file's size from its fstat.
+Result<std::string> ReadOpenFile(int fd, size_t size);
 // Passes the content of a regular file to `piece` in blocks, for files too large to hold twice;
 // `size` (when given) first learns how large the file is. Fails when the file cannot be opened
 // or reading fails part way (some pieces may have been passed then).

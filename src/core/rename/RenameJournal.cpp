@@ -1,13 +1,14 @@
 #include "core/rename/RenameJournal.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -37,18 +38,21 @@ constexpr size_t kRecordOverhead = 1 + 4 + 4;
 constexpr uint32_t kMaxPayload = 1u << 20;
 
 // The CRC-32 of zlib, gzip and PNG (polynomial 0xEDB88320, reflected, inverted before and
-// after), as zlib computes it.
+// after).
 uint32_t Crc32(std::string_view bytes) {
-  return static_cast<uint32_t>(
-      ::crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+  return ::libdeflate_crc32(0, bytes.data(), bytes.size());
+}
+
+// Writes `value` at `at`, least significant byte first; returns the byte after it.
+char* PutNumberAt(char* at, uint64_t value, int bytes) {
+  for (int k = 0; k < bytes; ++k)
+    *at++ = static_cast<char>((value >> (8 * k)) & 0xFFu);
+  return at;
 }
 
 void PutNumber(std::string& out, uint64_t value, int bytes) {
-  // Least significant byte first, in one append: a run writes a record for every file.
   char digits[8];
-  for (int k = 0; k < bytes; ++k)
-    digits[k] = static_cast<char>((value >> (8 * k)) & 0xFFu);
-  out.append(digits, static_cast<size_t>(bytes));
+  out.append(digits, PutNumberAt(digits, value, bytes));
 }
 
 // What follows the last "/" of `path`, without a copy.
@@ -424,6 +428,7 @@ Result<std::unique_ptr<RenameJournal>> RenameJournal::Begin(const std::string& j
     return LastSystemFailure();
   ::flock(fd, LOCK_EX);
   std::unique_ptr<RenameJournal> journal(new RenameJournal(fd, path));
+  journal->folder_ = JoinPath(folder, "");
   // Every file of the run lies in `folder`, on its device: a file that is a mount point of
   // its own cannot be renamed.
   struct stat folderStat {};
@@ -461,18 +466,18 @@ RenameJournal::~RenameJournal() {
 }
 
 Status RenameJournal::RecordIntent(const std::string& oldPath, const std::string& newPath) {
-  AddIntent(oldPath, newPath, 0);
+  AddIntent(NamePart(oldPath), NamePart(newPath), 0);
   return WriteIntents();
 }
 
-void RenameJournal::AddIntent(std::string_view oldPath, std::string_view newPath, uint64_t inode) {
+void RenameJournal::AddIntent(std::string_view oldName, std::string_view newName, uint64_t inode) {
   uint64_t device = folderDevice_;
   if (inode == 0 || listingIds_ != ListingIds::Trusted) {
     // The file itself is looked at; the first time a listing's number comes with it, that
     // number is checked against the file, so that a file system that numbers its listings
     // otherwise is found out before any record relies on them.
     struct stat st {};
-    if (::lstat(std::string(oldPath).c_str(), &st) == 0) {
+    if (::lstat((folder_ + std::string(oldName)).c_str(), &st) == 0) {
       if (inode != 0 && listingIds_ == ListingIds::Unchecked) {
         listingIds_ = static_cast<uint64_t>(st.st_ino) == inode &&
                               static_cast<uint64_t>(st.st_dev) == folderDevice_
@@ -486,12 +491,23 @@ void RenameJournal::AddIntent(std::string_view oldPath, std::string_view newPath
       inode = 0;
     }
   }
-  const size_t start = StartRecord(record_, kIntent);
-  PutNumber(record_, device, 8);
-  PutNumber(record_, inode, 8);
-  PutBytes(record_, NamePart(oldPath));
-  PutBytes(record_, NamePart(newPath));
-  FinishRecord(record_, start);
+  // The record is laid out in place, in the form StartRecord, PutBytes and FinishRecord give
+  // it: a run writes one for every file.
+  oldName = NamePart(oldName);
+  newName = NamePart(newName);
+  const size_t payload = 8 + 8 + 4 + oldName.size() + 4 + newName.size();
+  const size_t start = record_.size();
+  record_.resize(start + kRecordOverhead + payload);
+  char* at = record_.data() + start;
+  *at++ = kIntent;
+  at = PutNumberAt(at, payload, 4);
+  at = PutNumberAt(at, device, 8);
+  at = PutNumberAt(at, inode, 8);
+  at = PutNumberAt(at, oldName.size(), 4);
+  at = std::copy(oldName.begin(), oldName.end(), at);
+  at = PutNumberAt(at, newName.size(), 4);
+  at = std::copy(newName.begin(), newName.end(), at);
+  PutNumberAt(at, Crc32(std::string_view(record_).substr(start, 5 + payload)), 4);
 }
 
 Status RenameJournal::WriteIntents() {
@@ -548,20 +564,10 @@ Result<JournalContents> ReadJournalFrom(int fd) {
     return Fail(kNotAJournal);
   if (static_cast<uint64_t>(st.st_size) > kMostJournalBytes)
     return Fail("it is larger than any journal a run writes");
-  std::string bytes(static_cast<size_t>(st.st_size), '\0');
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return LastSystemFailure();
-    if (n == 0)
-      break;
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
-  return ParseJournal(bytes, false);
+  const Result<std::string> bytes = ReadOpenFile(fd, static_cast<size_t>(st.st_size));
+  if (!bytes)
+    return bytes.failure();
+  return ParseJournal(*bytes, false);
 }
 
 std::vector<std::string> ListJournals(const std::string& journalDir) {

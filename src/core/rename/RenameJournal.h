@@ -77,11 +77,11 @@ class RenameJournal {
 
   // The same for several files in one write: AddIntent puts each record aside, WriteIntents
   // hands them all to the system at once and syncs them. None of those renames may
-  // happen before WriteIntents succeeded. `inode` is the old file's inode number as the
-  // folder's listing gave it, which spares a look at the file where the file system's
-  // listings are known to agree with the files; 0 looks the file up. Once a write failed,
-  // every later one fails too.
-  void AddIntent(std::string_view oldPath, std::string_view newPath, uint64_t inode);
+  // happen before WriteIntents succeeded. The names are those of the files inside the run's
+  // folder. `inode` is the old file's inode number as the folder's listing gave it, which
+  // spares a look at the file where the file system's listings are known to agree with the
+  // files; 0 looks the file up. Once a write failed, every later one fails too.
+  void AddIntent(std::string_view oldName, std::string_view newName, uint64_t inode);
   Status WriteIntents();
 
   // Writes how the run ended and syncs. A run that renamed nothing has nothing to undo, and its
@@ -96,6 +96,7 @@ class RenameJournal {
 
   int fd_;
   std::string path_;
+  std::string folder_;                  // the run's folder, with a "/" after it
   std::string record_;                  // records not yet written
   std::optional<Failure> writeFailed_;  // why a write failed, after which none is made
   ListingIds listingIds_ = ListingIds::Unknown;

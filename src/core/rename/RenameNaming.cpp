@@ -17,14 +17,23 @@ size_t NumberWidth(int64_t firstNumber, size_t count) {
   return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, last).ptr - digits);
 }
 
-std::string NumberText(int64_t number, size_t width) {
+namespace {
+
+// `number` in decimal with leading zeros up to `width`, appended to `out`.
+void AppendNumberText(std::string& out, int64_t number, size_t width) {
   char digits[24];
   const size_t length =
       static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-  std::string text;
   if (length < width)
-    text.assign(width - length, '0');
-  text.append(digits, length);
+    out.append(width - length, '0');
+  out.append(digits, length);
+}
+
+}  // namespace
+
+std::string NumberText(int64_t number, size_t width) {
+  std::string text;
+  AppendNumberText(text, number, width);
   return text;
 }
 
@@ -44,6 +53,17 @@ void PutNewPath(std::string& path, const std::string& batchDir, const RenameEntr
     path.append(namePart).append(numberText);
   }
   path.append(entry.extension);
+}
+
+void AppendNewName(std::string& out, const RenameEntry& entry, const std::string& newName,
+                   int64_t number, size_t width, const RenameOptions& options) {
+  const std::string& namePart = options.keepName ? entry.baseName : newName;
+  if (!options.atBeginning)
+    out.append(namePart);
+  AppendNumberText(out, number, width);
+  if (options.atBeginning)
+    out.append(namePart);
+  out.append(entry.extension);
 }
 
 std::string MakeOldPath(const std::string& batchDir, const RenameEntry& entry) {

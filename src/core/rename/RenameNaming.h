@@ -38,5 +38,9 @@ void PutOldPath(std::string& path, const std::string& batchDir, const RenameEntr
 void PutNewPath(std::string& path, const std::string& batchDir, const RenameEntry& entry,
                 const std::string& newName, const std::string& numberText,
                 const RenameOptions& options);
+// The new name alone, appended to `out`: as MakeNewPath names the file, without its folder, the
+// number being `number` padded to `width`.
+void AppendNewName(std::string& out, const RenameEntry& entry, const std::string& newName,
+                   int64_t number, size_t width, const RenameOptions& options);
 
 }  // namespace orv

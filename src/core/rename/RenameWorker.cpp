@@ -78,15 +78,19 @@ void PlanFile(const RenameParams& params, size_t index, const RenameOptions& opt
 
 namespace {
 
-// The files of one journal write, planned under one set of options.
+// The paths of a file of the run from its names inside the run's `folder` (with its "/").
+PlannedRename PathsOf(const std::string& folder, const char* oldName, const char* newName) {
+  return {folder + oldName, folder + newName};
+}
+
+// The files of one journal write, planned under one set of options: each file's old and new
+// name inside the run's folder, NUL after each, one file after the other, so that the renames
+// read their names in order from one piece of memory. The paths are made only for what shows
+// them.
 struct PlannedBatch {
   size_t start = 0;
   size_t end = 0;
   RenameOptions options;
-  std::vector<PlannedRename> files;
-  // Each file's old and new name inside the run's folder, NUL after each, one file after the
-  // other: the renames read their names in order from one piece of memory, not from two
-  // strings apiece that another thread wrote.
   std::string names;
   struct NamesAt {
     uint32_t oldName;
@@ -94,21 +98,15 @@ struct PlannedBatch {
   };
   std::vector<NamesAt> namesAt;
   Status recorded;  // whether the records reached the journal
+
+  const char* OldName(size_t k) const { return names.data() + namesAt[k - start].oldName; }
+  const char* NewName(size_t k) const { return names.data() + namesAt[k - start].newName; }
 };
 
 // Files planned ahead at a time; a batch the run must wait for is smaller, so that its first
 // rename comes soon and the next batch is planned beside the rest of it.
 constexpr size_t kBatch = 256;
 constexpr size_t kWaitedBatch = 64;
-
-// Appends the part of `path` after its first `folder` bytes and a NUL; returns where it starts.
-uint32_t AppendName(std::string& names, const std::string& path, size_t folder) {
-  const auto at = static_cast<uint32_t>(names.size());
-  if (path.size() > folder)
-    names.append(path, folder);
-  names.push_back('\0');
-  return at;
-}
 
 // Plans up to `most` files from `start` under `options` into `batch` and records them in one
 // write.
@@ -117,38 +115,47 @@ void PlanBatch(const RenameParams& params, RenameJournal* journal, size_t start,
   batch.start = start;
   batch.end = std::min(params.workFiles.size(), start + most);
   batch.options = options;
-  batch.files.resize(batch.end - start);
   batch.names.clear();
   batch.namesAt.clear();
-  const size_t folder = JoinPath(params.batchDir, "").size();
+  const size_t width = NumberWidth(params.firstNumber, params.workFiles.size());
   for (size_t j = start; j < batch.end; ++j) {
-    PlannedRename& planned = batch.files[j - start];
-    PlanFile(params, j, options, planned);
-    const uint32_t oldName = AppendName(batch.names, planned.oldPath, folder);
-    batch.namesAt.push_back({oldName, AppendName(batch.names, planned.newPath, folder)});
-    if (journal != nullptr)
-      journal->AddIntent(planned.oldPath, planned.newPath, params.workFiles[j].inode);
+    const RenameEntry& entry = params.workFiles[j];
+    const auto oldName = static_cast<uint32_t>(batch.names.size());
+    batch.names.append(entry.baseName).append(entry.extension).push_back('\0');
+    const auto newName = static_cast<uint32_t>(batch.names.size());
+    AppendNewName(batch.names, entry, params.newName,
+                  static_cast<int64_t>(params.firstNumber) + static_cast<int64_t>(j), width,
+                  options);
+    batch.names.push_back('\0');
+    batch.namesAt.push_back({oldName, newName});
   }
-  batch.recorded = journal == nullptr ? Ok() : journal->WriteIntents();
+  if (journal == nullptr) {
+    batch.recorded = Ok();
+    return;
+  }
+  for (size_t j = start; j < batch.end; ++j) {
+    journal->AddIntent(batch.OldName(j), batch.NewName(j), params.workFiles[j].inode);
+  }
+  batch.recorded = journal->WriteIntents();
 }
 
 // Plans and records the next batch on a thread of its own while the current one is renamed,
 // so that the renames wait neither for the planning nor for the journal's write and sync.
 // One thread at a time uses the journal: this one from Ahead until the batch is taken or
-// the planner settled.
+// the planner settled. Without a thread (`beside` false, or none to be had) the next batch is
+// planned and recorded at once, on the run's thread.
 class AheadPlanner {
  public:
-  AheadPlanner(const RenameParams& params, RenameJournal* journal)
-      : params_(params), journal_(journal) {}
+  AheadPlanner(const RenameParams& params, RenameJournal* journal, bool beside)
+      : params_(params), journal_(journal), planHere_(!beside) {}
 
   // Starts planning the files from `start` under `options`.
   void Ahead(size_t start, const RenameOptions& options) {
     Settle();
     ready_ = false;
-    if (!threadFailed_ && !helper_.running())
-      threadFailed_ = !helper_.Start([this] { Loop(); });
-    if (threadFailed_) {
-      // No second thread to be had: the batch is planned here and now.
+    if (!planHere_ && !helper_.running())
+      planHere_ = !helper_.Start([this] { Loop(); });
+    if (planHere_) {
       PlanBatch(params_, journal_, start, options, kBatch, ahead_);
       ready_ = true;
       return;
@@ -198,7 +205,7 @@ class AheadPlanner {
 
   const RenameParams& params_;
   RenameJournal* journal_;
-  bool threadFailed_ = false;
+  bool planHere_;
   std::condition_variable done_;
   bool busy_ = false;   // a batch is being planned
   bool ready_ = false;  // ahead_ holds the batch last asked for
@@ -211,18 +218,18 @@ class AheadPlanner {
 
 // Tells a RenameObserver that reports the files renamed of them, from a thread of its own: the
 // run only counts its renames. The files renamed so far are looked at every millisecond, and
-// at once when the run must know they were told of (Flush). Without a thread to be had, the
-// run tells of them itself, a batch at a time.
+// at once when the run must know they were told of (Flush). Without a thread (`beside` false,
+// or none to be had), the run tells of them itself, a batch at a time.
 class RenamedFilesReporter {
  public:
-  explicit RenamedFilesReporter(RenameObserver& observer)
-      : observer_(observer), active_(observer.ReportsRenamedFiles()) {}
+  RenamedFilesReporter(RenameObserver& observer, bool beside)
+      : observer_(observer), active_(observer.ReportsRenamedFiles()), beside_(beside) {}
   ~RenamedFilesReporter() { Flush(); }
   RenamedFilesReporter(const RenamedFilesReporter&) = delete;
   RenamedFilesReporter& operator=(const RenamedFilesReporter&) = delete;
 
   void Start() {
-    if (active_)
+    if (active_ && beside_)
       helper_.Start([this] { Loop(); });
   }
   // `done` files of the run are renamed.
@@ -289,6 +296,7 @@ class RenamedFilesReporter {
 
   RenameObserver& observer_;
   const bool active_;
+  const bool beside_;
   std::atomic<size_t> done_{0};  // files renamed, as the run said
   size_t told_ = 0;              // used by the thread, or by the run when there is none
   std::chrono::steady_clock::time_point lastTold_;  // used by the thread
@@ -322,7 +330,11 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   RenameResult result;
   const size_t count = params.workFiles.size();
   observer.RunStarted(count);
-  RenamedFilesReporter reporter(observer);
+  // The planner and the reporter work beside the renames only where they get a core of their
+  // own: on a single core a thread beside the run only takes turns with it, and each switch
+  // costs more than the work it takes off the run.
+  const bool beside = UsableCores() > 1;
+  RenamedFilesReporter reporter(observer, beside);
   reporter.Start();
   ReportedFirst messages(runMessages, reporter);
 
@@ -346,7 +358,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   // planned and recorded again from the file the run has come to; the records of renames that
   // never happened are passed over by an undo, as those of a run killed between its record
   // and its rename.
-  AheadPlanner planner(params, journal.get());
+  AheadPlanner planner(params, journal.get(), beside);
   // Records how the run ended; a run that renamed nothing leaves no journal behind.
   auto finishJournal = [&] {
     if (!journal)
@@ -362,6 +374,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
   const std::string folder = JoinPath(params.batchDir, "");
   const int folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   const FdCloser closeFolder{folderFd};
+  const bool showsCurrent = observer.ShowsCurrent();
   PlannedBatch batch;
   for (size_t k = 0; k < count; ++k) {
     if (stopRequested.load()) {
@@ -372,7 +385,7 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
     if (k == batch.end || !(options == batch.options)) {
       planner.Take(k, options, batch);
       if (!batch.recorded) {
-        const PlannedRename& paths = batch.files[0];
+        const PlannedRename paths = PathsOf(folder, batch.OldName(k), batch.NewName(k));
         result.outcome = RenameOutcome::Failed;
         result.journalFailed = true;
         result.failedOldPath = paths.oldPath;
@@ -385,17 +398,22 @@ RenameResult RunRename(const RenameParams& params, RenameObserver& observer, Mes
         return result;
       }
     }
-    const PlannedRename& paths = batch.files[k - batch.start];
-    const PlannedBatch::NamesAt at = batch.namesAt[k - batch.start];
-    const char* const oldName = batch.names.data() + at.oldName;
-    const char* const newName = batch.names.data() + at.newName;
+    const char* const oldName = batch.OldName(k);
+    const char* const newName = batch.NewName(k);
     if (params.pause.count() > 0)
       std::this_thread::sleep_for(params.pause);
-    observer.ShowCurrent(paths.oldPath, paths.newPath);
-    const Status renamed = folderFd >= 0 && oldName[0] != '\0' && newName[0] != '\0'
-                               ? RenameNoReplaceAt(folderFd, oldName, newName)
-                               : RenameNoReplace(paths.oldPath, paths.newPath);
+    if (showsCurrent) {
+      const PlannedRename paths = PathsOf(folder, oldName, newName);
+      observer.ShowCurrent(paths.oldPath, paths.newPath);
+    }
+    const Status renamed = [&] {
+      if (folderFd >= 0 && oldName[0] != '\0' && newName[0] != '\0')
+        return RenameNoReplaceAt(folderFd, oldName, newName);
+      const PlannedRename paths = PathsOf(folder, oldName, newName);
+      return RenameNoReplace(paths.oldPath, paths.newPath);
+    }();
     if (!renamed) {
+      const PlannedRename paths = PathsOf(folder, oldName, newName);
       result.outcome = RenameOutcome::Failed;
       result.failedOldPath = paths.oldPath;
       result.failedNewPath = paths.newPath;

@@ -50,8 +50,10 @@ class RenameObserver {
   virtual void RunStarted(size_t /*count*/) {}
   // Read afresh for each file, so a change during the run names the files still to come.
   virtual RenameOptions CurrentOptions() = 0;
-  // The file about to be renamed.
+  // The file about to be renamed. An observer that shows none says so in ShowsCurrent, and the
+  // run then makes no paths for it.
   virtual void ShowCurrent(const std::string& /*oldPath*/, const std::string& /*newPath*/) {}
+  virtual bool ShowsCurrent() const { return true; }
   // `done` of `count` files are renamed.
   virtual void FileDone(size_t /*done*/, size_t /*count*/) {}
   // An observer that tells of every file renamed (the command line prints each) says so here;

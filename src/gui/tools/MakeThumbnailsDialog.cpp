@@ -335,6 +335,8 @@ void MakeThumbnailsDialog::ShowMade(const PlannedThumbnail& photo) {
 
 void MakeThumbnailsDialog::RunEnded(const ThumbnailResult& result) {
   lastResult_ = result;
+  for (const Message& note : result.notes)
+    messages_.Show(note);
   if (!result.error.empty()) {
     summary_->clear();
     messages_.Error(result.error, "Error", MessageIcon::Error);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -196,6 +197,35 @@ TEST_F(AlbumBuildTest, FilesItDidNotMakeAreNeverRemovedNorWrittenOver) {
   EXPECT_FALSE(fs::exists(other / ".orv-album"));
 }
 
+// What a run killed while it replaced a file leaves (".orv-PID-xxxxxxxx" of a process that is
+// gone) goes on the next run, in every folder the album writes in; a run still at work keeps
+// its own, and a user's files that only look alike stay.
+TEST_F(AlbumBuildTest, TemporariesOfARunCutShortGoAndNothingElse) {
+  ASSERT_TRUE(Build());
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = ".orv-" + std::to_string(child) + "-abcdefgh";
+  const std::string running = ".orv-" + std::to_string(::getpid()) + "-abcdefgh";
+  std::vector<std::string> stale, kept;
+  for (const std::string folder : {"", "images/", "Trip-1/", "Trip-1/deeper/"}) {
+    stale.push_back(dir.Write("site/" + folder + gone, "cut short"));
+    kept.push_back(dir.Write("site/" + folder + running, "in work"));
+  }
+  for (const char* name : {".orv-notes", ".orv-12-abc", "orv-12-abcdefgh", ".orv-12-abcdefgh.txt"})
+    kept.push_back(dir.Write(std::string("site/images/") + name, "the user's"));
+
+  const Result<AlbumResult> rerun = Build();
+  ASSERT_TRUE(rerun) << rerun.reason();
+  EXPECT_TRUE(rerun->NothingChanged());
+  for (const std::string& path : stale)
+    EXPECT_FALSE(fs::exists(path)) << path;
+  for (const std::string& path : kept)
+    EXPECT_TRUE(fs::exists(path)) << path;
+}
+
 TEST_F(AlbumBuildTest, OutputInsidePhotosOrPhotosInsideTheImagesAreRefused) {
   fs::create_directory_symlink(photos, dir / "link-to-photos");
   struct Case {
@@ -228,6 +258,26 @@ TEST_F(AlbumBuildTest, APhotoThatCannotBeReadIsLeftOutAndNamed) {
   EXPECT_FALSE(result->failures[0].reason.empty());
   EXPECT_EQ(AlbumSummary(*result), "5 photos published, 1 failed.");
   EXPECT_EQ(Page("index.html").find("broken"), std::string::npos);
+}
+
+// The album takes every format of the photo format table, not only those a browser shows:
+// what it shows of each is a JPEG.
+TEST_F(AlbumBuildTest, EveryPhotoFormatIsPublishedAsJpegImages) {
+  fs::remove_all(photos);
+  fs::create_directories(photos);
+  for (const char* name : {"f.tif", "g.heic", "h.avif", "i.png", "j.webp"})
+    test::WritePhoto(photos + "/" + name, {120, 90});
+  dir.Write("photos/k.bmp", "not a format of the table");
+  const Result<AlbumResult> result = Build();
+  ASSERT_TRUE(result) << result.reason();
+  EXPECT_EQ(result->failures.size(), 0u);
+  EXPECT_EQ(result->published, 5u);
+  const std::string page = Page("index.html");
+  for (const char* slug : {"f", "g", "h", "i", "j"}) {
+    EXPECT_EQ(ReadImageSize(out + "/images/" + slug + ".w.jpg"), (ImageSize{120, 90})) << slug;
+    EXPECT_NE(page.find("id=\"" + std::string(slug) + "\""), std::string::npos) << slug;
+  }
+  EXPECT_EQ(page.find("id=\"k\""), std::string::npos);
 }
 
 // Names hostile in an address or in HTML give safe addresses and escaped text, and the

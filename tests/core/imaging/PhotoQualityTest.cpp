@@ -91,9 +91,10 @@ TEST(PhotoQualityTest, EverySizeIsWithinHalfADecibelOfAFullDecodeWithLanczos) {
   VipsImage* full = vips_image_new_from_file(path.c_str(), nullptr);
   ASSERT_NE(full, nullptr);
   // The sizes mirror the web's on a 12-megapixel photo: thumbnails (the decoder shrinks by
-  // eighths), small page images, and web copies 2.5 and 1.56 times smaller; each made alone,
-  // and all from one decode, as an album makes them.
-  const int sides[] = {1280, 800, 600, 200, 60};
+  // eighths: 222 px is the least shrink that decodes at an eighth), small page images, and web
+  // copies 2.5 and 1.56 times smaller; each made alone, and all from one decode, as an album
+  // makes them.
+  const int sides[] = {1280, 800, 600, 222, 200, 60};
   std::vector<CodecOutput> all;
   for (const int side : sides)
     all.push_back({{side, side}, 85, OutputFormat::Jpeg});

@@ -6,11 +6,13 @@
 #include <vips/vips.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/imaging/ImageHeader.h"
 #include "core/imaging/PhotoFormats.h"
+#include "core/imaging/PhotoManifest.h"
 #include "support/PhotoFixtures.h"
 #include "support/TempDir.h"
 
@@ -48,10 +50,13 @@ class Recorder : public ThumbnailObserver {
   std::atomic<bool>* stop_;
 };
 
+// The names in `dir` but the manifest a thumbnails run keeps there.
 std::vector<std::string> Names(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename() != kManifestName)
+      names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -193,7 +198,9 @@ TEST_F(ThumbnailJobTest, UpToDateThumbnailsAreSkippedUnlessForcedOrStale) {
   EXPECT_EQ(again.upToDate, 3u);
 
   // A thumbnail cut short (a full disk, a crash before the data reached the disk) keeps its
-  // header and its time, and is made again.
+  // header and its time, and is made again where no manifest vouches for it (a folder of
+  // thumbnails copied without its manifest, or made by an earlier version).
+  std::filesystem::remove(params.thumbDir + "/" + std::string(kManifestName));
   const auto madeAt = std::filesystem::last_write_time(Thumb("b.jpg"));
   std::filesystem::resize_file(Thumb("b.jpg"), 400);
   std::filesystem::last_write_time(Thumb("b.jpg"), madeAt);
@@ -221,6 +228,96 @@ TEST_F(ThumbnailJobTest, UpToDateThumbnailsAreSkippedUnlessForcedOrStale) {
   again = Run();
   EXPECT_EQ(again.made, 3u);
   EXPECT_EQ(again.upToDate, 0u);
+}
+
+// A rerun decides from the manifest in the thumbnails folder without opening a thumbnail, and
+// makes what a run without a manifest makes, byte for byte, whatever changed since the last run.
+TEST_F(ThumbnailJobTest, ARerunDecidesFromTheManifestAsARunWithoutOneWould) {
+  const std::string withManifest = params.thumbDir;
+  const std::string without = dir / "bare";
+  const auto manifestOf = [](const std::string& folder) {
+    return folder + "/" + std::string(kManifestName);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    size_t made, upToDate, failed, notes;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, 0, 4, 0, 0},
+      {"a photo changed",
+       [&] {
+         WritePhoto(Photo("b.jpg"), {400, 300, test::kBlue, test::kRed});
+       },
+       1, 3, 0, 0},
+      {"a photo added",
+       [&] {
+         WritePhoto(Photo("d.jpg"), {300, 400});
+       },
+       1, 4, 0, 0},
+      {"a photo removed (its thumbnail stays)", [&] { std::filesystem::remove(Photo("c.jpg")); }, 0,
+       4, 0, 0},
+      {"a thumbnail deleted",
+       [&] {
+         std::filesystem::remove(withManifest + "/tn_b.jpg");
+         std::filesystem::remove(without + "/tn_b.jpg");
+       },
+       1, 3, 0, 0},
+      {"a box the landscape thumbnails still fit",
+       [&] {
+         params.box = {120, 100};
+       },
+       1, 3, 0, 0},
+      {"another quality", [&] { params.quality = 60; }, 0, 4, 0, 0},
+      {"a smaller box",
+       [&] {
+         params.box = {80, 80};
+       },
+       3, 1, 0, 0},
+      {"a damaged manifest",
+       [&] { dir.Write("thumbs/" + std::string(kManifestName), "ORVPM02\n"); }, 0, 4, 0, 1},
+      {"a photo cut short",
+       [&] {
+         std::filesystem::resize_file(Photo("a.jpg"),
+                                      std::filesystem::file_size(Photo("a.jpg")) / 2);
+       },
+       0, 3, 1, 0},
+  };
+  WritePhoto(Photo("a.jpg"), {400, 300});
+  WritePhoto(Photo("b.jpg"), {400, 300});
+  WritePhoto(Photo("c.jpg"), {400, 300});
+  WritePhoto(Photo("small.jpg"), {50, 40});
+  params.thumbDir = without;
+  ASSERT_EQ(Run().made, 4u);
+  params.thumbDir = withManifest;
+  ASSERT_EQ(Run().made, 4u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    std::filesystem::remove(manifestOf(without));
+    params.thumbDir = without;
+    const ThumbnailResult bare = Run();
+    params.thumbDir = withManifest;
+    const ThumbnailResult kept = Run();
+    EXPECT_EQ(kept.made, c.made);
+    EXPECT_EQ(kept.upToDate, c.upToDate);
+    EXPECT_EQ(kept.failed, c.failed);
+    EXPECT_EQ(bare.made, kept.made);
+    EXPECT_EQ(bare.upToDate, kept.upToDate);
+    EXPECT_EQ(bare.failed, kept.failed);
+    ASSERT_EQ(kept.notes.size(), c.notes);
+    if (c.notes != 0) {
+      EXPECT_EQ(kept.notes[0].kind, MessageKind::Warning);
+      EXPECT_NE(kept.notes[0].text.find("damaged"), std::string::npos) << kept.notes[0].text;
+    }
+    const std::vector<std::string> names = Names(withManifest);
+    EXPECT_EQ(names, Names(without));
+    for (const std::string& name : names) {
+      EXPECT_EQ(test::TempDir::Read(withManifest + "/" + name),
+                test::TempDir::Read(without + "/" + name))
+          << name;
+    }
+  }
 }
 
 // Every format of the photo-format table is taken; a thumbnail in the photo's own format keeps
@@ -272,6 +369,7 @@ TEST_F(ThumbnailJobTest, ThumbnailsBesideThePhotosAreNeverTakenForPhotos) {
   EXPECT_EQ(again.made + again.upToDate, 2u);
   EXPECT_EQ(Names(params.photosDir),
             (std::vector<std::string>{"a.jpg", "b.gif", "notes.txt", "tn_a.jpg", "tn_b.gif"}));
+  EXPECT_TRUE(std::filesystem::exists(params.photosDir + "/" + std::string(kManifestName)));
 }
 
 // A run killed part-way leaves the file it was saving under a temporary name; the next run
@@ -295,6 +393,8 @@ TEST_F(ThumbnailJobTest, ARunRemovesTheTemporariesThatKilledRunsLeft) {
   EXPECT_EQ(Run().upToDate, 1u);
   EXPECT_EQ(Names(params.thumbDir),
             (std::vector<std::string>{".tn_other.jpg.Ab12Cd", "notes.txt", "tn_a.jpg"}));
+  // The manifest is no temporary.
+  EXPECT_TRUE(std::filesystem::exists(params.thumbDir + "/" + std::string(kManifestName)));
 }
 
 TEST_F(ThumbnailJobTest, RefusesToWriteOverThePhotos) {

@@ -73,6 +73,12 @@ TEST(MakeNewPath, GivesTheFourFormsAndKeepsExtensionsAsTheyAre) {
     for (size_t k = 0; k < files.size(); ++k) {
       EXPECT_EQ(MakeNewPath("/pics", files[k], "trip", std::to_string(k + 1), c.options),
                 "/pics/" + c.names[k]);
+      // The name alone, as a run records it, its number padded, after what the text held.
+      std::string name = "x/";
+      AppendNewName(name, files[k], "trip", int64_t(k) + 1, 2, c.options);
+      std::string padded = c.names[k];
+      padded.insert(padded.find(static_cast<char>('1' + k)), "0");
+      EXPECT_EQ(name, "x/" + padded);
     }
   }
   EXPECT_EQ(MakeOldPath("/pics", files[1]), "/pics/a.JPG");

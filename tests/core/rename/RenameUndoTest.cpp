@@ -24,6 +24,7 @@
 #include "core/platform/Strings.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenameWorker.h"
+#include "support/OneCpu.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -277,7 +278,13 @@ TEST_F(RenameUndo, OptionsChangedDuringTheRunAreUndoneToo) {
   ExpectUndone(result.journalPath, 4, before);
 }
 
-TEST_F(RenameUndo, EachRenameOfALongRunIsRecordedBeforeItHappens) {
+// Planned ahead on a thread beside the run, or on a single core by the run itself.
+class LongRun : public RenameUndo, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LongRun, EachRenameIsRecordedBeforeItHappens) {
+  std::optional<test::OnOneCpu> oneCpu;
+  if (GetParam())
+    oneCpu.emplace();
   // Three journal writes' worth of files, the options changed inside the second batch, after
   // it was recorded ahead under the old ones.
   const RenameParams params = Params(Numbered(600));
@@ -306,6 +313,11 @@ TEST_F(RenameUndo, EachRenameOfALongRunIsRecordedBeforeItHappens) {
 
   ExpectUndone(result.journalPath, 600, before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cores, LongRun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OneCore" : "AllCores");
+                         });
 
 TEST_F(RenameUndo, ARunThatRenamedNothingLeavesNoJournal) {
   RenameParams params = Params({"trip2.jpg", "trip1.jpg"});  // fails at the first file

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/platform/DirectoryListing.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Strings.h"
+#include "support/OneCpu.h"
 #include "support/RecordingMessages.h"
 #include "support/TempDir.h"
 
@@ -160,8 +162,14 @@ TEST_F(RenameRun, NeverReplacesAFileOfTheBatchThatHoldsTheNewName) {
 }
 
 // An observer that tells of the files renamed hears of each once, in order and in pieces, and
-// of every one renamed before the failure before its message shows.
-TEST_F(RenameRun, AReportingObserverHearsOfEveryRenamedFileBeforeAMessage) {
+// of every one renamed before the failure before its message shows: told from a thread beside
+// the run, or on a single core by the run itself.
+class ReportingRun : public RenameRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReportingRun, HearsOfEveryRenamedFileBeforeAMessage) {
+  std::optional<test::OnOneCpu> oneCpu;
+  if (GetParam())
+    oneCpu.emplace();
   class Reporting : public RecordingObserver {
    public:
     using RecordingObserver::RecordingObserver;
@@ -189,6 +197,11 @@ TEST_F(RenameRun, AReportingObserverHearsOfEveryRenamedFileBeforeAMessage) {
   }
   EXPECT_EQ(next, 599u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cores, ReportingRun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OneCore" : "AllCores");
+                         });
 
 TEST_F(RenameRun, AStopBeforeTheFirstFileRenamesNothing) {
   stop = true;
