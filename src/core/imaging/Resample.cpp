@@ -411,12 +411,56 @@ ResampleKernel KernelForFactor(double factor) {
 
 namespace {
 
-// How many input pixels a box average takes on one axis: most of a large factor, leaving
-// Lanczos 2.5 to 4 times; from three times on two pixels, leaving the cubic under two.
-int BoxFactor(int from, int to) {
+// How many rows a box average takes: most of a large factor, leaving Lanczos 2.5 to 4 times;
+// from three times on two rows, leaving the cubic under two.
+int RowBoxFactor(int from, int to) {
   if (from >= 4 * to)
     return std::max(1, static_cast<int>(from / (2.5 * to)));
   return from >= 3 * to ? 2 : 1;
+}
+
+// How many columns a box average takes. Across, the filter itself reaches over the whole
+// factor: its taps cost less than a box that gathers every sample of an interleaved row, as
+// it runs only on the rows the vertical pass gives; only for very large factors does a box
+// first keep the number of taps in bounds, leaving Lanczos 32 to 64 times.
+int ColumnBoxFactor(int from, int to) {
+  return from >= 64 * to ? from / (32 * to) : 1;
+}
+
+// out[i] = (a[i] + b[i] + 1) / 2 for rows of `length` bytes.
+void AverageRows(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t length) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= length; i += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_avg_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))));
+  }
+#endif
+  for (; i < length; ++i)
+    out[i] = static_cast<uint8_t>((a[i] + b[i] + 1) / 2);
+}
+
+// out[i] = sum[i] / count, rounded, for `length` sums of `count` 8-bit samples each (at most
+// a few hundred: exact in single precision).
+void DivideSums(const uint32_t* sum, int count, uint8_t* out, size_t length) {
+  const float scale = 1.0f / static_cast<float>(count);
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 s = _mm_set1_ps(scale);
+  const auto quarter = [&](size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + at));
+    return _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(v), s));
+  };
+  for (; i + 16 <= length; i += 16) {
+    const __m128i low = _mm_packs_epi32(quarter(i), quarter(i + 4));
+    const __m128i high = _mm_packs_epi32(quarter(i + 8), quarter(i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < length; ++i)
+    out[i] = static_cast<uint8_t>(
+        std::clamp(std::nearbyint(static_cast<float>(sum[i]) * scale), 0.0f, 255.0f));
 }
 
 }  // namespace
@@ -428,8 +472,8 @@ struct RowResizer::Stages {
   Stages(int inWidth, int inHeight, int bandCount, int width, int height)
       : bands(bandCount),
         inHeight(inHeight),
-        kx(BoxFactor(inWidth, width)),
-        ky(BoxFactor(inHeight, height)),
+        kx(ColumnBoxFactor(inWidth, width)),
+        ky(RowBoxFactor(inHeight, height)),
         boxedWidth((inWidth + kx - 1) / kx),
         boxedHeight((inHeight + ky - 1) / ky),
         inStride(static_cast<size_t>(inWidth) * bands),
@@ -463,10 +507,32 @@ struct RowResizer::Stages {
       Down(row);
       return;
     }
+    if (kx == 1 && ky == 2) {
+      // Pairs of rows: the first kept, then averaged with the second (a last one alone as it
+      // is).
+      if (rowsIn % 2 == 1) {
+        if (rowsIn == inHeight) {
+          Down(row);
+          return;
+        }
+        std::copy_n(row, inStride, boxed.begin());
+        return;
+      }
+      AverageRows(boxed.data(), row, boxed.data(), inStride);
+      Down(boxed.data());
+      return;
+    }
     AddRow(row, sums.data(), inStride);
     ++rowsSummed;
     if (rowsSummed < ky && rowsIn < inHeight)
       return;
+    if (kx == 1) {
+      DivideSums(sums.data(), rowsSummed, boxed.data(), inStride);
+      std::fill(sums.begin(), sums.end(), 0);
+      rowsSummed = 0;
+      Down(boxed.data());
+      return;
+    }
     const int inWidth = static_cast<int>(inStride / bands);
     for (int x = 0; x < boxedWidth; ++x) {
       const int columns = std::min(kx, inWidth - x * kx);

@@ -1,7 +1,7 @@
 // Shrinking 8-bit images in memory, for the outputs of a photo that the decoder already scaled
 // close to their size: what is left is a small factor, and the kernel is chosen for it: a
-// Catmull-Rom cubic below four, and beyond a box average followed by Lanczos. Separable, in fixed
-// point; the vertical pass goes first, as it works on whole rows at once.
+// Catmull-Rom cubic below four, and beyond Lanczos, after a box average of rows. Separable, in
+// fixed point; the vertical pass goes first, as it works on whole rows at once.
 #pragma once
 
 #include <cstdint>
