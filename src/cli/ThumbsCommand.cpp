@@ -223,7 +223,7 @@ int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven,
     std::string text;
     for (const PlannedThumbnail& photo : plan->photos) {
       if (!photo.upToDate)
-        AppendPathPair(text, photo.photoPath, photo.thumbPath, style);
+        AppendPathPair(text, plan->PhotoPath(photo), plan->ThumbPath(photo), style);
     }
     // A script that reads NUL-ended names wants nothing else on the stream.
     if (style == PairStyle::Quoted) {

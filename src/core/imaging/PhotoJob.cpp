@@ -295,8 +295,8 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, const Manifes
         planned.upToDate = true;
         planned.fromManifest = true;
         known.state = PhotoState::UpToDate;
-        known.factsKnown = entry.factsKnown;
-        if (entry.factsKnown)
+        known.factsKnown = entry.factsKnown && c.params.wantFacts;
+        if (known.factsKnown)
           known.facts = c.manifest->FactsOf(entry);
         planned.readFacts = !entry.factsKnown && c.params.wantFacts;
       } else {

@@ -45,7 +45,8 @@ struct PhotoJobParams {
   // Remove the outputs the manifest lists that no photo of this job asks for (those of photos
   // that are gone, and those a photo no longer has). Nothing else is ever removed.
   bool removeUnrequested = false;
-  // Read the facts of a photo whose outputs are all up to date when the manifest has none.
+  // Read the facts of a photo whose outputs are all up to date when the manifest has none;
+  // without it, such a photo comes without facts.
   bool wantFacts = true;
   // An output the manifest records stands when it has the size this run would give it,
   // whatever box and quality it was made for (the rule of the outputs judged without a

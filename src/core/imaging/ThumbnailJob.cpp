@@ -68,17 +68,20 @@ class JobProgress final : public PhotoJobObserver {
     if (outcome.state == PhotoState::Made)
       Made(photo);
     else
-      Failed(photo, outcome.status.reason(), OverPixelLimit(photo.photoPath, params_.limits));
+      Failed(photo, outcome.status.reason(),
+             OverPixelLimit(plan_.PhotoPath(photo), params_.limits));
   }
 
   void Made(const PlannedThumbnail& photo) {
     progress_.photo = &photo;
+    progress_.thumbPath = plan_.ThumbPath(photo);
     ++progress_.done;
     ++progress_.made;
     observer_.PhotoDone(progress_, nullptr);
   }
   void Failed(const PlannedThumbnail& photo, std::string reason, bool overPixelLimit) {
     progress_.photo = &photo;
+    progress_.thumbPath = plan_.ThumbPath(photo);
     ++progress_.done;
     ++progress_.failed;
     result_.failures.push_back({photo.photoName, std::move(reason), overPixelLimit});
@@ -139,6 +142,8 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
   if (!names)
     return Fail("Cannot read the photos folder " + photosDir + ": " + names.reason() + ".");
   ThumbnailPlan plan;
+  plan.photosDir = photosDir;
+  plan.thumbDir = thumbDir;
   plan.photos.reserve(names->size());
   PhotoJobParams& job = plan.job;
   job.photosDir = photosDir;
@@ -157,9 +162,7 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
   for (std::string& name : *names) {
     const PhotoFormat& format = *FormatOfName(name);
     PlannedThumbnail& photo = plan.photos.emplace_back();
-    photo.photoPath = JoinPath(photosDir, name);
     photo.thumbName = ThumbnailName(format, prefix, name);
-    photo.thumbPath = JoinPath(thumbDir, photo.thumbName);
     photo.photoName = std::move(name);
     formats.push_back(format.thumbnailFormat);
     anyRenamed = anyRenamed ||
@@ -183,8 +186,9 @@ Result<ThumbnailPlan> PlanThumbnails(const ThumbnailParams& params) {
     if (!photo.clash.empty())
       continue;
     plan.jobPhotos.push_back(k);
-    job.photos.push_back(
-        {photo.photoName, {{photo.thumbName, params.box, params.quality, formats[k]}}});
+    PhotoRequest& request = job.photos.emplace_back();
+    request.name = photo.photoName;
+    request.outputs.push_back({photo.thumbName, params.box, params.quality, formats[k]});
   }
   Result<PhotoJobPlan> judged = PlanPhotoJob(job);
   if (!judged)
@@ -270,6 +274,14 @@ ThumbnailResult RunThumbnails(const ThumbnailParams& params, const ThumbnailPlan
   result.stopped = progress.done < plan.toMake;
   observer.RunEnded(result);
   return result;
+}
+
+std::string ThumbnailPlan::PhotoPath(const PlannedThumbnail& photo) const {
+  return JoinPath(photosDir, photo.photoName);
+}
+
+std::string ThumbnailPlan::ThumbPath(const PlannedThumbnail& photo) const {
+  return JoinPath(thumbDir, photo.thumbName);
 }
 
 std::string ThumbnailSummary(const ThumbnailResult& result) {

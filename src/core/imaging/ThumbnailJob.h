@@ -37,9 +37,7 @@ Status CheckThumbnailParams(const ThumbnailParams& params);
 
 struct PlannedThumbnail {
   std::string photoName;
-  std::string photoPath;
   std::string thumbName;  // ThumbnailName: prefix + photoName, or with the suffix it is made in
-  std::string thumbPath;
   bool upToDate = false;
   // Set when an earlier photo of the listing has the same thumbnail name ("a.heic" and
   // "a.avif" both give "a.jpg"): the photo is reported as failed with this reason.
@@ -47,6 +45,8 @@ struct PlannedThumbnail {
 };
 
 struct ThumbnailPlan {
+  std::string photosDir;  // the folders, without a trailing "/"
+  std::string thumbDir;
   std::vector<PlannedThumbnail> photos;  // in the order of a listing
   size_t toMake = 0;
   size_t upToDate = 0;
@@ -54,6 +54,10 @@ struct ThumbnailPlan {
   PhotoJobParams job;
   PhotoJobPlan jobPlan;
   std::vector<size_t> jobPhotos;  // the index in `photos` of each photo of the job
+
+  // Where a photo of the plan and its thumbnail are.
+  std::string PhotoPath(const PlannedThumbnail& photo) const;
+  std::string ThumbPath(const PlannedThumbnail& photo) const;
 };
 
 // The photos of params.photosDir (files of every format of the photo-format table, by their
@@ -72,8 +76,10 @@ struct ThumbnailFailure {
 };
 
 struct ThumbnailProgress {
-  // The photo just worked on, as the plan has it: what a front end shows of a made thumbnail.
+  // The photo just worked on, as the plan has it, and where its thumbnail is: what a front end
+  // shows of a made thumbnail.
   const PlannedThumbnail* photo = nullptr;
+  std::string thumbPath;
   size_t done = 0;  // photos worked on so far (made or failed)
   size_t toMake = 0;
   size_t made = 0;

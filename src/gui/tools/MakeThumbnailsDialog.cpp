@@ -311,16 +311,16 @@ void MakeThumbnailsDialog::PhotoDone(const ThumbnailProgress& progress,
                                      const ThumbnailFailure* failure) {
   progress_->setValue(static_cast<int>(progress.done));
   if (failure == nullptr && progress.photo != nullptr)
-    ShowMade(*progress.photo);
+    ShowMade(*progress.photo, progress.thumbPath);
   if (failure != nullptr) {
     failures_->addItem(Q(failure->photoName + ": " + failure->reason +
                          (failure->overPixelLimit ? "; raise the largest photo" : "")));
   }
 }
 
-void MakeThumbnailsDialog::ShowMade(const PlannedThumbnail& photo) {
+void MakeThumbnailsDialog::ShowMade(const PlannedThumbnail& photo, const std::string& thumbPath) {
   // Read at the size shown: a JPEG decodes at a fraction of its size, quickly.
-  QImageReader reader(Q(photo.thumbPath));
+  QImageReader reader(Q(thumbPath));
   const QSize size = reader.size();
   if (size.isValid())
     reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio));

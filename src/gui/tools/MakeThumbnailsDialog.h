@@ -90,7 +90,7 @@ class MakeThumbnailsDialog : public QDialog {
   void PhotoDone(const ThumbnailProgress& progress, const ThumbnailFailure* failure);
   void RunEnded(const ThumbnailResult& result);
   // Adds a thumbnail just made to the grid.
-  void ShowMade(const PlannedThumbnail& photo);
+  void ShowMade(const PlannedThumbnail& photo, const std::string& thumbPath);
   void WorkerFinished();
 
   Messages& messages_;

@@ -34,7 +34,7 @@ class Recorder : public ThumbnailObserver {
     if (failure != nullptr)
       failed.push_back(failure->photoName);
     else if (progress.photo != nullptr)
-      made.push_back(progress.photo->thumbPath);
+      made.push_back(progress.thumbPath);
     if (stop_ != nullptr)
       *stop_ = true;
   }
