@@ -118,7 +118,8 @@ std::vector<Contender> Contenders(const std::string& cli, const std::string& thu
   all.push_back({"fgallery",
                  "thumbnails 200 x 150 to 400 x 300, a blurred backdrop and one copy in a "
                  "2560 px box each, quality 80, -j N, no originals, zip or colour remapping "
-                 "(-s -d -k --no-sRGB), one page; the nested folder flattened",
+                 "(-s -d -k --no-sRGB), one page; the nested folder flattened, EXIF orientation "
+                 "not applied (it turns the originals in place, which -k forbids)",
                  debianWhy("fgallery"), true,
                  [quiet](const std::string& photos, const std::string& out, int n) {
                    return "fgallery -s -d -k --no-sRGB -j " + std::to_string(n) +

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/CliRun.h"
 #include "core/imaging/ImageHeader.h"
@@ -49,6 +50,22 @@ TEST_F(ThumbsCommandTest, MakesThenKeepsThenForces) {
   run = RunCliCaptured(
       {"thumbs", photos, "--out", thumbs, "--prefix", "tn_", "--size", "100x50", "--force"});
   EXPECT_EQ(run.out, "2 thumbnails made, 0 up to date, 0 failed.\n");
+}
+
+// A manifest that cannot be used is named on stderr, with the run's output unchanged, and made
+// again: the next run says nothing.
+TEST_F(ThumbsCommandTest, ADamagedManifestIsNamedOnStderrAndMadeAgain) {
+  const std::vector<std::string> args{"thumbs", photos, "--out", thumbs, "--prefix", "tn_"};
+  ASSERT_EQ(RunCliCaptured(args).code, 0);
+  dir.Write("thumbs/.orv-photos", "ORVPM02\nnot a manifest at all");
+  test::CliRun run = RunCliCaptured(args);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "0 thumbnails made, 2 up to date, 0 failed.\n");
+  EXPECT_EQ(run.err, "orv-cli: thumbs: The photo manifest " + thumbs +
+                         "/.orv-photos was not used (it is damaged); it is made again.\n");
+  run = RunCliCaptured(args);
+  EXPECT_EQ(run.out, "0 thumbnails made, 2 up to date, 0 failed.\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ThumbsCommandTest, TakesFolderPrefixAndSizeFromTheSettingsUnlessGiven) {

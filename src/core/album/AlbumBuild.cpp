@@ -238,6 +238,7 @@ class Builder {
   void AddPages(const PlannedAlbum& album, const std::vector<Breadcrumb>& above);
   Status WriteText(const std::string& relative, std::string_view bytes, bool isPage);
   void RemoveStaleTemporariesOfRunsCutShort(const std::vector<std::string>& folders) const;
+  bool ImagesAsTheLastRunLeftThem() const;
   std::string Up(int depth) const;
 
   const AlbumParams& params_;
@@ -255,6 +256,7 @@ class Builder {
   PhotoJobParams job_;
   std::optional<PhotoJobPlan> jobPlan_;
   std::optional<Failure> runFailure_;
+  bool imagesAsLeft_ = false;
   std::vector<std::pair<std::string, std::string>> pages_;  // path from the output, bytes
 };
 
@@ -549,18 +551,24 @@ void Builder::AddPages(const PlannedAlbum& album, const std::vector<Breadcrumb>&
 
 Status Builder::WriteText(const std::string& relative, std::string_view bytes, bool isPage) {
   MadeFile file{Checksum(bytes), bytes.size()};
-  next_.files[relative] = file;
   const auto old = old_.files.find(relative);
   const std::string path = JoinPath(outDir_, relative);
-  if (old != old_.files.end() && old->second == file) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<uint64_t>(st.st_size) == file.size) {
-      return Ok();
-    }
+  struct stat st {};
+  // The bytes are those written last time, and the file is still as written then: its size and
+  // time (a list that kept no time goes by the size) say that nobody changed it since.
+  if (old != old_.files.end() && old->second.checksum == file.checksum &&
+      old->second.size == file.size && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<uint64_t>(st.st_size) == file.size &&
+      (old->second.modifiedNs == 0 || NanosecondsOf(st.st_mtim) == old->second.modifiedNs)) {
+    file.modifiedNs = NanosecondsOf(st.st_mtim);
+    next_.files[relative] = file;
+    return Ok();
   }
   if (Status saved = SaveFileSafely(path, bytes); !saved)
     return Fail("Cannot write " + path + ": " + saved.reason());
+  if (::stat(path.c_str(), &st) == 0)
+    file.modifiedNs = NanosecondsOf(st.st_mtim);
+  next_.files[relative] = file;
   if (isPage)
     ++result_.pagesWritten;
   else
@@ -568,15 +576,45 @@ Status Builder::WriteText(const std::string& relative, std::string_view bytes, b
   return Ok();
 }
 
+// Whether every photo is the one the last run made its images of, with the same settings and
+// names, and the images folder has had no file added, removed or renamed since that run ended
+// (the time of a folder changes with each): then each image the list names is there as made,
+// and the photo job need not look at the photos again.
+bool Builder::ImagesAsTheLastRunLeftThem() const {
+  const auto recorded = old_.folderTimes.find(std::string(kAlbumImagesFolder));
+  struct stat images {};
+  if (recorded == old_.folderTimes.end() || photos_.size() != old_.photos.size() ||
+      ::stat(imagesDir_.c_str(), &images) != 0 || !S_ISDIR(images.st_mode) ||
+      NanosecondsOf(images.st_mtim) != recorded->second) {
+    return false;
+  }
+  const std::string key = params_.images.Key();
+  for (const PlannedPhoto& photo : photos_) {
+    const MadePhoto* old = photo.old;
+    if (old == nullptr || old->size != photo.photo->size ||
+        old->modifiedNs != photo.photo->modifiedNs || old->settingsKey != key ||
+        old->slug != photo.slug ||
+        old->originalName !=
+            (params_.images.original ? OriginalName(photo.slug, photo.photo->name) : "")) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // A run killed while it replaced a file may have left that file's temporary in any folder the
 // album writes in: those temporaries go (those of a run still at work stay, and nothing that is
 // not a temporary of ORV's saves is touched).
 void Builder::RemoveStaleTemporariesOfRunsCutShort(const std::vector<std::string>& folders) const {
+  // A temporary made in the images folder changed its time: one left as the last run left it
+  // holds none.
   std::set<std::string> dirs = {outDir_, imagesDir_};
   for (const std::string& made : folders)
     dirs.insert(JoinPath(outDir_, made));
   for (const std::string& made : old_.folders)
     dirs.insert(JoinPath(outDir_, made));
+  if (imagesAsLeft_)
+    dirs.erase(imagesDir_);
   for (const std::string& dir : dirs)
     (void)RemoveStaleTemporaries(dir, startedNs_);
 }
@@ -606,26 +644,34 @@ Result<AlbumResult> Builder::Run() {
 
   PlanAlbum(scan_.root, root_, "", 0);
   AssignSlugs();
-  job_.photosDir = params_.photosDir;
-  job_.outputDir = imagesDir_;
-  job_.jobs = params_.jobs;
-  job_.removeUnrequested = true;
-  for (const PlannedPhoto& photo : photos_)
-    job_.photos.push_back({photo.photo->relPath, OutputsOf(photo.slug, params_.images)});
-  Result<PhotoJobPlan> plan = PlanPhotoJob(job_);
-  if (!plan)
-    return std::move(plan).failure();
-  jobPlan_ = std::move(plan).value();
-  for (const Message& note : jobPlan_->notes)
-    observer_.Warning(note.text);
-  for (size_t i = 0; i < photos_.size(); ++i)
-    photos_[i].upToDate = jobPlan_->photos[i].upToDate;
+  imagesAsLeft_ = ImagesAsTheLastRunLeftThem();
+  if (imagesAsLeft_) {
+    for (PlannedPhoto& photo : photos_) {
+      photo.upToDate = true;
+      photo.made = *photo.old;
+      photo.published = true;
+    }
+  } else {
+    job_.photosDir = params_.photosDir;
+    job_.outputDir = imagesDir_;
+    job_.jobs = params_.jobs;
+    job_.removeUnrequested = true;
+    for (const PlannedPhoto& photo : photos_)
+      job_.photos.push_back({photo.photo->relPath, OutputsOf(photo.slug, params_.images)});
+    Result<PhotoJobPlan> plan = PlanPhotoJob(job_);
+    if (!plan)
+      return std::move(plan).failure();
+    jobPlan_ = std::move(plan).value();
+    for (const Message& note : jobPlan_->notes)
+      observer_.Warning(note.text);
+    for (size_t i = 0; i < photos_.size(); ++i)
+      photos_[i].upToDate = jobPlan_->photos[i].upToDate;
+  }
 
   // What this run may write, all checked before the first byte is: the images of the photos
   // to make, and the pages as though every photo is published.
   const std::string folder(kAlbumImagesFolder);
   std::vector<std::string> planned = {folder + "/album.css", folder + "/album.js"};
-  AlbumManifest interim = old_;
   std::vector<std::string> folders = {folder};
   for (const PlannedPhoto& photo : photos_) {
     if (photo.upToDate)
@@ -654,18 +700,27 @@ Result<AlbumResult> Builder::Run() {
 
   // Made folders and the files about to be made are on the list before they are made, so
   // that a run cut short leaves nothing the next run would take for the user's.
-  for (const std::string& path : planned)
-    interim.files.emplace(path, MadeFile{});
-  for (const std::string& made : folders) {
-    const std::string path = JoinPath(outDir_, made);
-    if (!IsDirectory(path))
-      interim.folders.insert(made);
+  std::vector<std::string> newFiles, newFolders;
+  for (const std::string& path : planned) {
+    if (old_.files.count(path) == 0)
+      newFiles.push_back(path);
   }
+  for (const std::string& made : folders) {
+    if (old_.folders.count(made) == 0 && !IsDirectory(JoinPath(outDir_, made)))
+      newFolders.push_back(made);
+  }
+  const auto interim = [&] {
+    AlbumManifest list = old_;
+    for (const std::string& path : newFiles)
+      list.files.emplace(path, MadeFile{});
+    list.folders.insert(newFolders.begin(), newFolders.end());
+    return list;
+  };
   if (Status made = MakeDirectories(outDir_, 0777); !made)
     return Fail("Cannot create the output folder " + outDir_ + ": " + made.reason());
   RemoveStaleTemporariesOfRunsCutShort(folders);
-  if (interim != old_) {
-    if (Status saved = SaveManifest(interim); !saved)
+  if (!newFiles.empty() || !newFolders.empty()) {
+    if (Status saved = SaveManifest(interim()); !saved)
       return std::move(saved).failure();
   }
   for (const std::string& made : folders) {
@@ -673,11 +728,13 @@ Result<AlbumResult> Builder::Run() {
       return Fail("Cannot create the folder " + JoinPath(outDir_, made) + ": " + created.reason());
   }
 
-  MakeImages();
+  if (!imagesAsLeft_)
+    MakeImages();
   if (runFailure_)
     return *runFailure_;
 
-  next_.folders = interim.folders;
+  next_.folders = old_.folders;
+  next_.folders.insert(newFolders.begin(), newFolders.end());
   for (const std::string& made : folders)
     next_.folders.insert(made);
   for (const PlannedPhoto& photo : photos_) {
@@ -691,7 +748,8 @@ Result<AlbumResult> Builder::Run() {
   result_.firstPage = JoinPath(outDir_, "index.html");
   if (result_.stopped) {
     // Keep what was made on the list, and touch no page: the next run goes on from here.
-    AlbumManifest kept = interim;
+    AlbumManifest kept = interim();
+    kept.folderTimes.clear();
     for (const auto& [path, photo] : next_.photos)
       kept.photos[path] = photo;
     if (Status saved = SaveManifest(kept); !saved)
@@ -740,6 +798,11 @@ Result<AlbumResult> Builder::Run() {
     if (::rmdir(JoinPath(outDir_, made).c_str()) == 0)
       result_.removed.push_back(made + "/");
   }
+  // The images folder as this run leaves it: the next run takes the images the list names
+  // there as they are while it stays so.
+  struct stat images {};
+  if (::stat(imagesDir_.c_str(), &images) == 0)
+    next_.folderTimes[folder] = NanosecondsOf(images.st_mtim);
   if (next_ != old_) {
     if (Status saved = SaveManifest(next_); !saved)
       return std::move(saved).failure();

@@ -2,8 +2,9 @@
 //   ORV-ALBUM 1
 //   photo<TAB>PATH<TAB>SIZE<TAB>MTIME<TAB>KEY<TAB>SLUG<TAB>TW<TAB>TH<TAB>T2H<TAB>WW<TAB>WH<TAB>
 //         WLW<TAB>ORIGINAL<TAB>PW<TAB>PH<TAB>TAKEN<TAB>CAPTION<TAB>CAMERA
-//   file<TAB>PATH<TAB>SIZE<TAB>CHECKSUM
+//   file<TAB>PATH<TAB>SIZE<TAB>CHECKSUM[<TAB>MTIME]
 //   folder<TAB>PATH
+//   folder-time<TAB>PATH<TAB>MTIME
 // one line each, in any order. Numbers are decimal (the checksum sixteen hexadecimal digits);
 // in the texts a backslash, tab, line feed and carriage return are written \\, \t, \n and \r.
 // Paths are relative ("/" between folders) and never hold "." or ".." parts.
@@ -168,11 +169,19 @@ std::string WriteAlbumManifest(const AlbumManifest& manifest) {
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(file.checksum));
     out += '\t';
     out += hex;
+    if (file.modifiedNs != 0)
+      SignedField(out, file.modifiedNs);
     out += '\n';
   }
   for (const std::string& folder : manifest.folders) {
     out += "folder";
     Field(out, folder);
+    out += '\n';
+  }
+  for (const auto& [folder, modifiedNs] : manifest.folderTimes) {
+    out += "folder-time";
+    Field(out, folder);
+    SignedField(out, modifiedNs);
     out += '\n';
   }
   return out;
@@ -220,13 +229,19 @@ Result<AlbumManifest> ReadAlbumManifest(std::string_view bytes) {
       if (photo.slug.empty() || photo.slug.find('/') != std::string::npos)
         return bad("a photo's name is empty or holds \"/\"");
       manifest.photos[path] = std::move(photo);
-    } else if (f[0] == "file" && f.size() == 4) {
+    } else if (f[0] == "file" && (f.size() == 4 || f.size() == 5)) {
       MadeFile file;
-      if (!Number(f[2], file.size) || f[3].size() != 16 || !Number(f[3], file.checksum, 16))
-        return bad("a file's size or checksum is not as ORV writes them");
+      if (!Number(f[2], file.size) || f[3].size() != 16 || !Number(f[3], file.checksum, 16) ||
+          (f.size() == 5 && (!Number(f[4], file.modifiedNs) || file.modifiedNs == 0)))
+        return bad("a file's size, checksum or time is not as ORV writes them");
       manifest.files[path] = file;
     } else if (f[0] == "folder" && f.size() == 2) {
       manifest.folders.insert(path);
+    } else if (f[0] == "folder-time" && f.size() == 3) {
+      int64_t modifiedNs = 0;
+      if (!Number(f[2], modifiedNs))
+        return bad("a folder's time is not as ORV writes it");
+      manifest.folderTimes[path] = modifiedNs;
     } else {
       return bad("not a photo, file or folder line");
     }

@@ -39,6 +39,9 @@ struct MadePhoto {
 struct MadeFile {
   uint64_t checksum = 0;  // of its bytes, for the files written from text; 0 for images
   uint64_t size = 0;
+  // Its modification time as written (or as last found unchanged), to tell a file changed on
+  // disk since; 0 for images, and for the files of a list that did not record it.
+  int64_t modifiedNs = 0;
   friend bool operator==(const MadeFile&, const MadeFile&) = default;
 };
 
@@ -46,6 +49,9 @@ struct AlbumManifest {
   std::map<std::string, MadePhoto> photos;  // by the photo's path from the photos folder
   std::map<std::string, MadeFile> files;    // by the path from the output folder
   std::set<std::string> folders;            // made inside the output folder
+  // Folders of the output with their modification time as the run that wrote the list left
+  // them: one still at that time has had no file added, removed or renamed since.
+  std::map<std::string, int64_t> folderTimes;
   friend bool operator==(const AlbumManifest&, const AlbumManifest&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -172,6 +173,33 @@ TEST_F(AlbumBuildTest, ARerunMakesWritesAndRemovesOnlyWhatChanged) {
   EXPECT_EQ(Changed(before, after),
             (std::set<std::string>{"index.html", ".orv-album", "Trip-1/index.html",
                                    "images/.orv-photos"}));
+}
+
+// A rerun that finds nothing changed in the photos still puts back what was changed or taken
+// away in the output: a page edited (to the same size, so that only its time tells), a page
+// removed and an image removed.
+TEST_F(AlbumBuildTest, WhatWasChangedOrRemovedInTheOutputIsMadeAgain) {
+  ASSERT_TRUE(Build());
+  const std::string top = Page("index.html");
+  std::string edited = top;
+  edited[edited.find("<title>") + 7] = 'X';
+  dir.Write("site/index.html", edited);
+  fs::last_write_time(out + "/index.html",
+                      fs::last_write_time(out + "/index.html") - std::chrono::hours(1));
+  fs::remove(out + "/Trip-1/index.html");
+  fs::remove(out + "/images/b.w.jpg");
+
+  Result<AlbumResult> rerun = Build();
+  ASSERT_TRUE(rerun) << rerun.reason();
+  EXPECT_EQ(rerun->imagesMade, 1u);
+  EXPECT_EQ(rerun->pagesWritten, 2u);
+  EXPECT_EQ(Page("index.html"), top);
+  EXPECT_TRUE(fs::exists(out + "/Trip-1/index.html"));
+  EXPECT_EQ(ReadImageSize(out + "/images/b.w.jpg"), (ImageSize{200, 150}));
+
+  rerun = Build();
+  ASSERT_TRUE(rerun) << rerun.reason();
+  EXPECT_TRUE(rerun->NothingChanged());
 }
 
 TEST_F(AlbumBuildTest, FilesItDidNotMakeAreNeverRemovedNorWrittenOver) {

@@ -18,8 +18,10 @@ TEST(AlbumManifest, WrittenAndReadBackWithAwkwardTexts) {
   photo.webLargeWidth = 2560;
   photo.facts = {{4000, 3000}, "2024-01-02 03:04:05", "line one\nline two\r", "f/2.8"};
   manifest.files["images/tab-here-x.t.jpg"] = {};
-  manifest.files["index.html"] = {0xfedcba9876543210ull, 4096};
+  manifest.files["index.html"] = {0xfedcba9876543210ull, 4096, 1700000000123456789};
+  manifest.files["page-2.html"] = {0x1ull, 10};  // from a list that kept no times
   manifest.folders.insert("sub");
+  manifest.folderTimes["images"] = 1700000000987654321;
   const Result<AlbumManifest> read = ReadAlbumManifest(WriteAlbumManifest(manifest));
   ASSERT_TRUE(read) << read.reason();
   EXPECT_EQ(*read, manifest);
@@ -37,6 +39,12 @@ TEST(AlbumManifest, RefusesWhatOrvNeverWrites) {
            head + "file\tindex.html\t-1\t0000000000000000\n",
            head + "file\tindex.html\t1\t00000000000000zz\n",
            head + "folder\t.\n",
+           head + "file\tindex.html\t1\t0000000000000000\t\n",
+           head + "file\tindex.html\t1\t0000000000000000\t0\n",
+           head + "file\tindex.html\t1\t0000000000000000\t1\t2\n",
+           head + "folder-time\timages\n",
+           head + "folder-time\timages\t1x\n",
+           head + "folder-time\t../up\t1\n",
            head + "photo\ta.jpg\t1\t2\tkey\tslug\n",
            head + "photo\ta.jpg\t1\t2\tkey\ts/lug\t1\t1\t0\t1\t1\t0\t\t1\t1\t\t\t\n",
            head + "photo\ta.jpg\t1\t2\tkey\tslug\t1\t1\tx\t1\t1\t0\t\t1\t1\t\t\t\n",
@@ -46,6 +54,8 @@ TEST(AlbumManifest, RefusesWhatOrvNeverWrites) {
        }) {
     EXPECT_FALSE(ReadAlbumManifest(bytes)) << bytes.substr(0, 120);
   }
+  // A list of an earlier version, without times, reads.
+  EXPECT_TRUE(ReadAlbumManifest(head + "file\tindex.html\t12\t0000000000000000\n"));
   EXPECT_TRUE(
       ReadAlbumManifest(head + "photo\ta.jpg\t1\t2\tkey\tslug\t1\t1\t0\t1\t1\t0\t\t1\t1\t\t\t\n"));
 }
