@@ -14,6 +14,8 @@
 #include "core/platform/FileSystem.h"
 #include "gui/CommandLine.h"
 #include "gui/MainDialog.h"
+#include "gui/ProgramIcon.h"
+#include "gui/ProgramStyle.h"
 #include "gui/shell/QtChoosers.h"
 #include "gui/shell/QtDesktop.h"
 #include "gui/shell/QtMessages.h"
@@ -50,8 +52,8 @@ class ProgramIconAfterFirstPaint : public QObject {
     if (event->type() == QEvent::Paint) {
       watched->removeEventFilter(this);
       QTimer::singleShot(0, this, [this] {
-        QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kApplicationId),
-                                                     QIcon(QStringLiteral(":/icons/orv.png"))));
+        QApplication::setWindowIcon(
+            QIcon::fromTheme(QString::fromLatin1(kApplicationId), ProgramIcon()));
         deleteLater();
       });
     }
@@ -82,6 +84,7 @@ int GalleryApp::Run(int& argc, char** argv, const AppLocations& locations) {
   }
 
   QApplication app(argc, argv);
+  QApplication::setStyle(new ProgramStyle);
   QApplication::setApplicationName(QString::fromLatin1(kAppName));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));

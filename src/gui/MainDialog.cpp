@@ -19,6 +19,7 @@
 #include "core/settings/SettingsFile.h"
 #include "gui/DialogLayout.h"
 #include "gui/FileDrops.h"
+#include "gui/ProgramIcon.h"
 #include "gui/ScreenFit.h"
 #include "gui/pages/ImageLayoutPage.h"
 #include "gui/pages/LinksScriptsPage.h"
@@ -88,8 +89,7 @@ MainDialog::MainDialog(Messages& messages, Desktop& desktop, Choosers& choosers,
     return result;
   };
   options_ = ReadOptions(iniPath_);
-  const QIcon icon(QStringLiteral(":/icons/orv.png"));
-  setWindowIcon(icon);
+  setWindowIcon(ProgramIcon());
   BuildMenu();
   BuildControls();
   setWindowTitle(QString::fromLatin1(kMainTitle));
@@ -110,8 +110,17 @@ MainDialog::~MainDialog() {
 }
 
 void MainDialog::BuildMenu() {
+  // Both menu bars stay in the window, never in a desktop's global menu bar. Made while the
+  // application says so, they do not ask the desktop whether it has one either, which would
+  // connect to the session bus before the window could appear.
+  const bool nativeMenuBars = !QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar);
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   menuBar_ = new QMenuBar(this);
+  // "Help" stands at the right end of the menu bar, in a bar of its own in the corner.
+  auto* helpBar = new QMenuBar(menuBar_);
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, !nativeMenuBars);
   menuBar_->setNativeMenuBar(false);
+  helpBar->setNativeMenuBar(false);
 
   QMenu* file = menuBar_->addMenu(QStringLiteral("&File"));
   connect(AddCommand(file, kOpenConfig, QStringLiteral("&Open Config"),
@@ -149,9 +158,6 @@ void MainDialog::BuildMenu() {
   connect(AddCommand(tools, kThumbnailsFileEditor, QStringLiteral("Thumbnails &File Editor")),
           &QAction::triggered, this, &MainDialog::ThumbnailsFileEditorCommand);
 
-  // "Help" stands at the right end of the menu bar, in a bar of its own in the corner.
-  auto* helpBar = new QMenuBar(menuBar_);
-  helpBar->setNativeMenuBar(false);
   QMenu* help = helpBar->addMenu(QStringLiteral("&Help"));
   connect(AddCommand(help, kHelp, QStringLiteral("&Help"), QKeySequence::HelpContents),
           &QAction::triggered, this, &MainDialog::Help);
@@ -160,11 +166,10 @@ void MainDialog::BuildMenu() {
 
 namespace {
 
-// A page inside its tab: it grows with the window, and scrolls when the window is smaller than
-// the page (a small screen, or a large scale factor).
-QScrollArea* PageArea(QWidget* page) {
+// The room of a page inside its tab: the page grows with the window, and scrolls when the
+// window is smaller than the page (a small screen, or a large scale factor).
+QScrollArea* PageArea() {
   auto* area = new QScrollArea;
-  area->setWidget(page);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
   // Tab goes into the page, not to the area around it.
@@ -178,23 +183,10 @@ void MainDialog::BuildControls() {
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(IdName(kTabs));
 
-  pathsPage_ =
-      new PathsPage(settings_.paths, settings_.added, messages_, desktop_, choosers_, runTool_);
-  pageSetupPage_ = new PageSetupPage(settings_.pageSetup, messages_, desktop_, choosers_);
-  imageLayoutPage_ =
-      new ImageLayoutPage(settings_.imageLayout, settings_.added, messages_, desktop_, choosers_);
-  linksScriptsPage_ = new LinksScriptsPage(settings_.linksScripts, messages_, desktop_, choosers_);
-  const std::pair<QWidget*, QString> pages[] = {
-      {pathsPage_, QStringLiteral("Paths")},
-      {pageSetupPage_, QStringLiteral("Page Setup")},
-      {imageLayoutPage_, QStringLiteral("Image Layout")},
-      {linksScriptsPage_, QStringLiteral("Links/Scripts")},
-  };
-  for (const auto& [page, text] : pages) {
-    tabs_->addTab(PageArea(page), text);
-    // A page is a frameless child inside the tab control, never a window of its own.
-    page->setWindowFlags(Qt::Widget);
-  }
+  for (const char* text : {"Paths", "Page Setup", "Image Layout", "Links/Scripts"})
+    tabs_->addTab(PageArea(), QString::fromLatin1(text));
+  // The window opens on the Paths page; the others are made when they are first needed.
+  BuildPage(kPathsTab);
   tabs_->setCurrentIndex(kPathsTab);
   connect(tabs_, &QTabWidget::currentChanged, this, &MainDialog::ShowPageOf);
 
@@ -231,12 +223,100 @@ void MainDialog::BuildControls() {
   FitToScreen(this);
 }
 
+QWidget* MainDialog::BuiltPage(int index) const {
+  switch (index) {
+    case kPathsTab:
+      return pathsPage_;
+    case kPageSetupTab:
+      return pageSetupPage_;
+    case kImageLayoutTab:
+      return imageLayoutPage_;
+    case kLinksScriptsTab:
+      return linksScriptsPage_;
+    default:
+      return nullptr;
+  }
+}
+
+void MainDialog::BuildPage(int index) {
+  if (index < 0 || index >= tabs_->count() || BuiltPage(index) != nullptr)
+    return;
+  QWidget* page = nullptr;
+  switch (index) {
+    case kPathsTab:
+      page = pathsPage_ =
+          new PathsPage(settings_.paths, settings_.added, messages_, desktop_, choosers_, runTool_);
+      break;
+    case kPageSetupTab:
+      page = pageSetupPage_ =
+          new PageSetupPage(settings_.pageSetup, messages_, desktop_, choosers_);
+      break;
+    case kImageLayoutTab:
+      page = imageLayoutPage_ = new ImageLayoutPage(settings_.imageLayout, settings_.added,
+                                                    messages_, desktop_, choosers_);
+      break;
+    default:
+      page = linksScriptsPage_ =
+          new LinksScriptsPage(settings_.linksScripts, messages_, desktop_, choosers_);
+      break;
+  }
+  // A page is a frameless child inside the tab control, never a window of its own.
+  page->setWindowFlags(Qt::Widget);
+  static_cast<QScrollArea*>(tabs_->widget(index))->setWidget(page);
+  // The page's controls join the end of the window's focus chain; the buttons below the tabs
+  // go after them again, so that Tab leaves the page for "Create Pages" as it always has.
+  if (createPages_ != nullptr) {
+    QWidget::setTabOrder(previousInFocusChain(), createPages_);
+    QWidget::setTabOrder(createPages_, openInBrowser_);
+    QWidget::setTabOrder(openInBrowser_, close_);
+  }
+  UpdatePage(index, false);
+}
+
+void MainDialog::BuildAllPages() {
+  for (int i = 0; i < tabs_->count(); ++i)
+    BuildPage(i);
+}
+
+void MainDialog::UpdatePage(int index, bool fromControls) {
+  switch (index) {
+    case kPathsTab:
+      pathsPage_->UpdateData(fromControls);
+      break;
+    case kPageSetupTab:
+      pageSetupPage_->UpdateData(fromControls);
+      break;
+    case kImageLayoutTab:
+      imageLayoutPage_->UpdateData(fromControls);
+      break;
+    default:
+      linksScriptsPage_->UpdateData(fromControls);
+      break;
+  }
+}
+
 void MainDialog::UpdateAllPages(bool fromControls) {
-  // The window's own exchange binds only the tab control, which holds no setting.
-  pathsPage_->UpdateData(fromControls);
-  pageSetupPage_->UpdateData(fromControls);
-  imageLayoutPage_->UpdateData(fromControls);
-  linksScriptsPage_->UpdateData(fromControls);
+  // The window's own exchange binds only the tab control, which holds no setting. A page not
+  // made yet has nothing to exchange: its settings are still the ones it would have shown.
+  for (int i = 0; i < tabs_->count(); ++i) {
+    if (BuiltPage(i) != nullptr)
+      UpdatePage(i, fromControls);
+  }
+}
+
+PageSetupPage* MainDialog::pageSetupPage() {
+  BuildPage(kPageSetupTab);
+  return pageSetupPage_;
+}
+
+ImageLayoutPage* MainDialog::imageLayoutPage() {
+  BuildPage(kImageLayoutTab);
+  return imageLayoutPage_;
+}
+
+LinksScriptsPage* MainDialog::linksScriptsPage() {
+  BuildPage(kLinksScriptsTab);
+  return linksScriptsPage_;
 }
 
 void MainDialog::SelectPage(int index) {
@@ -249,6 +329,7 @@ void MainDialog::SelectPage(int index) {
 void MainDialog::ShowPageOf(int index) {
   if (index < 0 || index >= tabs_->count())
     return;
+  BuildPage(index);
   // The tab control shows the selected page; make sure no other stays on top of it.
   for (int i = 0; i < tabs_->count(); ++i) {
     if (i != index)
@@ -421,6 +502,9 @@ void MainDialog::OpenConfig() {
 }
 
 void MainDialog::OpenConfigFile(const std::string& path) {
+  // Every page shows what was loaded, as the values it gives back are what it shows (a text cut
+  // to its field's length, say): so all of them are made first.
+  BuildAllPages();
   configPath_ = path;
   // The page-links message of a load comes right after the Page Setup fields are set: the
   // window shows what was loaded so far before it appears.
@@ -585,7 +669,8 @@ void MainDialog::MakeThumbnails() {
   // The fields start from what the pages show now, stored or not.
   pathsPage_->UpdateData(true);
   pathsPage_->StoreThumbField();
-  imageLayoutPage_->UpdateData(true);
+  if (imageLayoutPage_ != nullptr)
+    imageLayoutPage_->UpdateData(true);
   MakeThumbnailsDialog::Values values;
   values.photosDir = settings_.added.photosDir;
   values.thumbDir = settings_.paths.thumbDir;

@@ -98,10 +98,11 @@ class MainDialog : public QDialog {
   const std::string& imageEditorPath() const { return options_.imageEditorPath; }
   const std::string& thumbnailCreatorPath() const { return options_.thumbnailCreatorPath; }
 
+  // The pages; one not made yet is made when it is asked for.
   PathsPage* pathsPage() const { return pathsPage_; }
-  PageSetupPage* pageSetupPage() const { return pageSetupPage_; }
-  ImageLayoutPage* imageLayoutPage() const { return imageLayoutPage_; }
-  LinksScriptsPage* linksScriptsPage() const { return linksScriptsPage_; }
+  PageSetupPage* pageSetupPage();
+  ImageLayoutPage* imageLayoutPage();
+  LinksScriptsPage* linksScriptsPage();
 
  public slots:
   // Escape, Ctrl+Q, the close box and "Close" end the window; when settings were changed, after
@@ -116,6 +117,15 @@ class MainDialog : public QDialog {
  private:
   void BuildMenu();
   void BuildControls();
+  // The window starts with the page of its first tab alone: the others are made when first
+  // shown, or when something needs their controls (a load shows every setting). Until then a
+  // page's settings stay in settings_ as it would have shown and given them back.
+  void BuildPage(int index);
+  void BuildAllPages();
+  // The page of a tab, null while it is not made.
+  QWidget* BuiltPage(int index) const;
+  // One page's exchange of its bound edits; the page must be made.
+  void UpdatePage(int index, bool fromControls);
   void ShowPageOf(int index);
   // Writes what orv.ini keeps; a failure is reported and the values hold for this run.
   void KeepOptions();

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -44,7 +45,10 @@ TEST_F(MainDialogTest, StartsOnThePathsTabWithTheProgramTitle) {
   EXPECT_EQ(Visible(*dialog), (std::vector<bool>{true, false, false, false}));
   EXPECT_TRUE(dialog->configPath().empty());
   EXPECT_EQ(dialog->iniPath(), dir / "orv.ini");
-  EXPECT_FALSE(dialog->windowIcon().isNull());
+  // The window's icon is the program's, pixel for pixel as its PNG shows it.
+  const QImage png(QStringLiteral(ORV_ICON_PNG));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_EQ(dialog->windowIcon().pixmap(png.size()).toImage(), QPixmap::fromImage(png).toImage());
 
   auto* create = Control<QPushButton>(dialog.get(), MainDialog::kCreatePages);
   EXPECT_EQ(create->text().toStdString(), "Create Pages");
@@ -259,6 +263,22 @@ TEST_F(CloseQuestionTest, AnOpenedConfigIsTheSettingsToCompareWith) {
   EXPECT_FALSE(dialog->IsModified());
   Control<QCheckBox>(dialog->pathsPage(), gui::PathsPage::kTypeJpeg)->click();
   EXPECT_TRUE(dialog->IsModified());
+}
+
+// The pages behind the other tabs are made when first shown: a window gives the same settings
+// whether they were made or not.
+TEST_F(MainDialogTest, PagesNotShownYetGiveTheSettingsTheyWouldShow) {
+  choosers.files = {dir / "fresh.orv"};
+  Run(MainDialog::kSaveConfigAs);
+  CreateDialog();
+  dialog->show();
+  for (int page = 3; page >= 0; --page)
+    dialog->SelectPage(page);
+  EXPECT_FALSE(dialog->IsModified());
+  choosers.files = {dir / "shown.orv"};
+  Run(MainDialog::kSaveConfigAs);
+  EXPECT_EQ(TempDir::Read(dir / "shown.orv"), TempDir::Read(dir / "fresh.orv"));
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(MainDialogTest, CtrlOOpensCtrlSSavesAsAndCtrlQCloses) {
