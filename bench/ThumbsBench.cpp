@@ -326,9 +326,12 @@ void RerunBench(const std::string& root, int count, int rounds, const std::strin
   // photo must be decoded, where this benchmark's child has libvips loaded from its start.
   const std::string site = Quoted(cli) + " album " + Quoted(photos) + " " +
                            Quoted(root + "/rerun-site") + " >/dev/null 2>&1";
-  if (RunOnCores(album, mask).status != 0 || RunOnCores(thumbs + " >/dev/null", mask).status != 0 ||
-      RunOnCores(site, mask).status != 0)
-    std::printf("  the rerun's first run failed\n");
+  // Each first run is made whatever became of the one before, so that no rerun is timed
+  // making everything in its first round.
+  for (const std::string& first : {album, thumbs + " >/dev/null", site}) {
+    if (RunOnCores(first, mask).status != 0)
+      std::printf("  a first run of the rerun failed: %s\n", first.c_str());
+  }
   // The rerun is timed as it decides: from the manifest the first run left.
   if (!fs::exists(root + "/rerun-thumbs/.orv-photos"))
     std::printf("  the thumbnails folder holds no manifest: the rerun judges every thumbnail\n");
