@@ -770,9 +770,12 @@ Result<AlbumResult> Builder::Run() {
     }
   }
 
-  // Only what the last run made and this one did not goes.
+  // Only what the last run made and this one did not goes (both lists in order, side by side).
+  auto made = next_.files.begin();
   for (const auto& [path, file] : old_.files) {
-    if (next_.files.count(path) != 0)
+    while (made != next_.files.end() && made->first < path)
+      ++made;
+    if (made != next_.files.end() && made->first == path)
       continue;
     const std::string full = JoinPath(outDir_, path);
     struct stat st {};

@@ -228,13 +228,14 @@ Result<AlbumManifest> ReadAlbumManifest(std::string_view bytes) {
       }
       if (photo.slug.empty() || photo.slug.find('/') != std::string::npos)
         return bad("a photo's name is empty or holds \"/\"");
-      manifest.photos[path] = std::move(photo);
+      // ORV writes the lines in order: each goes at the end.
+      manifest.photos.insert_or_assign(manifest.photos.end(), path, std::move(photo));
     } else if (f[0] == "file" && (f.size() == 4 || f.size() == 5)) {
       MadeFile file;
       if (!Number(f[2], file.size) || f[3].size() != 16 || !Number(f[3], file.checksum, 16) ||
           (f.size() == 5 && (!Number(f[4], file.modifiedNs) || file.modifiedNs == 0)))
         return bad("a file's size, checksum or time is not as ORV writes them");
-      manifest.files[path] = file;
+      manifest.files.insert_or_assign(manifest.files.end(), path, file);
     } else if (f[0] == "folder" && f.size() == 2) {
       manifest.folders.insert(path);
     } else if (f[0] == "folder-time" && f.size() == 3) {
