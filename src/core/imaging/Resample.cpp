@@ -269,6 +269,13 @@ __attribute__((target("avx2"))) int HorizontalPixelsAvx2(const uint8_t* row, con
   const __m256i zero = _mm256_setzero_si256();
   const __m256i round = _mm256_set1_epi32(kOne / 2);
   const int pairCount = (taps.count + 1) / 2;
+  // From the eight bytes loaded at a pair of taps, each band's two samples side by side as
+  // 16-bit values (a band past the pixel's last comes out as garbage and is never stored).
+  constexpr char z = static_cast<char>(0x80);  // a zero byte
+  constexpr auto b = [](int k) { return static_cast<char>(k); };
+  const __m128i pairs128 = _mm_setr_epi8(b(0), z, b(kBands), z, b(1), z, b(kBands + 1), z, b(2), z,
+                                         b(kBands + 2), z, b(3), z, b(kBands + 3), z);
+  const __m256i pairing = _mm256_broadcastsi128_si256(pairs128);
   int x = 0;
   for (; x + 2 <= width; x += 2) {
     const uint8_t* p0 = row + static_cast<size_t>(taps.first[x]) * kBands;
@@ -281,8 +288,7 @@ __attribute__((target("avx2"))) int HorizontalPixelsAvx2(const uint8_t* row, con
       const __m256i two = _mm256_inserti128_si256(
           _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + at))),
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + at)), 1);
-      const __m256i next = _mm256_srli_si256(two, kBands);
-      const __m256i samples = _mm256_unpacklo_epi8(_mm256_unpacklo_epi8(two, next), zero);
+      const __m256i samples = _mm256_shuffle_epi8(two, pairing);
       const __m256i weights = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi32(w0[k])),
                                                       _mm_set1_epi32(w1[k]), 1);
       sum = _mm256_add_epi32(sum, _mm256_madd_epi16(samples, weights));

@@ -20,7 +20,8 @@ PixelImage Filled(int width, int height, int bands, auto value) {
 
 // Sizes that take every path: the cubic, pairs of rows averaged first (an odd count leaving
 // a last row alone), a large box of rows and Lanczos, a box of columns too for a very large
-// factor; widths that leave the vector code a tail; one-pixel outputs; grey, RGB and RGBA.
+// factor; widths that leave the vector code a tail; one-pixel outputs; grey, grey with alpha, RGB
+// and RGBA.
 struct Case {
   int width, height, bands;
   int toWidth, toHeight;
@@ -29,7 +30,7 @@ const Case kCases[] = {
     {2000, 1500, 3, 1600, 1200}, {4001, 2999, 3, 2560, 1919}, {4000, 3000, 3, 1280, 960},
     {4000, 3000, 3, 120, 90},    {37, 23, 1, 5, 3},           {333, 17, 4, 1, 1},
     {17, 333, 3, 17, 100},       {250, 251, 4, 249, 251},     {9, 9, 1, 9, 9},
-    {3001, 2001, 3, 1000, 667},
+    {3001, 2001, 3, 1000, 667},  {97, 61, 2, 40, 25},
 };
 
 TEST(ResampleTest, AFlatImageStaysExactlyFlatAtEverySize) {
