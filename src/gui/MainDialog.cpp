@@ -110,17 +110,8 @@ MainDialog::~MainDialog() {
 }
 
 void MainDialog::BuildMenu() {
-  // Both menu bars stay in the window, never in a desktop's global menu bar. Made while the
-  // application says so, they do not ask the desktop whether it has one either, which would
-  // connect to the session bus before the window could appear.
-  const bool nativeMenuBars = !QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar);
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   menuBar_ = new QMenuBar(this);
-  // "Help" stands at the right end of the menu bar, in a bar of its own in the corner.
-  auto* helpBar = new QMenuBar(menuBar_);
-  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, !nativeMenuBars);
   menuBar_->setNativeMenuBar(false);
-  helpBar->setNativeMenuBar(false);
 
   QMenu* file = menuBar_->addMenu(QStringLiteral("&File"));
   connect(AddCommand(file, kOpenConfig, QStringLiteral("&Open Config"),
@@ -158,6 +149,9 @@ void MainDialog::BuildMenu() {
   connect(AddCommand(tools, kThumbnailsFileEditor, QStringLiteral("Thumbnails &File Editor")),
           &QAction::triggered, this, &MainDialog::ThumbnailsFileEditorCommand);
 
+  // "Help" stands at the right end of the menu bar, in a bar of its own in the corner.
+  auto* helpBar = new QMenuBar(menuBar_);
+  helpBar->setNativeMenuBar(false);
   QMenu* help = helpBar->addMenu(QStringLiteral("&Help"));
   connect(AddCommand(help, kHelp, QStringLiteral("&Help"), QKeySequence::HelpContents),
           &QAction::triggered, this, &MainDialog::Help);

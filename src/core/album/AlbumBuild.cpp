@@ -728,7 +728,9 @@ Result<AlbumResult> Builder::Run() {
       return Fail("Cannot create the folder " + JoinPath(outDir_, made) + ": " + created.reason());
   }
 
-  if (!imagesAsLeft_)
+  if (imagesAsLeft_)
+    observer_.ImagesStarted(0);  // as the job says it when every image is up to date
+  else
     MakeImages();
   if (runFailure_)
     return *runFailure_;

@@ -31,8 +31,11 @@ Result<const ImagingCodecs*> ImagingModule::Codecs() {
   if (!tried_) {
     tried_ = true;
     // The module stays loaded for the rest of the process: the image library keeps threads
-    // and caches of its own that cannot be unloaded.
-    void* handle = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    // and caches of its own that cannot be unloaded. The module and libvips are linked to
+    // bind every symbol when loaded (a missing one is this failure, not a crash later); the
+    // hundred libraries below libvips bind theirs when first called, which saves a part of
+    // every start spent on symbols never used.
+    void* handle = ::dlopen(path_.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
       const char* why = ::dlerror();
       failure_ =

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 class Recorder : public AlbumObserver {
  public:
   void Warning(const std::string& text) override { warnings.push_back(text); }
+  void ImagesStarted(size_t toMake) override { started.push_back(toMake); }
   std::vector<std::string> warnings;
+  std::vector<size_t> started;  // the photos to make, as each run began its images
 };
 
 // Every file below a folder with what tells a rewrite: its inode and modification time.
@@ -143,6 +145,7 @@ TEST_F(AlbumBuildTest, ARerunMakesWritesAndRemovesOnlyWhatChanged) {
   ASSERT_TRUE(rerun) << rerun.reason();
   EXPECT_TRUE(rerun->NothingChanged());
   EXPECT_EQ(rerun->published, 5u);
+  EXPECT_EQ(recorder.started, (std::vector<size_t>{5, 0}));
   EXPECT_EQ(Changed(before, Files(out)), std::set<std::string>{});
 
   // A photo that is not its album's cover changed size: its images and the one page showing it.
