@@ -238,6 +238,18 @@ TEST_F(ThumbnailJobTest, ARerunDecidesFromTheManifestAsARunWithoutOneWould) {
   const auto manifestOf = [](const std::string& folder) {
     return folder + "/" + std::string(kManifestName);
   };
+  // Times are set, not left to the clock: a file written in the same tick as a thumbnail
+  // would have its time, and a run without a manifest makes such a thumbnail again.
+  using Clock = std::filesystem::file_time_type::clock;
+  const auto settle = [this](const std::string& photo) {
+    std::filesystem::last_write_time(Photo(photo), Clock::now() - std::chrono::seconds(1));
+  };
+  // A photo changed after its thumbnails (in both folders) were made, and before the next.
+  const auto touch = [&](const std::string& photo) {
+    const auto made = std::max(std::filesystem::last_write_time(withManifest + "/tn_" + photo),
+                               std::filesystem::last_write_time(without + "/tn_" + photo));
+    std::filesystem::last_write_time(Photo(photo), made + std::chrono::milliseconds(1));
+  };
   struct Case {
     const char* what;
     std::function<void()> change;
@@ -248,11 +260,13 @@ TEST_F(ThumbnailJobTest, ARerunDecidesFromTheManifestAsARunWithoutOneWould) {
       {"a photo changed",
        [&] {
          WritePhoto(Photo("b.jpg"), {400, 300, test::kBlue, test::kRed});
+         touch("b.jpg");
        },
        1, 3, 0, 0},
       {"a photo added",
        [&] {
          WritePhoto(Photo("d.jpg"), {300, 400});
+         settle("d.jpg");
        },
        1, 4, 0, 0},
       {"a photo removed (its thumbnail stays)", [&] { std::filesystem::remove(Photo("c.jpg")); }, 0,
@@ -280,6 +294,7 @@ TEST_F(ThumbnailJobTest, ARerunDecidesFromTheManifestAsARunWithoutOneWould) {
        [&] {
          std::filesystem::resize_file(Photo("a.jpg"),
                                       std::filesystem::file_size(Photo("a.jpg")) / 2);
+         touch("a.jpg");
        },
        0, 3, 1, 0},
   };
@@ -287,6 +302,8 @@ TEST_F(ThumbnailJobTest, ARerunDecidesFromTheManifestAsARunWithoutOneWould) {
   WritePhoto(Photo("b.jpg"), {400, 300});
   WritePhoto(Photo("c.jpg"), {400, 300});
   WritePhoto(Photo("small.jpg"), {50, 40});
+  for (const char* photo : {"a.jpg", "b.jpg", "c.jpg", "small.jpg"})
+    settle(photo);
   params.thumbDir = without;
   ASSERT_EQ(Run().made, 4u);
   params.thumbDir = withManifest;
