@@ -475,8 +475,9 @@ void DivideSums(const uint32_t* sum, int count, uint8_t* out, size_t length) {
 // vertical pass over a window of the rows it left, then the horizontal pass of each row the
 // window gives.
 struct RowResizer::Stages {
-  Stages(int inWidth, int inHeight, int bandCount, int width, int height)
-      : bands(bandCount),
+  Stages(int inWidth, int inHeight, int bandCount, int width, int height, ResizedRowSink* rowSink)
+      : sink(rowSink),
+        bands(bandCount),
         inHeight(inHeight),
         kx(ColumnBoxFactor(inWidth, width)),
         ky(RowBoxFactor(inHeight, height)),
@@ -485,7 +486,7 @@ struct RowResizer::Stages {
         inStride(static_cast<size_t>(inWidth) * bands),
         boxedStride(static_cast<size_t>(boxedWidth) * bands),
         out{width, height, bands,
-            std::vector<uint8_t>(static_cast<size_t>(width) * height * bands)},
+            std::vector<uint8_t>(static_cast<size_t>(width) * (rowSink ? 1 : height) * bands)},
         horizontal(boxedWidth, width, bands, KernelFor(boxedWidth, width)) {
     if (kx > 1 || ky > 1) {
       sums.assign(inStride, 0);
@@ -564,7 +565,7 @@ struct RowResizer::Stages {
   void Down(const uint8_t* row) {
     const int j = rowsDown++;
     if (window.empty()) {
-      horizontal.Run(row, Row(j));
+      Across(row, j);
       return;
     }
     std::copy_n(row, boxedStride, window[static_cast<size_t>(j) % window.size()].begin());
@@ -576,13 +577,20 @@ struct RowResizer::Stages {
             window[static_cast<size_t>(taps.first[nextRow] + k) % window.size()].data();
       VerticalRow(pointers.data(), &taps.weights[static_cast<size_t>(nextRow) * taps.stride],
                   taps.count, boxedStride, across.data());
-      horizontal.Run(across.data(), Row(nextRow));
+      Across(across.data(), nextRow);
       ++nextRow;
     }
   }
 
-  uint8_t* Row(int y) { return &out.pixels[static_cast<size_t>(y) * out.width * bands]; }
+  // Output row `y` from `row`, resized down already: resized across, and kept or handed on.
+  void Across(const uint8_t* row, int y) {
+    uint8_t* made = &out.pixels[sink ? 0 : static_cast<size_t>(y) * out.width * bands];
+    horizontal.Run(row, made);
+    if (sink != nullptr)
+      sink->Row(made);
+  }
 
+  ResizedRowSink* const sink;
   const int bands;
   const int inHeight;
   const int kx;
@@ -605,9 +613,10 @@ struct RowResizer::Stages {
   int nextRow = 0;
 };
 
-RowResizer::RowResizer(int inWidth, int inHeight, int bands, int width, int height)
+RowResizer::RowResizer(int inWidth, int inHeight, int bands, int width, int height,
+                       ResizedRowSink* sink)
     : stages_(std::make_unique<Stages>(inWidth, inHeight, bands, std::clamp(width, 1, inWidth),
-                                       std::clamp(height, 1, inHeight))) {}
+                                       std::clamp(height, 1, inHeight), sink)) {}
 
 RowResizer::~RowResizer() = default;
 
@@ -616,7 +625,10 @@ void RowResizer::Push(const uint8_t* row) {
 }
 
 PixelImage RowResizer::Take() {
-  return std::move(stages_->out);
+  PixelImage image = std::move(stages_->out);
+  if (stages_->sink != nullptr)
+    image.pixels.clear();
+  return image;
 }
 
 PixelImage Resample(const PixelImage& in, int width, int height) {

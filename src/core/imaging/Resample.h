@@ -22,21 +22,31 @@ enum class ResampleKernel { Cubic, Lanczos3 };
 // The kernel for a shrink by `factor` (1 or more) on one axis.
 ResampleKernel KernelForFactor(double factor);
 
+// Receives the rows of a resize as they are made, top to bottom.
+class ResizedRowSink {
+ public:
+  virtual ~ResizedRowSink() = default;
+  // width * bands bytes, valid until the call returns.
+  virtual void Row(const uint8_t* row) = 0;
+};
+
 // A resize that takes its input a row at a time, top to bottom, and keeps only the rows its
 // window still needs: a photo decoded row by row is resized while it is decoded, into as many
 // outputs as it has, without ever being held whole.
 class RowResizer {
  public:
   // From `inWidth` x `inHeight` pixels of `bands` bands to `width` x `height`, each from 1 to
-  // the input's size on its axis.
-  RowResizer(int inWidth, int inHeight, int bands, int width, int height);
+  // the input's size on its axis. With `sink`, each row made goes to it and none is kept, so
+  // that not even the output is held whole.
+  RowResizer(int inWidth, int inHeight, int bands, int width, int height,
+             ResizedRowSink* sink = nullptr);
   ~RowResizer();
   RowResizer(const RowResizer&) = delete;
   RowResizer& operator=(const RowResizer&) = delete;
 
   // The next input row, inWidth * bands bytes.
   void Push(const uint8_t* row);
-  // The image, once every input row was pushed.
+  // The image, once every input row was pushed (with a sink, its size and no pixels).
   PixelImage Take();
 
  private:

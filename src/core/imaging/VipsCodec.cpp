@@ -18,6 +18,7 @@
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImagingFiles.h"
 #include "core/imaging/JpegDecoder.h"
+#include "core/imaging/JpegEncoder.h"
 #include "core/imaging/PhotoCodec.h"
 #include "core/imaging/Resample.h"
 #include "core/imaging/Thumbnailer.h"
@@ -173,17 +174,53 @@ Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output, Libv
   return Finish(thumbnail.get(), output, turn);
 }
 
-// Every output of a photo resized from the rows of one decode, as they come.
+// One output's rows encoded as a JPEG as they are made.
+class EncodedRows : public ResizedRowSink {
+ public:
+  Status Begin(int width, int height, int bands, int quality) {
+    size_ = {width, height};
+    status_ = encoder_.Begin(width, height, bands, quality);
+    return status_;
+  }
+  void Row(const uint8_t* row) override {
+    if (status_)
+      status_ = encoder_.Row(row);
+  }
+  Result<EncodedOutput> Finish() {
+    if (!status_)
+      return status_.failure();
+    Result<std::string> bytes = encoder_.Finish();
+    if (!bytes)
+      return std::move(bytes).failure();
+    return EncodedOutput{std::move(*bytes), size_};
+  }
+
+ private:
+  JpegRowEncoder encoder_;
+  Status status_;
+  ImageSize size_;
+};
+
+// Every output of a photo resized from the rows of one decode, as they come. Where `direct`
+// allows, a JPEG output is encoded row by row as well, so that it is never held whole.
 class OutputsFromRows : public JpegRowSink {
  public:
-  OutputsFromRows(ImageSize stored, bool swapped, std::span<const CodecOutput> outputs)
-      : stored_(stored), swapped_(swapped), outputs_(outputs) {}
+  OutputsFromRows(ImageSize stored, bool swapped, bool direct, std::span<const CodecOutput> outputs)
+      : stored_(stored), swapped_(swapped), direct_(direct), outputs_(outputs) {}
   void Begin(int width, int height, int bands) override {
     for (const CodecOutput& output : outputs_) {
       const ImageSize box = swapped_ ? ImageSize{output.box.height, output.box.width} : output.box;
       const ImageSize fitted = FitInside(stored_, box);
-      resizers_.push_back(std::make_unique<RowResizer>(
-          width, height, bands, std::min(fitted.width, width), std::min(fitted.height, height)));
+      const int w = std::min(fitted.width, width);
+      const int h = std::min(fitted.height, height);
+      std::unique_ptr<EncodedRows> encoded;
+      if (direct_ && output.format == OutputFormat::Jpeg && (bands == 1 || bands == 3)) {
+        encoded = std::make_unique<EncodedRows>();
+        // A failure is kept, and given when the output is asked for.
+        (void)encoded->Begin(w, h, bands, output.quality);
+      }
+      resizers_.push_back(std::make_unique<RowResizer>(width, height, bands, w, h, encoded.get()));
+      encoded_.push_back(std::move(encoded));
     }
   }
   void Row(const unsigned char* row) override {
@@ -191,26 +228,33 @@ class OutputsFromRows : public JpegRowSink {
       resizer->Push(row);
   }
   bool begun() const { return resizers_.size() == outputs_.size(); }
+  // The output encoded already, or nullptr: then its pixels are taken.
+  EncodedRows* Encoded(size_t k) { return encoded_[k].get(); }
   PixelImage Take(size_t k) { return resizers_[k]->Take(); }
 
  private:
   ImageSize stored_;
   bool swapped_;
+  bool direct_;
   std::span<const CodecOutput> outputs_;
   std::vector<std::unique_ptr<RowResizer>> resizers_;
+  std::vector<std::unique_ptr<EncodedRows>> encoded_;
 };
 
 // The outputs of a JPEG: libjpeg decodes it once at the scale its largest output allows, and
 // each row goes into the resize of every output as it is decoded, so the photo is never held
-// whole; each output is then turned upright and finished. nullopt when libjpeg leaves the
-// photo to libvips.
+// whole. A photo that is upright as stored and untagged sRGB or grey has its JPEG outputs
+// encoded by libjpeg as their rows come; any other output is turned upright and finished on
+// libvips. nullopt when libjpeg leaves the photo to libvips.
 Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     int fd, VipsImage* header, const PhotoHeader& facts, int eighths,
     std::span<const CodecOutput> outputs, const DecodeLimits& limits, LibvipsTurn& turn) {
   if (!LibjpegReads(header, facts))
     return std::optional<std::vector<EncodedOutput>>();
   const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
-  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, outputs);
+  const bool direct = vips_image_get_orientation(header) == 1 &&
+                      vips_image_get_typeof(header, VIPS_META_ICC_NAME) == 0;
+  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, direct, outputs);
   if (Status decoded = DecodeJpegRows(
           fd, eighths, rows, JpegDecodeLimits{limits.maxScans, JpegLibraryBytes(facts, 1)});
       !decoded) {
@@ -220,6 +264,13 @@ Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     return Fail("the image could not be decoded");
   std::vector<EncodedOutput> encoded;
   for (size_t k = 0; k < outputs.size(); ++k) {
+    if (EncodedRows* done = rows.Encoded(k)) {
+      Result<EncodedOutput> finished = done->Finish();
+      if (!finished)
+        return std::move(finished).failure();
+      encoded.push_back(std::move(*finished));
+      continue;
+    }
     // Outlives every image made from it, let go at the end of this turn of the loop.
     const PixelImage resized = rows.Take(k);
     VipsRef<VipsImage> unturned;

@@ -75,5 +75,32 @@ TEST(ResampleTest, ARampStaysInOrderAndTheBandsApart) {
   }
 }
 
+// Rows handed on as they are made are the rows a kept resize holds, every one once, in order.
+TEST(ResampleTest, RowsHandedOnAreTheRowsKept) {
+  struct Rows : ResizedRowSink {
+    std::vector<uint8_t> pixels;
+    void Row(const uint8_t* row) override { pixels.insert(pixels.end(), row, row + length); }
+    size_t length = 0;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " +
+                 std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight));
+    const PixelImage in = Filled(c.width, c.height, c.bands, [](int x, int y, int b) {
+      return static_cast<uint8_t>((x * 7 + y * 13 + b * 71) % 256);
+    });
+    const PixelImage kept = Resample(in, c.toWidth, c.toHeight);
+    Rows rows;
+    rows.length = size_t(c.toWidth) * c.bands;
+    RowResizer resizer(c.width, c.height, c.bands, c.toWidth, c.toHeight, &rows);
+    for (int y = 0; y < c.height; ++y)
+      resizer.Push(&in.pixels[size_t(y) * c.width * c.bands]);
+    const PixelImage handed = resizer.Take();
+    EXPECT_EQ(handed.width, c.toWidth);
+    EXPECT_EQ(handed.height, c.toHeight);
+    EXPECT_TRUE(handed.pixels.empty());
+    EXPECT_EQ(rows.pixels, kept.pixels);
+  }
+}
+
 }  // namespace
 }  // namespace orv
