@@ -409,6 +409,22 @@ void AddRow(const uint8_t* row, uint32_t* sum, size_t length) {
     sum[i] += row[i];
 }
 
+// sum[i] += row[i] for a row of `length` bytes, in 16 bits: at most 257 rows.
+void AddRow16(const uint8_t* row, uint16_t* sum, size_t length) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= length; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    __m128i* s = reinterpret_cast<__m128i*>(sum + i);
+    _mm_storeu_si128(s, _mm_add_epi16(_mm_loadu_si128(s), _mm_unpacklo_epi8(bytes, zero)));
+    _mm_storeu_si128(s + 1, _mm_add_epi16(_mm_loadu_si128(s + 1), _mm_unpackhi_epi8(bytes, zero)));
+  }
+#endif
+  for (; i < length; ++i)
+    sum[i] = static_cast<uint16_t>(sum[i] + row[i]);
+}
+
 }  // namespace
 
 ResampleKernel KernelForFactor(double factor) {
@@ -629,6 +645,44 @@ PixelImage RowResizer::Take() {
   if (stages_->sink != nullptr)
     image.pixels.clear();
   return image;
+}
+
+RowBox::RowBox(int inWidth, int inHeight, int bands, int factor, ResizedRowSink& sink)
+    : inWidth_(inWidth),
+      inHeight_(inHeight),
+      bands_(bands),
+      factor_(std::clamp(factor, 1, 16)),
+      width_((inWidth + factor_ - 1) / factor_),
+      height_((inHeight + factor_ - 1) / factor_),
+      sink_(sink),
+      sums_(static_cast<size_t>(inWidth) * static_cast<size_t>(bands), 0),
+      means_(static_cast<size_t>(width_) * static_cast<size_t>(bands)) {}
+
+void RowBox::Row(const uint8_t* row) {
+  if (rowsIn_ >= inHeight_)
+    return;
+  ++rowsIn_;
+  AddRow16(row, sums_.data(), sums_.size());
+  if (++rowsSummed_ == factor_ || rowsIn_ == inHeight_)
+    Emit();
+}
+
+void RowBox::Emit() {
+  const size_t bands = static_cast<size_t>(bands_);
+  for (int x = 0; x < width_; ++x) {
+    const int columns = std::min(factor_, inWidth_ - x * factor_);
+    const uint32_t total = static_cast<uint32_t>(rowsSummed_ * columns);
+    const uint16_t* block = &sums_[static_cast<size_t>(x) * static_cast<size_t>(factor_) * bands];
+    for (size_t b = 0; b < bands; ++b) {
+      uint32_t sum = total / 2;
+      for (int c = 0; c < columns; ++c)
+        sum += block[static_cast<size_t>(c) * bands + b];
+      means_[static_cast<size_t>(x) * bands + b] = static_cast<uint8_t>(sum / total);
+    }
+  }
+  std::fill(sums_.begin(), sums_.end(), 0);
+  rowsSummed_ = 0;
+  sink_.Row(means_.data());
 }
 
 PixelImage Resample(const PixelImage& in, int width, int height) {

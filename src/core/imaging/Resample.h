@@ -54,6 +54,34 @@ class RowResizer {
   std::unique_ptr<Stages> stages_;
 };
 
+// The mean of each `factor` x `factor` block of pixels (those of a last short row or column of
+// blocks over what there is), taking its input a row at a time and handing each row of means
+// to `sink`: what libjpeg's decode scaled by 1 / `factor` gives of the same photo, near enough,
+// for small outputs that share a decode at a larger scale.
+class RowBox : public ResizedRowSink {
+ public:
+  RowBox(int inWidth, int inHeight, int bands, int factor, ResizedRowSink& sink);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The next input row, inWidth * bands bytes.
+  void Row(const uint8_t* row) override;
+
+ private:
+  void Emit();
+
+  int inWidth_;
+  int inHeight_;
+  int bands_;
+  int factor_;
+  int width_;
+  int height_;
+  ResizedRowSink& sink_;
+  std::vector<uint16_t> sums_;
+  std::vector<uint8_t> means_;
+  int rowsIn_ = 0;
+  int rowsSummed_ = 0;
+};
+
 // `in` resized to `width` x `height`, each from 1 to the size of `in` on its axis.
 PixelImage Resample(const PixelImage& in, int width, int height);
 

@@ -201,31 +201,42 @@ class EncodedRows : public ResizedRowSink {
   ImageSize size_;
 };
 
-// Every output of a photo resized from the rows of one decode, as they come. Where `direct`
-// allows, a JPEG output is encoded row by row as well, so that it is never held whole.
+// Every output of a photo resized from the rows of one decode, as they come. An output small
+// enough that alone it would be decoded at an eighth is resized from the block means of the
+// rows (one box shared by all such outputs), as from that decode. Where `direct` allows, a
+// JPEG output is encoded row by row as well, so that it is never held whole.
 class OutputsFromRows : public JpegRowSink {
  public:
-  OutputsFromRows(ImageSize stored, bool swapped, bool direct, std::span<const CodecOutput> outputs)
-      : stored_(stored), swapped_(swapped), direct_(direct), outputs_(outputs) {}
+  OutputsFromRows(ImageSize stored, bool swapped, int eighths, bool direct,
+                  std::span<const CodecOutput> outputs)
+      : stored_(stored), swapped_(swapped), eighths_(eighths), direct_(direct), outputs_(outputs) {}
   void Begin(int width, int height, int bands) override {
     for (const CodecOutput& output : outputs_) {
+      const bool small = eighths_ > 1 && EighthsOnLoad(stored_, output.box, swapped_) == 1;
+      if (small && box_ == nullptr)
+        box_ = std::make_unique<RowBox>(width, height, bands, eighths_, boxed_);
+      const int inWidth = small ? box_->width() : width;
+      const int inHeight = small ? box_->height() : height;
       const ImageSize box = swapped_ ? ImageSize{output.box.height, output.box.width} : output.box;
       const ImageSize fitted = FitInside(stored_, box);
-      const int w = std::min(fitted.width, width);
-      const int h = std::min(fitted.height, height);
+      const int w = std::min(fitted.width, inWidth);
+      const int h = std::min(fitted.height, inHeight);
       std::unique_ptr<EncodedRows> encoded;
       if (direct_ && output.format == OutputFormat::Jpeg && (bands == 1 || bands == 3)) {
         encoded = std::make_unique<EncodedRows>();
         // A failure is kept, and given when the output is asked for.
         (void)encoded->Begin(w, h, bands, output.quality);
       }
-      resizers_.push_back(std::make_unique<RowResizer>(width, height, bands, w, h, encoded.get()));
+      resizers_.push_back(
+          std::make_unique<RowResizer>(inWidth, inHeight, bands, w, h, encoded.get()));
+      (small ? boxed_ : whole_).to.push_back(resizers_.back().get());
       encoded_.push_back(std::move(encoded));
     }
   }
   void Row(const unsigned char* row) override {
-    for (const std::unique_ptr<RowResizer>& resizer : resizers_)
-      resizer->Push(row);
+    whole_.Row(row);
+    if (box_ != nullptr)
+      box_->Row(row);
   }
   bool begun() const { return resizers_.size() == outputs_.size(); }
   // The output encoded already, or nullptr: then its pixels are taken.
@@ -233,12 +244,25 @@ class OutputsFromRows : public JpegRowSink {
   PixelImage Take(size_t k) { return resizers_[k]->Take(); }
 
  private:
+  // Rows handed to several resizes.
+  struct Resizes : ResizedRowSink {
+    std::vector<RowResizer*> to;
+    void Row(const uint8_t* row) override {
+      for (RowResizer* resizer : to)
+        resizer->Push(row);
+    }
+  };
+
   ImageSize stored_;
   bool swapped_;
+  int eighths_;
   bool direct_;
   std::span<const CodecOutput> outputs_;
   std::vector<std::unique_ptr<RowResizer>> resizers_;
   std::vector<std::unique_ptr<EncodedRows>> encoded_;
+  Resizes whole_;
+  Resizes boxed_;
+  std::unique_ptr<RowBox> box_;
 };
 
 // The outputs of a JPEG: libjpeg decodes it once at the scale its largest output allows, and
@@ -254,7 +278,8 @@ Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
   const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
   const bool direct = vips_image_get_orientation(header) == 1 &&
                       vips_image_get_typeof(header, VIPS_META_ICC_NAME) == 0;
-  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, direct, outputs);
+  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, eighths, direct,
+                       outputs);
   if (Status decoded = DecodeJpegRows(
           fd, eighths, rows, JpegDecodeLimits{limits.maxScans, JpegLibraryBytes(facts, 1)});
       !decoded) {
