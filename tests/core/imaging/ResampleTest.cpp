@@ -102,5 +102,49 @@ TEST(ResampleTest, RowsHandedOnAreTheRowsKept) {
   }
 }
 
+// Each row of means is every block's rounded mean, those of a last short row or column of
+// blocks over the pixels they have.
+TEST(ResampleTest, BlockMeansOverWhatEachBlockHas) {
+  struct Sizes {
+    int width, height, bands, factor;
+  };
+  const Sizes sizes[] = {{32, 16, 3, 8}, {37, 23, 3, 8}, {9, 9, 1, 4}, {5, 3, 4, 2}, {7, 1, 3, 8}};
+  struct Rows : ResizedRowSink {
+    std::vector<uint8_t> pixels;
+    size_t length = 0;
+    void Row(const uint8_t* row) override { pixels.insert(pixels.end(), row, row + length); }
+  };
+  for (const Sizes& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " by " +
+                 std::to_string(c.factor));
+    const PixelImage in = Filled(c.width, c.height, c.bands, [](int x, int y, int b) {
+      return static_cast<uint8_t>((x * 37 + y * 101 + b * 53) % 256);
+    });
+    Rows rows;
+    RowBox box(c.width, c.height, c.bands, c.factor, rows);
+    rows.length = size_t(box.width()) * c.bands;
+    for (int y = 0; y < c.height; ++y)
+      box.Row(&in.pixels[size_t(y) * c.width * c.bands]);
+    ASSERT_EQ(box.width(), (c.width + c.factor - 1) / c.factor);
+    ASSERT_EQ(box.height(), (c.height + c.factor - 1) / c.factor);
+    ASSERT_EQ(rows.pixels.size(), size_t(box.width()) * box.height() * c.bands);
+    for (int by = 0; by < box.height(); ++by) {
+      for (int bx = 0; bx < box.width(); ++bx) {
+        for (int b = 0; b < c.bands; ++b) {
+          int sum = 0;
+          int count = 0;
+          for (int y = by * c.factor; y < std::min(c.height, (by + 1) * c.factor); ++y) {
+            for (int x = bx * c.factor; x < std::min(c.width, (bx + 1) * c.factor); ++x, ++count)
+              sum += in.pixels[(size_t(y) * c.width + x) * c.bands + b];
+          }
+          ASSERT_EQ(rows.pixels[(size_t(by) * box.width() + bx) * c.bands + b],
+                    (sum + count / 2) / count)
+              << bx << "," << by << " band " << b;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv
