@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #if defined(__x86_64__)
@@ -683,6 +684,56 @@ void RowBox::Emit() {
   std::fill(sums_.begin(), sums_.end(), 0);
   rowsSummed_ = 0;
   sink_.Row(means_.data());
+}
+
+PixelImage Upright(const PixelImage& in, int orientation) {
+  if (orientation < 2 || orientation > 8)
+    return in;
+  const bool swap = orientation >= 5;
+  PixelImage out{swap ? in.height : in.width, swap ? in.width : in.height, in.bands, {}};
+  out.pixels.resize(in.pixels.size());
+  const ptrdiff_t w = in.width;
+  const ptrdiff_t h = in.height;
+  const size_t bands = static_cast<size_t>(in.bands);
+  for (ptrdiff_t v = 0; v < out.height; ++v) {
+    // The stored pixel shown first in row v, and the step to the next one shown, in pixels.
+    ptrdiff_t from = 0;
+    ptrdiff_t step = 1;
+    switch (orientation) {
+      case 2:
+        from = v * w + w - 1;
+        step = -1;
+        break;
+      case 3:
+        from = (h - 1 - v) * w + w - 1;
+        step = -1;
+        break;
+      case 4:
+        from = (h - 1 - v) * w;
+        break;
+      case 5:
+        from = v;
+        step = w;
+        break;
+      case 6:
+        from = (h - 1) * w + v;
+        step = -w;
+        break;
+      case 7:
+        from = (h - 1) * w + w - 1 - v;
+        step = -w;
+        break;
+      default:
+        from = w - 1 - v;
+        step = w;
+        break;
+    }
+    const uint8_t* pixel = in.pixels.data() + from * static_cast<ptrdiff_t>(bands);
+    uint8_t* to = &out.pixels[static_cast<size_t>(v) * static_cast<size_t>(out.width) * bands];
+    for (int u = 0; u < out.width; ++u, to += bands, pixel += step * static_cast<ptrdiff_t>(bands))
+      std::copy_n(pixel, bands, to);
+  }
+  return out;
 }
 
 PixelImage Resample(const PixelImage& in, int width, int height) {

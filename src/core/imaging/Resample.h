@@ -82,6 +82,10 @@ class RowBox : public ResizedRowSink {
   int rowsSummed_ = 0;
 };
 
+// `in` turned upright by the EXIF orientation `orientation` (1 to 8; any other leaves it as it
+// is): mirrored, turned or both, the width and height swapped from 5 on.
+PixelImage Upright(const PixelImage& in, int orientation);
+
 // `in` resized to `width` x `height`, each from 1 to the size of `in` on its axis.
 PixelImage Resample(const PixelImage& in, int width, int height);
 

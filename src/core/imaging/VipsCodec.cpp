@@ -201,6 +201,17 @@ class EncodedRows : public ResizedRowSink {
   ImageSize size_;
 };
 
+// A JPEG of the image, encoded by libjpeg.
+Result<EncodedOutput> EncodeJpeg(const PixelImage& image, int quality) {
+  EncodedRows rows;
+  if (Status begun = rows.Begin(image.width, image.height, image.bands, quality); !begun)
+    return std::move(begun).failure();
+  const size_t stride = static_cast<size_t>(image.width) * static_cast<size_t>(image.bands);
+  for (int y = 0; y < image.height; ++y)
+    rows.Row(&image.pixels[static_cast<size_t>(y) * stride]);
+  return rows.Finish();
+}
+
 // Every output of a photo resized from the rows of one decode, as they come. An output small
 // enough that alone it would be decoded at an eighth is resized from the block means of the
 // rows (one box shared by all such outputs), as from that decode. Where `direct` allows, a
@@ -267,19 +278,19 @@ class OutputsFromRows : public JpegRowSink {
 
 // The outputs of a JPEG: libjpeg decodes it once at the scale its largest output allows, and
 // each row goes into the resize of every output as it is decoded, so the photo is never held
-// whole. A photo that is upright as stored and untagged sRGB or grey has its JPEG outputs
-// encoded by libjpeg as their rows come; any other output is turned upright and finished on
-// libvips. nullopt when libjpeg leaves the photo to libvips.
+// whole. A photo that is untagged sRGB or grey has its JPEG outputs encoded by libjpeg: as
+// their rows come where it is upright as stored, else once turned upright; any other output
+// is turned upright and finished on libvips. nullopt when libjpeg leaves the photo to libvips.
 Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     int fd, VipsImage* header, const PhotoHeader& facts, int eighths,
     std::span<const CodecOutput> outputs, const DecodeLimits& limits, LibvipsTurn& turn) {
   if (!LibjpegReads(header, facts))
     return std::optional<std::vector<EncodedOutput>>();
   const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
-  const bool direct = vips_image_get_orientation(header) == 1 &&
-                      vips_image_get_typeof(header, VIPS_META_ICC_NAME) == 0;
-  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, eighths, direct,
-                       outputs);
+  const bool untagged = vips_image_get_typeof(header, VIPS_META_ICC_NAME) == 0;
+  const int orientation = vips_image_get_orientation(header);
+  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, eighths,
+                       untagged && orientation == 1, outputs);
   if (Status decoded = DecodeJpegRows(
           fd, eighths, rows, JpegDecodeLimits{limits.maxScans, JpegLibraryBytes(facts, 1)});
       !decoded) {
@@ -298,6 +309,15 @@ Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     }
     // Outlives every image made from it, let go at the end of this turn of the loop.
     const PixelImage resized = rows.Take(k);
+    if (untagged && outputs[k].format == OutputFormat::Jpeg &&
+        (resized.bands == 1 || resized.bands == 3)) {
+      Result<EncodedOutput> finished =
+          EncodeJpeg(Upright(resized, orientation), outputs[k].quality);
+      if (!finished)
+        return std::move(finished).failure();
+      encoded.push_back(std::move(*finished));
+      continue;
+    }
     VipsRef<VipsImage> unturned;
     if (Status made =
             ImageOfPixels(resized.pixels.data(), resized.pixels.size(),

@@ -1,8 +1,11 @@
 #include "core/imaging/Resample.h"
 
 #include <gtest/gtest.h>
+#include <vips/vips.h>
 
 #include <string>
+
+#include "support/PhotoFixtures.h"
 
 namespace orv {
 namespace {
@@ -142,6 +145,34 @@ TEST(ResampleTest, BlockMeansOverWhatEachBlockHas) {
               << bx << "," << by << " band " << b;
         }
       }
+    }
+  }
+}
+
+// Turned upright exactly as libvips turns an image by its orientation, every one of them.
+TEST(ResampleTest, UprightTurnsAsLibvipsDoes) {
+  test::StartVipsForTests();
+  for (const int bands : {1, 3}) {
+    const PixelImage in = Filled(7, 5, bands, [](int x, int y, int b) {
+      return static_cast<uint8_t>(x * 31 + y * 7 + b * 100);
+    });
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE(std::to_string(bands) + " bands, orientation " + std::to_string(orientation));
+      VipsImage* memory = vips_image_new_from_memory(in.pixels.data(), in.pixels.size(), in.width,
+                                                     in.height, bands, VIPS_FORMAT_UCHAR);
+      VipsImage* turned = nullptr;
+      vips_image_set_int(memory, VIPS_META_ORIENTATION, orientation);
+      ASSERT_EQ(vips_autorot(memory, &turned, nullptr), 0);
+      size_t length = 0;
+      void* pixels = vips_image_write_to_memory(turned, &length);
+      const PixelImage ours = Upright(in, orientation);
+      EXPECT_EQ(ours.width, vips_image_get_width(turned));
+      EXPECT_EQ(ours.height, vips_image_get_height(turned));
+      EXPECT_EQ(ours.pixels, std::vector<uint8_t>(static_cast<uint8_t*>(pixels),
+                                                  static_cast<uint8_t*>(pixels) + length));
+      g_free(pixels);
+      g_object_unref(turned);
+      g_object_unref(memory);
     }
   }
 }
