@@ -282,26 +282,15 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, const Manifes
       const ManifestPhotoView& entry = *record;
       if (entry.fileSize != fileSize || entry.modifiedNs != modifiedNs)
         return;
-      bool all = true;
       for (const OutputRequest& output : request.outputs) {
-        const ManifestOutputView* made = Recorded(*c.manifest, entry, output, c.params.keepBySize);
-        if (made == nullptr || !c.existing->Has(output.name)) {
-          all = false;
-          break;
-        }
-        known.outputs.push_back({output.name, made->size});
+        if (Recorded(*c.manifest, entry, output, c.params.keepBySize) == nullptr ||
+            !c.existing->Has(output.name))
+          return;
       }
-      if (all) {
-        planned.upToDate = true;
-        planned.fromManifest = true;
-        known.state = PhotoState::UpToDate;
-        known.factsKnown = entry.factsKnown && c.params.wantFacts;
-        if (known.factsKnown)
-          known.facts = c.manifest->FactsOf(entry);
-        planned.readFacts = !entry.factsKnown && c.params.wantFacts;
-      } else {
-        known.outputs.clear();
-      }
+      // What the record tells of the photo is copied by KnownFromRecord, on the calling thread.
+      planned.upToDate = true;
+      planned.fromManifest = true;
+      planned.readFacts = !entry.factsKnown && c.params.wantFacts;
       return;
     }
   }
@@ -323,6 +312,20 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, const Manifes
   planned.upToDate = true;
   known.state = PhotoState::UpToDate;
   planned.readFacts = c.params.wantFacts;
+}
+
+// The outputs and facts of a photo the manifest judged up to date, as its record has them.
+void KnownFromRecord(const PlanContext& c, const PhotoRequest& request,
+                     const ManifestPhotoView& entry, PlannedPhoto& planned) {
+  PhotoOutcome& known = planned.known;
+  known.state = PhotoState::UpToDate;
+  known.outputs.reserve(request.outputs.size());
+  for (const OutputRequest& output : request.outputs)
+    known.outputs.push_back(
+        {output.name, Recorded(*c.manifest, entry, output, c.params.keepBySize)->size});
+  known.factsKnown = entry.factsKnown && c.params.wantFacts;
+  if (known.factsKnown)
+    known.facts = c.manifest->FactsOf(entry);
 }
 
 }  // namespace
@@ -445,6 +448,12 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
   judge();
   for (std::thread& helper : helpers)
     helper.join();
+  // Copied here rather than on the judging threads, which so take no memory: a thread's first
+  // block would start a heap of its own, page by page.
+  for (size_t i = 0; i < count; ++i) {
+    if (plan.photos[i].fromManifest)
+      KnownFromRecord(context, params.photos[i], *records[i], plan.photos[i]);
+  }
   bool allFromManifest = true;
   for (const PlannedPhoto& photo : plan.photos) {
     ++(photo.upToDate ? plan.upToDate : plan.toMake);

@@ -1,9 +1,9 @@
 #include "core/imaging/PhotoManifest.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <array>
 #include <cerrno>
@@ -52,9 +52,9 @@ void PutRational(std::string& out, Rational r) {
   PutNumber(out, r.den, 4);
 }
 
+// zlib's CRC-32, by libdeflate (several times faster on a large manifest).
 uint32_t Crc32(std::string_view bytes) {
-  return static_cast<uint32_t>(
-      ::crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
+  return ::libdeflate_crc32(0, bytes.data(), bytes.size());
 }
 
 class Reader {

@@ -265,6 +265,17 @@ Result<DirectoryNames> ListDirectoryNameViews(const std::string& path,
   return listing;
 }
 
+Result<DirectoryNames> ListDirectoryNameViewsUnsorted(const std::string& path) {
+  ListingBlocks blocks;
+  if (Status read = ReadListing(path, blocks); !read)
+    return std::move(read).failure();
+  DirectoryNames listing;
+  listing.names.reserve(blocks.records);
+  blocks.ForEach([&](const struct dirent64* e) { listing.names.emplace_back(e->d_name); });
+  listing.blocks = std::move(blocks.blocks);
+  return listing;
+}
+
 Result<DirectoryListing> ListDirectoryEntries(const std::string& path, bool withDetails) {
   const Result<int> fd = OpenListing(path);
   if (!fd)

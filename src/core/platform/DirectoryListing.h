@@ -45,6 +45,8 @@ struct DirectoryNames {
 };
 Result<DirectoryNames> ListDirectoryNameViews(
     const std::string& path, const std::function<bool(std::string_view)>& keep = nullptr);
+// The same names in the order the system gives them, for callers that only look names up.
+Result<DirectoryNames> ListDirectoryNameViewsUnsorted(const std::string& path);
 
 // The same entries for callers that keep many of them (the rename scan): each name views the
 // block the system read it into, and the views stay valid when the whole is moved.

@@ -225,10 +225,16 @@ Status ReplaceContentAndClose(int fd, const std::vector<std::string_view>& piece
     size += piece.size();
   // The new bytes go over the old ones and only what is left of a longer old file is dropped:
   // the file keeps the memory or blocks it has instead of giving them all up and taking new
-  // ones. A device or a FIFO has no length to set (EINVAL): it takes the bytes as they come.
+  // ones. A file that was no longer than the new bytes is left as it is: cutting it at its own
+  // length still makes the system walk its last pages. A device or a FIFO has no length to
+  // set (no end to seek to, or EINVAL): it takes the bytes as they come.
   int err = WritePieces(fd, pieces.data(), pieces.size());
-  if (err == 0 && ::ftruncate(fd, static_cast<off_t>(size)) != 0 && errno != EINVAL)
-    err = errno;
+  if (err == 0) {
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end > static_cast<off_t>(size) && ::ftruncate(fd, static_cast<off_t>(size)) != 0 &&
+        errno != EINVAL)
+      err = errno;
+  }
   return CloseAfter(fd, err);
 }
 

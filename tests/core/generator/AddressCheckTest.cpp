@@ -52,6 +52,29 @@ TEST_F(AddressCheckTest, CountsEachKindAndNamesItsFirstMissingFile) {
   EXPECT_EQ(missing[2].firstPath, dir / "out/bg/sky.png");
 }
 
+TEST_F(AddressCheckTest, ReadsAnAddressAsABrowserDoes) {
+  dir.Write("out/50% off.png", "");
+  dir.Write("out/sky%zz.png", "");
+  dir.Write("out/a/b.png", "");
+  const struct {
+    const char* address;
+    bool found;
+  } cases[] = {
+      {"50%25%20off.png", true},  // escapes in a row and apart
+      {"50%25%20off.png?v=2#top", true},
+      {"sky%zz.png", true},  // a "%" without two hex digits is itself
+      {"sky%zz.png#a?b", true},
+      {"a%2Fb.png", true},  // an escaped "/" still parts the folders
+      {"a/b.png%", false},
+      {"50%25 off.png%2", false},
+  };
+  settings.paths.thumbPrefix = "tn_";
+  for (const auto& c : cases) {
+    const std::vector<MissingAddresses> missing = Missing("../thumbs", "../images", c.address);
+    EXPECT_EQ(missing.empty(), c.found) << c.address;
+  }
+}
+
 TEST_F(AddressCheckTest, LeavesAddressesThatAreNotRelativeAlone) {
   settings.paths.thumbPrefix = "tn_";
   for (const char* elsewhere :
