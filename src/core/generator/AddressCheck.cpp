@@ -1,6 +1,9 @@
 #include "core/generator/AddressCheck.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,59 +55,95 @@ bool PutRelativePath(std::string& path, const std::string& pages, std::string_vi
   return true;
 }
 
-// Which files exist, each folder listed once however many images it holds. The addresses of
-// one kind mostly share their folder, so each kind keeps the folder it looked in last at hand.
+// Which files exist, each folder listed once however many images it holds, and only when a
+// name must be looked up in it. The addresses of one kind mostly share their folder, so each
+// kind keeps the folder it looked in last at hand.
 class Files {
  public:
-  bool Exists(std::string_view path, size_t kind) {
+  // `scanned`: the folder the images were just found in by a scan, or empty.
+  explicit Files(const std::string& scanned) {
+    struct stat st {};
+    if (!scanned.empty() && ::stat(scanned.c_str(), &st) == 0)
+      scanned_ = FileId{st.st_dev, st.st_ino};
+  }
+
+  // Whether `path` names a file. `found` is the name the scan found the image under (or
+  // empty): a path that names it in the scanned folder needs no listing.
+  bool Exists(std::string_view path, size_t kind, std::string_view found) {
     const size_t slash = path.rfind('/');
     const std::string_view folder = path.substr(0, slash);
-    std::string& lastPath = lastPath_[kind];
-    const Folder*& last = last_[kind];
-    if (last == nullptr || folder != lastPath) {
-      lastPath.assign(folder);
-      auto [at, added] = folders_.try_emplace(lastPath);
-      if (added) {
-        if (Result<DirectoryNames> listing = ListDirectoryNameViewsUnsorted(lastPath)) {
-          at->second.listing = std::move(*listing);
-          at->second.names.reserve(at->second.listing.names.size());
-          at->second.names.insert(at->second.listing.names.begin(), at->second.listing.names.end());
-        }
-      }
-      last = &at->second;
-    }
-    return last->names.contains(path.substr(slash + 1));
+    Entry*& last = last_[kind];
+    if (last == nullptr || folder != last->first)
+      last = &*folders_.try_emplace(std::string(folder)).first;
+    const std::string_view name = path.substr(slash + 1);
+    if (!found.empty() && name == found && IsScanned(*last))
+      return true;
+    return NamesOf(*last).contains(name);
   }
 
  private:
+  struct FileId {
+    dev_t device;
+    ino_t inode;
+  };
   struct Folder {
+    std::optional<bool> scanned;
+    bool listed = false;
     DirectoryNames listing;
     std::unordered_set<std::string_view> names;  // views into the listing
   };
+  using Entry = std::pair<const std::string, Folder>;
+
+  bool IsScanned(Entry& entry) {
+    Folder& f = entry.second;
+    if (!f.scanned) {
+      struct stat st {};
+      const std::string& path = entry.first;
+      f.scanned = scanned_ && path.find('\0') == std::string::npos &&
+                  ::stat(path.c_str(), &st) == 0 && st.st_dev == scanned_->device &&
+                  st.st_ino == scanned_->inode;
+    }
+    return *f.scanned;
+  }
+
+  const std::unordered_set<std::string_view>& NamesOf(Entry& entry) {
+    Folder& f = entry.second;
+    if (!f.listed) {
+      f.listed = true;
+      if (Result<DirectoryNames> listing = ListDirectoryNameViewsUnsorted(entry.first)) {
+        f.listing = std::move(*listing);
+        f.names.reserve(f.listing.names.size());
+        f.names.insert(f.listing.names.begin(), f.listing.names.end());
+      }
+    }
+    return f.names;
+  }
+
+  std::optional<FileId> scanned_;
   std::unordered_map<std::string, Folder> folders_;
-  std::string lastPath_[kKinds];
-  const Folder* last_[kKinds] = {};
+  Entry* last_[kKinds] = {};
 };
 
 }  // namespace
 
 std::vector<MissingAddresses> FindMissingAddresses(const GallerySettings& settings,
-                                                   const GalleryImages& images) {
-  Files files;
+                                                   const GalleryImages& images,
+                                                   const std::string& scannedFolder) {
+  Files files(scannedFolder);
   const std::string pages = settings.paths.outputDir.empty() ? "." : settings.paths.outputDir;
   MissingAddresses kinds[kKinds] = {{"thumbnail", "thumbWebPath", 0, {}},
                                     {"full-size image", "fullSizeWebPath", 0, {}},
                                     {"background image", "bgImageWebPath", 0, {}}};
   std::string path;
-  const auto check = [&](size_t k, std::string_view address) {
-    if (!PutRelativePath(path, pages, address) || files.Exists(path, k))
+  const auto check = [&](size_t k, std::string_view address, std::string_view found = {}) {
+    if (!PutRelativePath(path, pages, address) || files.Exists(path, k, found))
       return;
     MissingAddresses& kind = kinds[k];
     if (kind.count++ == 0)
       kind.firstPath = path;
   };
   for (const GalleryImage& image : images) {
-    check(0, image.thumbUrl);
+    check(0, image.thumbUrl, scannedFolder.empty() ? std::string_view() : image.fileName);
     check(1, image.fullSizeUrl);
   }
   check(2, settings.paths.bgImageWebPath);

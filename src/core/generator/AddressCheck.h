@@ -22,7 +22,11 @@ struct MissingAddresses {
 // The kinds with an address that names no file, in the order above. An address is taken as a
 // browser takes it, from the folder of the pages (outputDir), percent-decoded and without
 // its query or fragment; one with a scheme or a host, or from the root, is not looked at.
+// `scannedFolder` is the folder a scan has just found the images in (empty when they came
+// from a thumbnails file): a thumbnail address that names an image there under the name it
+// was found by is taken as it stands, without listing the folder again.
 std::vector<MissingAddresses> FindMissingAddresses(const GallerySettings& settings,
-                                                   const GalleryImages& images);
+                                                   const GalleryImages& images,
+                                                   const std::string& scannedFolder = {});
 
 }  // namespace orv

@@ -56,7 +56,9 @@ BuildResult CreatePages(GallerySettings& settings, RunState& state, Messages& me
   UnreadFiles unread;
   const FileOutcome written = WritePages(settings, state, images.images(), messages, unread);
   if (checkAddresses && written == FileOutcome::Written)
-    result.missingAddresses = FindMissingAddresses(settings, images.images());
+    result.missingAddresses = FindMissingAddresses(
+        settings, images.images(),
+        settings.paths.useThumbsFile ? std::string() : settings.paths.thumbDir);
   images.Clear();
   result.pageCount = state.pageCount;
   result.unreadFiles = unread.Take();

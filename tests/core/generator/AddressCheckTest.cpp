@@ -20,14 +20,15 @@ class AddressCheckTest : public ::testing::Test {
   }
   std::vector<MissingAddresses> Missing(const std::string& thumbWebPath,
                                         const std::string& fullSizeWebPath,
-                                        const std::string& background = "") {
+                                        const std::string& background = "",
+                                        const std::string& scannedFolder = "") {
     settings.paths.thumbWebPath = thumbWebPath;
     settings.paths.fullSizeWebPath = fullSizeWebPath;
     settings.paths.bgImageWebPath = background;
     ImageList images(settings.paths);
     images.AddImage("tn_a#1.jpg", "");
     images.AddImage("tn_b.jpg", "");
-    return FindMissingAddresses(settings, images.images());
+    return FindMissingAddresses(settings, images.images(), scannedFolder);
   }
 
   test::TempDir dir;
@@ -50,6 +51,23 @@ TEST_F(AddressCheckTest, CountsEachKindAndNamesItsFirstMissingFile) {
   EXPECT_EQ(missing[1].firstPath, dir / "out/../photos/a#1.jpg");
   EXPECT_EQ(missing[2].setting, "bgImageWebPath");
   EXPECT_EQ(missing[2].firstPath, dir / "out/bg/sky.png");
+}
+
+TEST_F(AddressCheckTest, TakesTheScannedFolderForWhatItHeldButNoOtherFolder) {
+  settings.paths.thumbPrefix = "tn_";
+  const std::string scanned = dir / "thumbs";
+  EXPECT_TRUE(Missing("../thumbs", "../images", "", scanned).empty());
+  EXPECT_TRUE(Missing("./../thumbs/", "../images", "", scanned).empty());
+  // The same names in another folder, or another name in the scanned one.
+  dir.Write("thumbs/a#1.jpg", "");
+  std::vector<MissingAddresses> missing = Missing("../images", "../thumbs", "", scanned);
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_EQ(missing[0].what, "thumbnail");
+  EXPECT_EQ(missing[0].count, 2u);
+  EXPECT_EQ(missing[0].firstPath, dir / "out/../images/tn_a#1.jpg");
+  EXPECT_EQ(missing[1].what, "full-size image");
+  EXPECT_EQ(missing[1].count, 1u);
+  EXPECT_EQ(missing[1].firstPath, dir / "out/../thumbs/b.jpg");
 }
 
 TEST_F(AddressCheckTest, ReadsAnAddressAsABrowserDoes) {
