@@ -125,6 +125,21 @@ DirectoryEntryView ViewOf(int dirFd, const struct dirent64* e, bool withDetails)
   return entry;
 }
 
+// Opens the folder `path`, reads its whole listing and gives `use(dirFd, blocks)` with the
+// folder still open: the entries are then counted once and their room taken in one go.
+template <typename Use>
+auto WithWholeListing(const std::string& path, Use use)
+    -> decltype(use(0, std::declval<ListingBlocks&>())) {
+  const Result<int> fd = OpenListing(path);
+  if (!fd)
+    return fd.failure();
+  const FdCloser closer{*fd};
+  ListingBlocks blocks;
+  if (Status read = ReadListingBlocks(*fd, blocks); !read)
+    return std::move(read).failure();
+  return use(*fd, blocks);
+}
+
 // An entry's place in the Windows order: the eight case-folded bytes that follow the prefix
 // all names share, most significant first, zero past the end. Different keys decide the
 // order alone; equal keys fall back to the full comparison.
@@ -277,79 +292,68 @@ Result<DirectoryNames> ListDirectoryNameViewsUnsorted(const std::string& path) {
 }
 
 Result<DirectoryListing> ListDirectoryEntries(const std::string& path, bool withDetails) {
-  const Result<int> fd = OpenListing(path);
-  if (!fd)
-    return fd.failure();
-  const FdCloser closer{*fd};
-  // The whole listing is read first: the entries are then counted once and their room taken
-  // in one go, and the names stay where the system put them.
-  ListingBlocks blocks;
-  if (Status read = ReadListingBlocks(*fd, blocks); !read)
-    return std::move(read).failure();
-  DirectoryListing listing;
-  listing.entries.reserve(blocks.records);
-  blocks.ForEach([&, dirFd = *fd](const struct dirent64* e) {
-    listing.entries.push_back(ViewOf(dirFd, e, withDetails));
+  // The names stay where the system put them.
+  return WithWholeListing(path, [&](int dirFd, ListingBlocks& blocks) -> Result<DirectoryListing> {
+    DirectoryListing listing;
+    listing.entries.reserve(blocks.records);
+    blocks.ForEach([&](const struct dirent64* e) {
+      listing.entries.push_back(ViewOf(dirFd, e, withDetails));
+    });
+    listing.blocks = std::move(blocks.blocks);
+    std::vector<SortKey> order = WindowsOrder(
+        listing.entries.size(), [&listing](size_t k) { return listing.entries[k].name; });
+    ApplyOrder(listing.entries, order, [](SortKey& k) -> size_t& { return k.index; });
+    return listing;
   });
-  listing.blocks = std::move(blocks.blocks);
-  std::vector<SortKey> order = WindowsOrder(
-      listing.entries.size(), [&listing](size_t k) { return listing.entries[k].name; });
-  ApplyOrder(listing.entries, order, [](SortKey& k) -> size_t& { return k.index; });
-  return listing;
 }
 
 Result<ListingOrder> ListDirectoryInto(const std::string& path, bool withDetails,
                                        const std::function<void(size_t)>& reserve,
                                        const std::function<bool(const DirectoryEntryView&)>& add) {
-  const Result<int> fd = OpenListing(path);
-  if (!fd)
-    return fd.failure();
-  const FdCloser closer{*fd};
-  ListingBlocks blocks;
-  if (Status read = ReadListingBlocks(*fd, blocks); !read)
-    return std::move(read).failure();
-  reserve(blocks.records);
-  // Whether the kept entries came in the Windows order, or in its reverse, is seen as they
-  // come, from each name and the one kept before it: such a listing needs no sort keys.
-  std::vector<bool> kept(blocks.records);
-  size_t entry = 0;
-  std::string_view previous;
-  bool any = false;
-  bool rising = true;
-  bool falling = true;
-  blocks.ForEach([&, dirFd = *fd](const struct dirent64* e) {
-    const DirectoryEntryView view = ViewOf(dirFd, e, withDetails);
-    if (add(view)) {
-      kept[entry] = true;
-      if (any) {
-        const bool less = WindowsNameLess(previous, view.name);
-        rising = rising && less;
-        falling = falling && !less;
+  return WithWholeListing(path, [&](int dirFd, ListingBlocks& blocks) -> Result<ListingOrder> {
+    reserve(blocks.records);
+    // Whether the kept entries came in the Windows order, or in its reverse, is seen as they
+    // come, from each name and the one kept before it: such a listing needs no sort keys.
+    std::vector<bool> kept(blocks.records);
+    size_t entry = 0;
+    std::string_view previous;
+    bool any = false;
+    bool rising = true;
+    bool falling = true;
+    blocks.ForEach([&](const struct dirent64* e) {
+      const DirectoryEntryView view = ViewOf(dirFd, e, withDetails);
+      if (add(view)) {
+        kept[entry] = true;
+        if (any) {
+          const bool less = WindowsNameLess(previous, view.name);
+          rising = rising && less;
+          falling = falling && !less;
+        }
+        previous = view.name;
+        any = true;
       }
-      previous = view.name;
-      any = true;
+      ++entry;
+    });
+    ListingOrder result;
+    if (rising)
+      return result;
+    if (falling) {
+      result.reversed = true;
+      return result;
     }
-    ++entry;
-  });
-  ListingOrder result;
-  if (rising)
+    std::vector<std::string_view> names;
+    entry = 0;
+    blocks.ForEach([&](const struct dirent64* e) {
+      if (kept[entry++])
+        names.emplace_back(e->d_name);
+    });
+    const std::vector<SortKey> order =
+        WindowsOrder(names.size(), [&names](size_t k) { return names[k]; });
+    result.order.reserve(order.size());
+    for (const SortKey& k : order)
+      result.order.push_back(k.index);
     return result;
-  if (falling) {
-    result.reversed = true;
-    return result;
-  }
-  std::vector<std::string_view> names;
-  entry = 0;
-  blocks.ForEach([&](const struct dirent64* e) {
-    if (kept[entry++])
-      names.emplace_back(e->d_name);
   });
-  const std::vector<SortKey> order =
-      WindowsOrder(names.size(), [&names](size_t k) { return names[k]; });
-  result.order.reserve(order.size());
-  for (const SortKey& k : order)
-    result.order.push_back(k.index);
-  return result;
 }
 
 Result<std::vector<DirectoryEntry>> ListDirectory(const std::string& path, bool withDetails) {
