@@ -5,7 +5,9 @@
 // copy's size, piped into cjpeg at the album's quality, through xargs -P); then the rerun with
 // nothing changed against a bare stat of every photo and every file of the output (find
 // -printf). Each pair runs on the same cores (taskset), at each core count asked for, in
-// interleaved rounds; each is judged by its median round. Then the same rerun over a large
+// interleaved rounds; each is judged by its median round, and the clean run's CPU time (user
+// and system, its children's included) is set beside the floor's, which tells the work done
+// apart from how well the cores were kept busy. Then the same rerun over a large
 // album (10,000 small photos, a quarter in a nested folder: what is timed is the check, not a
 // decode) against the same stat of every photo and output.
 //   orv_bench --album [--count N] [--rerun-count N] [--rounds N] [--cores 1,2,5,...]
@@ -212,7 +214,7 @@ int RunAlbumBench(int argc, char** argv) {
                                 Quoted(floorOut) + "/\"$(basename \"$1\")\"' sh {}";
       const std::string stat =
           pin + "find " + Quoted(photos) + " " + Quoted(site) + " -printf '%s %T@\\n' >/dev/null";
-      std::vector<double> clean, floors, reruns, stats;
+      std::vector<double> clean, floors, reruns, stats, cleanCpu, floorCpu;
       for (int r = 0; r < rounds; ++r) {
         RunShell("rm -rf " + Quoted(site) + " " + Quoted(floorOut) + " && mkdir -p " +
                  Quoted(floorOut));
@@ -226,12 +228,18 @@ int RunAlbumBench(int argc, char** argv) {
         }
         clean.push_back(made.seconds);
         floors.push_back(decoded.seconds);
+        cleanCpu.push_back(made.cpuSeconds);
+        floorCpu.push_back(decoded.cpuSeconds);
         reruns.push_back(again.seconds);
         stats.push_back(statted.seconds);
       }
       const double c = Median(clean), f = Median(floors), a = Median(reruns), s = Median(stats);
       std::printf("  %2d cores  clean %7.2f s, floor %7.2f s: %.2f x the floor (goal <= 1.3)\n", n,
                   c, f, c / f);
+      // The work each did, apart from how well it kept the cores busy.
+      const double cc = Median(cleanCpu), fc = Median(floorCpu);
+      std::printf("            CPU   %7.2f s, floor %7.2f s: %.2f x the floor's CPU time\n", cc, fc,
+                  cc / fc);
       std::printf("            rerun %7.3f s, stat  %7.3f s: %.2f x the stat  (goal <= 1.2)\n", a,
                   s, a / s);
       std::fflush(stdout);

@@ -12,11 +12,12 @@ double Seconds(Clock::time_point since);
 
 struct ChildRun {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time, its children's included
   long peakKb = 0;
   int status = -1;
 };
 
-// Runs `sh -c script`: its wall time, its peak resident size and its exit status.
+// Runs `sh -c script`: its wall time, its CPU time, its peak resident size and its exit status.
 ChildRun RunShell(const std::string& script);
 // `text` quoted for sh.
 std::string Quoted(const std::string& text);

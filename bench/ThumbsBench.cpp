@@ -73,6 +73,8 @@ ChildRun RunShell(const std::string& script) {
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
   run.seconds = Seconds(start);
+  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.peakKb = usage.ru_maxrss;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;

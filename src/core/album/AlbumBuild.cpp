@@ -129,9 +129,9 @@ struct PlannedAlbum {
 // What the photo job reports, passed on as the album's progress.
 class JobBridge : public PhotoJobObserver {
  public:
-  JobBridge(const std::vector<PlannedPhoto>& photos, AlbumObserver& observer,
-            std::vector<AlbumFailure>& failures)
-      : photos_(photos), observer_(observer), failures_(failures) {}
+  JobBridge(const std::vector<PlannedPhoto>& photos, const std::vector<size_t>& jobOrder,
+            AlbumObserver& observer, std::vector<AlbumFailure>& failures)
+      : photos_(photos), jobOrder_(jobOrder), observer_(observer), failures_(failures) {}
   void JobStarted(const PhotoJobPlan& plan) override { observer_.ImagesStarted(plan.toMake); }
   void PhotoDone(const PhotoJobProgress& progress, size_t index,
                  const PhotoOutcome& outcome) override {
@@ -139,7 +139,7 @@ class JobBridge : public PhotoJobObserver {
     album.done = progress.done;
     album.toMake = progress.toWork;
     album.failed = progress.failed;
-    album.photo = photos_[index].photo->relPath;
+    album.photo = photos_[jobOrder_[index]].photo->relPath;
     if (outcome.state == PhotoState::Failed) {
       failures_.push_back({album.photo, outcome.status.reason()});
       observer_.PhotoDone(album, &failures_.back());
@@ -150,9 +150,23 @@ class JobBridge : public PhotoJobObserver {
 
  private:
   const std::vector<PlannedPhoto>& photos_;
+  const std::vector<size_t>& jobOrder_;
   AlbumObserver& observer_;
   std::vector<AlbumFailure>& failures_;
 };
+
+// The order the photo job is given the photos in: the largest file first. The job's threads
+// take the next photo as each is free, so the last photos begun are the quickest, and the
+// threads end close together instead of one finishing a large photo while the rest wait.
+std::vector<size_t> LargestFirst(const std::vector<PlannedPhoto>& photos) {
+  std::vector<size_t> order(photos.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return photos[a].photo->size > photos[b].photo->size;
+  });
+  return order;
+}
 
 // The album's view of what the job read from a photo.
 AlbumPhotoFacts AlbumFactsOf(const PhotoFacts& facts) {
@@ -255,6 +269,7 @@ class Builder {
   AlbumResult result_;
   PhotoJobParams job_;
   std::optional<PhotoJobPlan> jobPlan_;
+  std::vector<size_t> jobOrder_;  // the job's photo k is photos_[jobOrder_[k]]
   std::optional<Failure> runFailure_;
   bool imagesAsLeft_ = false;
   std::vector<std::pair<std::string, std::string>> pages_;  // path from the output, bytes
@@ -332,20 +347,20 @@ Status Builder::SaveManifest(const AlbumManifest& manifest) {
 }
 
 void Builder::MakeImages() {
-  JobBridge bridge(photos_, observer_, result_.failures);
+  JobBridge bridge(photos_, jobOrder_, observer_, result_.failures);
   Result<PhotoJobResult> run = RunPhotoJob(job_, *jobPlan_, bridge, stop_);
   if (!run) {
     runFailure_ = std::move(run).failure();
     return;
   }
   const bool original = params_.images.original;
-  for (size_t i = 0; i < photos_.size(); ++i) {
-    PlannedPhoto& photo = photos_[i];
-    PhotoOutcome& outcome = run->photos[i];
+  for (size_t k = 0; k < jobOrder_.size(); ++k) {
+    PlannedPhoto& photo = photos_[jobOrder_[k]];
+    PhotoOutcome& outcome = run->photos[k];
     if (outcome.state == PhotoState::UpToDate && outcome.outputs.empty())
-      outcome = jobPlan_->photos[i].known;
+      outcome = jobPlan_->Known(job_, k);
     if ((outcome.state != PhotoState::Made && outcome.state != PhotoState::UpToDate &&
-         !jobPlan_->photos[i].upToDate) ||
+         !jobPlan_->photos[k].upToDate) ||
         outcome.outputs.size() != 4) {
       continue;
     }
@@ -656,16 +671,19 @@ Result<AlbumResult> Builder::Run() {
     job_.outputDir = imagesDir_;
     job_.jobs = params_.jobs;
     job_.removeUnrequested = true;
-    for (const PlannedPhoto& photo : photos_)
+    jobOrder_ = LargestFirst(photos_);
+    for (const size_t i : jobOrder_) {
+      const PlannedPhoto& photo = photos_[i];
       job_.photos.push_back({photo.photo->relPath, OutputsOf(photo.slug, params_.images)});
+    }
     Result<PhotoJobPlan> plan = PlanPhotoJob(job_);
     if (!plan)
       return std::move(plan).failure();
     jobPlan_ = std::move(plan).value();
     for (const Message& note : jobPlan_->notes)
       observer_.Warning(note.text);
-    for (size_t i = 0; i < photos_.size(); ++i)
-      photos_[i].upToDate = jobPlan_->photos[i].upToDate;
+    for (size_t k = 0; k < jobOrder_.size(); ++k)
+      photos_[jobOrder_[k]].upToDate = jobPlan_->photos[k].upToDate;
   }
 
   // What this run may write, all checked before the first byte is: the images of the photos
