@@ -167,13 +167,13 @@ class ProgressPrinter : public ThumbnailObserver {
   Clock::time_point shown_;
 };
 
-// The plan of a large folder is many small blocks that live until the end (about 1 KB a
-// photo): they are taken from the heap, not mapped one by one, freed memory serves the next
-// ones, and the end returns nothing to the system page by page. The first part of the heap is
-// also marked for huge pages, where the system gives them only to memory that asks: a rerun
-// over 10,000 photos then takes a few faults of 2 MB instead of some 2,500 of 4 KB, each
-// costing more than the stat of a photo. The block is taken and given back at once; the heap
-// keeps it for the plan.
+// The plan of a large folder is many small blocks that live until the end (over half a
+// kilobyte a photo, the manifest included): they are taken from the heap, not mapped one by
+// one, freed memory serves the next ones, and the end returns nothing to the system page by
+// page. The first part of the heap is also marked for huge pages, where the system gives them
+// only to memory that asks: a rerun over 10,000 photos then takes a few faults of 2 MB instead
+// of some 1,600 of 4 KB, each costing more than the stat of a photo. The block is taken and
+// given back at once; the heap keeps it for the plan.
 void PrepareHeapForPlan() {
   ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);

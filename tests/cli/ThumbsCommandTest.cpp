@@ -175,6 +175,23 @@ TEST_F(ThumbsCommandTest, TheProgramKeepsFailuresOnStderrAndTheSummaryOnStdout) 
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// The program as started reads HEIC and AVIF photos too: libvips is started without its
+// modules, and the one for HEIF loaded by hand. (libvips in this process, which wrote the
+// photos, set VIPSHOME, with which the program would load every module itself.)
+TEST_F(ThumbsCommandTest, TheProgramReadsHeicAndAvifPhotos) {
+  test::WritePhoto(photos + "/c.heic", {400, 300});
+  test::WritePhoto(photos + "/d.avif", {300, 400});
+  const std::string command = "env -u VIPSHOME " + std::string(ORV_CLI_PATH) + " thumbs '" +
+                              photos + "' --out '" + thumbs + "' --prefix tn_ > '" + dir.path() +
+                              "/out.txt' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << test::TempDir::Read(dir / "out.txt");
+  EXPECT_EQ(test::TempDir::Read(dir / "out.txt"), "4 thumbnails made, 0 up to date, 0 failed.\n");
+  EXPECT_EQ(SizeOf(thumbs + "/tn_c.jpg"), (ImageSize{120, 90}));
+  EXPECT_EQ(SizeOf(thumbs + "/tn_d.jpg"), (ImageSize{90, 120}));
+}
+
 // Names print as rename prints them: quoted for the shell where they need it, NUL-ended and
 // raw with -0, not at all with -q; a failure's name is quoted too.
 TEST_F(ThumbsCommandTest, PrintsOddNamesSoThatAScriptCanReadThem) {

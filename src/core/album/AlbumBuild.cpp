@@ -358,7 +358,7 @@ void Builder::MakeImages() {
     PlannedPhoto& photo = photos_[jobOrder_[k]];
     PhotoOutcome& outcome = run->photos[k];
     if (outcome.state == PhotoState::UpToDate && outcome.outputs.empty())
-      outcome = jobPlan_->photos[k].known;
+      outcome = jobPlan_->Known(job_, k);
     if ((outcome.state != PhotoState::Made && outcome.state != PhotoState::UpToDate &&
          !jobPlan_->photos[k].upToDate) ||
         outcome.outputs.size() != 4) {

@@ -274,7 +274,6 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, const Manifes
   modifiedNs = ModifiedNs(photo);
   if (c.params.force || (c.outputFd < 0 && !request.outputs.empty()))
     return;
-  PhotoOutcome& known = planned.known;
   if (c.manifest != nullptr) {
     // A photo the manifest knows is judged by it alone: one that changed since, or an output
     // it did not make, is made again.
@@ -287,7 +286,7 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, const Manifes
             !c.existing->Has(output.name))
           return;
       }
-      // What the record tells of the photo is copied by KnownFromRecord, on the calling thread.
+      // What the record tells of the photo is read from it when asked for (Known).
       planned.upToDate = true;
       planned.fromManifest = true;
       planned.readFacts = !entry.factsKnown && c.params.wantFacts;
@@ -304,28 +303,13 @@ void JudgePhoto(const PlanContext& c, const PhotoRequest& request, const Manifes
     const std::optional<ImageSize> size =
         OutputJudgedUpToDate(c.outputFd, output, photo, c.photosFd, request.name, photoSize);
     if (!size) {
-      known.outputs.clear();
+      planned.outputsFound.clear();
       return;
     }
-    known.outputs.push_back({output.name, *size});
+    planned.outputsFound.push_back({output.name, *size});
   }
   planned.upToDate = true;
-  known.state = PhotoState::UpToDate;
   planned.readFacts = c.params.wantFacts;
-}
-
-// The outputs and facts of a photo the manifest judged up to date, as its record has them.
-void KnownFromRecord(const PlanContext& c, const PhotoRequest& request,
-                     const ManifestPhotoView& entry, PlannedPhoto& planned) {
-  PhotoOutcome& known = planned.known;
-  known.state = PhotoState::UpToDate;
-  known.outputs.reserve(request.outputs.size());
-  for (const OutputRequest& output : request.outputs)
-    known.outputs.push_back(
-        {output.name, Recorded(*c.manifest, entry, output, c.params.keepBySize)->size});
-  known.factsKnown = entry.factsKnown && c.params.wantFacts;
-  if (known.factsKnown)
-    known.facts = c.manifest->FactsOf(entry);
 }
 
 }  // namespace
@@ -339,6 +323,7 @@ struct PhotoStat {
 struct PhotoJobPlanDetail {
   std::optional<ManifestIndex> manifest;
   std::vector<PhotoStat> stats;
+  std::vector<const ManifestPhotoView*> records;  // each photo's record in `manifest`, or nullptr
 };
 
 Status CheckPhotoJobParams(const PhotoJobParams& params) {
@@ -418,9 +403,10 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
     plan.outputDirUnchanged =
         ::fstat(outputFd, &st) == 0 && ModifiedNs(st) == detail->manifest->savedNs;
   }
-  const std::vector<const ManifestPhotoView*> records =
-      detail->manifest ? RecordsOf(params.photos, *detail->manifest)
-                       : std::vector<const ManifestPhotoView*>(params.photos.size(), nullptr);
+  detail->records = detail->manifest
+                        ? RecordsOf(params.photos, *detail->manifest)
+                        : std::vector<const ManifestPhotoView*>(params.photos.size(), nullptr);
+  const std::vector<const ManifestPhotoView*>& records = detail->records;
   // Only the manifest's outputs are looked up there; the others are opened to be judged.
   static const std::vector<PhotoRequest> kNoPhotos;
   ExistingOutputs existing(outputDir, outputFd >= 0 && detail->manifest ? params.photos : kNoPhotos,
@@ -448,12 +434,6 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
   judge();
   for (std::thread& helper : helpers)
     helper.join();
-  // Copied here rather than on the judging threads, which so take no memory: a thread's first
-  // block would start a heap of its own, page by page.
-  for (size_t i = 0; i < count; ++i) {
-    if (plan.photos[i].fromManifest)
-      KnownFromRecord(context, params.photos[i], *records[i], plan.photos[i]);
-  }
   bool allFromManifest = true;
   for (const PlannedPhoto& photo : plan.photos) {
     ++(photo.upToDate ? plan.upToDate : plan.toMake);
@@ -479,6 +459,33 @@ Result<PhotoJobPlan> PlanPhotoJob(const PhotoJobParams& params) {
                       (!detail->manifest || !allFromManifest || !plan.toRemove.empty());
   plan.detail = std::move(detail);
   return plan;
+}
+
+PhotoOutcome PhotoJobPlan::Known(const PhotoJobParams& params, size_t index) const {
+  PhotoOutcome known;
+  if (index >= photos.size() || index >= params.photos.size() || !photos[index].upToDate ||
+      detail == nullptr)
+    return known;
+  const PlannedPhoto& planned = photos[index];
+  known.state = PhotoState::UpToDate;
+  if (!planned.fromManifest) {
+    known.outputs = planned.outputsFound;
+    return known;
+  }
+  const ManifestIndex& manifest = *detail->manifest;
+  const ManifestPhotoView& entry = *detail->records[index];
+  const PhotoRequest& request = params.photos[index];
+  known.outputs.reserve(request.outputs.size());
+  for (const OutputRequest& output : request.outputs) {
+    const ManifestOutputView* made = Recorded(manifest, entry, output, params.keepBySize);
+    if (made == nullptr)
+      return PhotoOutcome{};  // not the parameters of this plan
+    known.outputs.push_back({output.name, made->size});
+  }
+  known.factsKnown = entry.factsKnown && params.wantFacts;
+  if (known.factsKnown)
+    known.facts = manifest.FactsOf(entry);
+  return known;
 }
 
 int PhotoJobThreads(int requested) {
@@ -508,7 +515,7 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
   for (size_t i = 0; i < plan.photos.size(); ++i) {
     const PlannedPhoto& planned = plan.photos[i];
     if (planned.upToDate) {
-      result.photos[i] = planned.known;
+      result.photos[i] = plan.Known(params, i);
       ++result.upToDate;
     }
     if (!planned.upToDate || planned.readFacts)
@@ -561,7 +568,7 @@ Result<PhotoJobResult> RunPhotoJob(const PhotoJobParams& params, const PhotoJobP
       const size_t index = work[k];
       const PhotoRequest& request = params.photos[index];
       const bool factsOnly = plan.photos[index].upToDate;
-      Done done{index, factsOnly ? plan.photos[index].known : PhotoOutcome{}, {}};
+      Done done{index, factsOnly ? plan.Known(params, index) : PhotoOutcome{}, {}};
       const std::string path = JoinPath(photosDir, request.name);
       struct stat st {};
       if (::stat(path.c_str(), &st) == 0) {

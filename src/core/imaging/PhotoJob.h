@@ -87,7 +87,8 @@ struct PlannedPhoto {
   bool upToDate = false;      // every output is up to date
   bool readFacts = false;     // up to date, but its facts must be read from the photo
   bool fromManifest = false;  // judged up to date by the manifest's record
-  PhotoOutcome known;         // for one that is up to date: its facts and outputs as recorded
+  // For one judged up to date from its files (not by the manifest): each output as found.
+  std::vector<OutputMade> outputsFound;
 };
 
 struct PhotoJobPlan {
@@ -104,6 +105,11 @@ struct PhotoJobPlan {
   bool saveManifest = false;
   // The manifest as read and each photo's file size and time, for the run.
   std::shared_ptr<const PhotoJobPlanDetail> detail;
+
+  // What is known of the photo at `index` of `params` (the parameters this is the plan of):
+  // for one that is up to date, its outputs and its facts as the manifest records them (read
+  // from it only now); for any other, an outcome not begun.
+  PhotoOutcome Known(const PhotoJobParams& params, size_t index) const;
 };
 
 // What becomes of each photo. Fails when the parameters are refused or the output folder

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #if defined(__x86_64__)
@@ -409,6 +410,22 @@ void AddRow(const uint8_t* row, uint32_t* sum, size_t length) {
     sum[i] += row[i];
 }
 
+// sum[i] += row[i] for a row of `length` bytes, in 16 bits: at most 257 rows.
+void AddRow16(const uint8_t* row, uint16_t* sum, size_t length) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= length; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    __m128i* s = reinterpret_cast<__m128i*>(sum + i);
+    _mm_storeu_si128(s, _mm_add_epi16(_mm_loadu_si128(s), _mm_unpacklo_epi8(bytes, zero)));
+    _mm_storeu_si128(s + 1, _mm_add_epi16(_mm_loadu_si128(s + 1), _mm_unpackhi_epi8(bytes, zero)));
+  }
+#endif
+  for (; i < length; ++i)
+    sum[i] = static_cast<uint16_t>(sum[i] + row[i]);
+}
+
 }  // namespace
 
 ResampleKernel KernelForFactor(double factor) {
@@ -475,8 +492,9 @@ void DivideSums(const uint32_t* sum, int count, uint8_t* out, size_t length) {
 // vertical pass over a window of the rows it left, then the horizontal pass of each row the
 // window gives.
 struct RowResizer::Stages {
-  Stages(int inWidth, int inHeight, int bandCount, int width, int height)
-      : bands(bandCount),
+  Stages(int inWidth, int inHeight, int bandCount, int width, int height, ResizedRowSink* rowSink)
+      : sink(rowSink),
+        bands(bandCount),
         inHeight(inHeight),
         kx(ColumnBoxFactor(inWidth, width)),
         ky(RowBoxFactor(inHeight, height)),
@@ -485,7 +503,7 @@ struct RowResizer::Stages {
         inStride(static_cast<size_t>(inWidth) * bands),
         boxedStride(static_cast<size_t>(boxedWidth) * bands),
         out{width, height, bands,
-            std::vector<uint8_t>(static_cast<size_t>(width) * height * bands)},
+            std::vector<uint8_t>(static_cast<size_t>(width) * (rowSink ? 1 : height) * bands)},
         horizontal(boxedWidth, width, bands, KernelFor(boxedWidth, width)) {
     if (kx > 1 || ky > 1) {
       sums.assign(inStride, 0);
@@ -564,7 +582,7 @@ struct RowResizer::Stages {
   void Down(const uint8_t* row) {
     const int j = rowsDown++;
     if (window.empty()) {
-      horizontal.Run(row, Row(j));
+      Across(row, j);
       return;
     }
     std::copy_n(row, boxedStride, window[static_cast<size_t>(j) % window.size()].begin());
@@ -576,13 +594,20 @@ struct RowResizer::Stages {
             window[static_cast<size_t>(taps.first[nextRow] + k) % window.size()].data();
       VerticalRow(pointers.data(), &taps.weights[static_cast<size_t>(nextRow) * taps.stride],
                   taps.count, boxedStride, across.data());
-      horizontal.Run(across.data(), Row(nextRow));
+      Across(across.data(), nextRow);
       ++nextRow;
     }
   }
 
-  uint8_t* Row(int y) { return &out.pixels[static_cast<size_t>(y) * out.width * bands]; }
+  // Output row `y` from `row`, resized down already: resized across, and kept or handed on.
+  void Across(const uint8_t* row, int y) {
+    uint8_t* made = &out.pixels[sink ? 0 : static_cast<size_t>(y) * out.width * bands];
+    horizontal.Run(row, made);
+    if (sink != nullptr)
+      sink->Row(made);
+  }
 
+  ResizedRowSink* const sink;
   const int bands;
   const int inHeight;
   const int kx;
@@ -605,9 +630,10 @@ struct RowResizer::Stages {
   int nextRow = 0;
 };
 
-RowResizer::RowResizer(int inWidth, int inHeight, int bands, int width, int height)
+RowResizer::RowResizer(int inWidth, int inHeight, int bands, int width, int height,
+                       ResizedRowSink* sink)
     : stages_(std::make_unique<Stages>(inWidth, inHeight, bands, std::clamp(width, 1, inWidth),
-                                       std::clamp(height, 1, inHeight))) {}
+                                       std::clamp(height, 1, inHeight), sink)) {}
 
 RowResizer::~RowResizer() = default;
 
@@ -616,7 +642,98 @@ void RowResizer::Push(const uint8_t* row) {
 }
 
 PixelImage RowResizer::Take() {
-  return std::move(stages_->out);
+  PixelImage image = std::move(stages_->out);
+  if (stages_->sink != nullptr)
+    image.pixels.clear();
+  return image;
+}
+
+RowBox::RowBox(int inWidth, int inHeight, int bands, int factor, ResizedRowSink& sink)
+    : inWidth_(inWidth),
+      inHeight_(inHeight),
+      bands_(bands),
+      factor_(std::clamp(factor, 1, 16)),
+      width_((inWidth + factor_ - 1) / factor_),
+      height_((inHeight + factor_ - 1) / factor_),
+      sink_(sink),
+      sums_(static_cast<size_t>(inWidth) * static_cast<size_t>(bands), 0),
+      means_(static_cast<size_t>(width_) * static_cast<size_t>(bands)) {}
+
+void RowBox::Row(const uint8_t* row) {
+  if (rowsIn_ >= inHeight_)
+    return;
+  ++rowsIn_;
+  AddRow16(row, sums_.data(), sums_.size());
+  if (++rowsSummed_ == factor_ || rowsIn_ == inHeight_)
+    Emit();
+}
+
+void RowBox::Emit() {
+  const size_t bands = static_cast<size_t>(bands_);
+  for (int x = 0; x < width_; ++x) {
+    const int columns = std::min(factor_, inWidth_ - x * factor_);
+    const uint32_t total = static_cast<uint32_t>(rowsSummed_ * columns);
+    const uint16_t* block = &sums_[static_cast<size_t>(x) * static_cast<size_t>(factor_) * bands];
+    for (size_t b = 0; b < bands; ++b) {
+      uint32_t sum = total / 2;
+      for (int c = 0; c < columns; ++c)
+        sum += block[static_cast<size_t>(c) * bands + b];
+      means_[static_cast<size_t>(x) * bands + b] = static_cast<uint8_t>(sum / total);
+    }
+  }
+  std::fill(sums_.begin(), sums_.end(), 0);
+  rowsSummed_ = 0;
+  sink_.Row(means_.data());
+}
+
+PixelImage Upright(const PixelImage& in, int orientation) {
+  if (orientation < 2 || orientation > 8)
+    return in;
+  const bool swap = orientation >= 5;
+  PixelImage out{swap ? in.height : in.width, swap ? in.width : in.height, in.bands, {}};
+  out.pixels.resize(in.pixels.size());
+  const ptrdiff_t w = in.width;
+  const ptrdiff_t h = in.height;
+  const size_t bands = static_cast<size_t>(in.bands);
+  for (ptrdiff_t v = 0; v < out.height; ++v) {
+    // The stored pixel shown first in row v, and the step to the next one shown, in pixels.
+    ptrdiff_t from = 0;
+    ptrdiff_t step = 1;
+    switch (orientation) {
+      case 2:
+        from = v * w + w - 1;
+        step = -1;
+        break;
+      case 3:
+        from = (h - 1 - v) * w + w - 1;
+        step = -1;
+        break;
+      case 4:
+        from = (h - 1 - v) * w;
+        break;
+      case 5:
+        from = v;
+        step = w;
+        break;
+      case 6:
+        from = (h - 1) * w + v;
+        step = -w;
+        break;
+      case 7:
+        from = (h - 1) * w + w - 1 - v;
+        step = -w;
+        break;
+      default:
+        from = w - 1 - v;
+        step = w;
+        break;
+    }
+    const uint8_t* pixel = in.pixels.data() + from * static_cast<ptrdiff_t>(bands);
+    uint8_t* to = &out.pixels[static_cast<size_t>(v) * static_cast<size_t>(out.width) * bands];
+    for (int u = 0; u < out.width; ++u, to += bands, pixel += step * static_cast<ptrdiff_t>(bands))
+      std::copy_n(pixel, bands, to);
+  }
+  return out;
 }
 
 PixelImage Resample(const PixelImage& in, int width, int height) {

@@ -1,6 +1,8 @@
 #include "core/imaging/Thumbnailer.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <gmodule.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vips/vips.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImagingFiles.h"
@@ -128,10 +131,46 @@ Result<std::string> Make(int fd, const PhotoHeader& header, const ThumbnailTarge
 
 std::atomic<bool> vipsStarted{false};
 
+// Loads libvips' HEIF module, from the folder of modules beside the library, unless HEIF is
+// built in or loaded already.
+void LoadHeifModule() {
+  if (vips_type_find("VipsForeignLoad", "heifload_source") != 0)
+    return;
+  Dl_info library{};
+  if (dladdr(reinterpret_cast<void*>(&vips_init), &library) == 0 || library.dli_fname == nullptr)
+    return;
+  std::string path = library.dli_fname;
+  path.erase(path.rfind('/') + 1);
+  path += "vips-modules-" + std::to_string(vips_version(0)) + "." +
+          std::to_string(vips_version(1)) + "/vips-heif.so";
+  // Kept for the life of the program: its types cannot be let go (libvips keeps its modules
+  // so too). A module that is not there leaves HEIF unreadable, which each such photo says.
+  if (GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LAZY))
+    g_module_make_resident(module);
+}
+
+// libvips loads every module in its folder when it starts (PDF, slides, ImageMagick, JPEG XL,
+// HEIF): some 35 ms of each run's start, and the readers of formats ORV never hands it. Of
+// them ORV needs HEIF alone. Unless the user chose libvips' home (VIPSHOME), libvips starts
+// with a home under which no file can ever exist (below a device), and the HEIF module is
+// loaded by hand; the environment is then left as it was. (libvips itself sets VIPSHOME as
+// it starts, so nothing here touches the environment at another time than it does.)
+void StartLibvips() {
+  constexpr const char* kHome = "VIPSHOME";
+  const bool chosen = g_getenv(kHome) != nullptr;
+  if (!chosen)
+    g_setenv(kHome, "/dev/null", TRUE);
+  vips_init("orv");
+  if (!chosen) {
+    g_unsetenv(kHome);
+    LoadHeifModule();
+  }
+}
+
 void EnsureStarted() {
   static std::once_flag started;
   std::call_once(started, [] {
-    vips_init("orv");
+    StartLibvips();
     // Every photo is read once: caching decoded images would only hold memory.
     vips_cache_set_max(0);
     vips_block_untrusted_set(TRUE);

@@ -18,6 +18,7 @@
 #include "core/imaging/DecodeLimits.h"
 #include "core/imaging/ImagingFiles.h"
 #include "core/imaging/JpegDecoder.h"
+#include "core/imaging/JpegEncoder.h"
 #include "core/imaging/PhotoCodec.h"
 #include "core/imaging/Resample.h"
 #include "core/imaging/Thumbnailer.h"
@@ -173,44 +174,123 @@ Result<EncodedOutput> Encode(VipsImage* decoded, const CodecOutput& output, Libv
   return Finish(thumbnail.get(), output, turn);
 }
 
-// Every output of a photo resized from the rows of one decode, as they come.
+// One output's rows encoded as a JPEG as they are made.
+class EncodedRows : public ResizedRowSink {
+ public:
+  Status Begin(int width, int height, int bands, int quality) {
+    size_ = {width, height};
+    status_ = encoder_.Begin(width, height, bands, quality);
+    return status_;
+  }
+  void Row(const uint8_t* row) override {
+    if (status_)
+      status_ = encoder_.Row(row);
+  }
+  Result<EncodedOutput> Finish() {
+    if (!status_)
+      return status_.failure();
+    Result<std::string> bytes = encoder_.Finish();
+    if (!bytes)
+      return std::move(bytes).failure();
+    return EncodedOutput{std::move(*bytes), size_};
+  }
+
+ private:
+  JpegRowEncoder encoder_;
+  Status status_;
+  ImageSize size_;
+};
+
+// A JPEG of the image, encoded by libjpeg.
+Result<EncodedOutput> EncodeJpeg(const PixelImage& image, int quality) {
+  EncodedRows rows;
+  if (Status begun = rows.Begin(image.width, image.height, image.bands, quality); !begun)
+    return std::move(begun).failure();
+  const size_t stride = static_cast<size_t>(image.width) * static_cast<size_t>(image.bands);
+  for (int y = 0; y < image.height; ++y)
+    rows.Row(&image.pixels[static_cast<size_t>(y) * stride]);
+  return rows.Finish();
+}
+
+// Every output of a photo resized from the rows of one decode, as they come. An output small
+// enough that alone it would be decoded at an eighth is resized from the block means of the
+// rows (one box shared by all such outputs), as from that decode. Where `direct` allows, a
+// JPEG output is encoded row by row as well, so that it is never held whole.
 class OutputsFromRows : public JpegRowSink {
  public:
-  OutputsFromRows(ImageSize stored, bool swapped, std::span<const CodecOutput> outputs)
-      : stored_(stored), swapped_(swapped), outputs_(outputs) {}
+  OutputsFromRows(ImageSize stored, bool swapped, int eighths, bool direct,
+                  std::span<const CodecOutput> outputs)
+      : stored_(stored), swapped_(swapped), eighths_(eighths), direct_(direct), outputs_(outputs) {}
   void Begin(int width, int height, int bands) override {
     for (const CodecOutput& output : outputs_) {
+      const bool small = eighths_ > 1 && EighthsOnLoad(stored_, output.box, swapped_) == 1;
+      if (small && box_ == nullptr)
+        box_ = std::make_unique<RowBox>(width, height, bands, eighths_, boxed_);
+      const int inWidth = small ? box_->width() : width;
+      const int inHeight = small ? box_->height() : height;
       const ImageSize box = swapped_ ? ImageSize{output.box.height, output.box.width} : output.box;
       const ImageSize fitted = FitInside(stored_, box);
-      resizers_.push_back(std::make_unique<RowResizer>(
-          width, height, bands, std::min(fitted.width, width), std::min(fitted.height, height)));
+      const int w = std::min(fitted.width, inWidth);
+      const int h = std::min(fitted.height, inHeight);
+      std::unique_ptr<EncodedRows> encoded;
+      if (direct_ && output.format == OutputFormat::Jpeg && (bands == 1 || bands == 3)) {
+        encoded = std::make_unique<EncodedRows>();
+        // A failure is kept, and given when the output is asked for.
+        (void)encoded->Begin(w, h, bands, output.quality);
+      }
+      resizers_.push_back(
+          std::make_unique<RowResizer>(inWidth, inHeight, bands, w, h, encoded.get()));
+      (small ? boxed_ : whole_).to.push_back(resizers_.back().get());
+      encoded_.push_back(std::move(encoded));
     }
   }
   void Row(const unsigned char* row) override {
-    for (const std::unique_ptr<RowResizer>& resizer : resizers_)
-      resizer->Push(row);
+    whole_.Row(row);
+    if (box_ != nullptr)
+      box_->Row(row);
   }
   bool begun() const { return resizers_.size() == outputs_.size(); }
+  // The output encoded already, or nullptr: then its pixels are taken.
+  EncodedRows* Encoded(size_t k) { return encoded_[k].get(); }
   PixelImage Take(size_t k) { return resizers_[k]->Take(); }
 
  private:
+  // Rows handed to several resizes.
+  struct Resizes : ResizedRowSink {
+    std::vector<RowResizer*> to;
+    void Row(const uint8_t* row) override {
+      for (RowResizer* resizer : to)
+        resizer->Push(row);
+    }
+  };
+
   ImageSize stored_;
   bool swapped_;
+  int eighths_;
+  bool direct_;
   std::span<const CodecOutput> outputs_;
   std::vector<std::unique_ptr<RowResizer>> resizers_;
+  std::vector<std::unique_ptr<EncodedRows>> encoded_;
+  Resizes whole_;
+  Resizes boxed_;
+  std::unique_ptr<RowBox> box_;
 };
 
 // The outputs of a JPEG: libjpeg decodes it once at the scale its largest output allows, and
 // each row goes into the resize of every output as it is decoded, so the photo is never held
-// whole; each output is then turned upright and finished. nullopt when libjpeg leaves the
-// photo to libvips.
+// whole. A photo that is untagged sRGB or grey has its JPEG outputs encoded by libjpeg: as
+// their rows come where it is upright as stored, else once turned upright; any other output
+// is turned upright and finished on libvips. nullopt when libjpeg leaves the photo to libvips.
 Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     int fd, VipsImage* header, const PhotoHeader& facts, int eighths,
     std::span<const CodecOutput> outputs, const DecodeLimits& limits, LibvipsTurn& turn) {
   if (!LibjpegReads(header, facts))
     return std::optional<std::vector<EncodedOutput>>();
   const ImageSize stored{vips_image_get_width(header), vips_image_get_height(header)};
-  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, outputs);
+  const bool untagged = vips_image_get_typeof(header, VIPS_META_ICC_NAME) == 0;
+  const int orientation = vips_image_get_orientation(header);
+  OutputsFromRows rows(stored, vips_image_get_orientation_swap(header) != 0, eighths,
+                       untagged && orientation == 1, outputs);
   if (Status decoded = DecodeJpegRows(
           fd, eighths, rows, JpegDecodeLimits{limits.maxScans, JpegLibraryBytes(facts, 1)});
       !decoded) {
@@ -220,8 +300,24 @@ Result<std::optional<std::vector<EncodedOutput>>> EncodeFromEighths(
     return Fail("the image could not be decoded");
   std::vector<EncodedOutput> encoded;
   for (size_t k = 0; k < outputs.size(); ++k) {
+    if (EncodedRows* done = rows.Encoded(k)) {
+      Result<EncodedOutput> finished = done->Finish();
+      if (!finished)
+        return std::move(finished).failure();
+      encoded.push_back(std::move(*finished));
+      continue;
+    }
     // Outlives every image made from it, let go at the end of this turn of the loop.
     const PixelImage resized = rows.Take(k);
+    if (untagged && outputs[k].format == OutputFormat::Jpeg &&
+        (resized.bands == 1 || resized.bands == 3)) {
+      Result<EncodedOutput> finished =
+          EncodeJpeg(Upright(resized, orientation), outputs[k].quality);
+      if (!finished)
+        return std::move(finished).failure();
+      encoded.push_back(std::move(*finished));
+      continue;
+    }
     VipsRef<VipsImage> unturned;
     if (Status made =
             ImageOfPixels(resized.pixels.data(), resized.pixels.size(),

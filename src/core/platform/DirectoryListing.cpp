@@ -94,6 +94,52 @@ Status ReadListing(const std::string& path, ListingBlocks& listing) {
   return ReadListingBlocks(*fd, listing);
 }
 
+// The entry `e` of the open directory `dirFd`, its name viewing `e`.
+DirectoryEntryView ViewOf(int dirFd, const struct dirent64* e, bool withDetails) {
+  const char* n = e->d_name;
+  DirectoryEntryView entry;
+  entry.name = std::string_view(n);
+  entry.inode = static_cast<uint64_t>(e->d_ino);
+  const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
+  if (typeKnown) {
+    entry.isDirectory = e->d_type == DT_DIR;
+    if (!withDetails)
+      return entry;
+    // Not a link: one call gives the size and the times.
+    struct statx sx {};
+    if (statx(dirFd, n, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME, &sx) == 0) {
+      entry.size = static_cast<uint64_t>(sx.stx_size);
+      entry.createdTime = CreationTime(sx);
+      return entry;
+    }
+  }
+  struct stat st {};
+  // Links count as what they point at, as Windows shortcuts to folders are not followed
+  // but symbolic links are resolved by the file system there too.
+  if (::fstatat(dirFd, n, &st, 0) == 0 || ::fstatat(dirFd, n, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    entry.isDirectory = S_ISDIR(st.st_mode);
+    entry.size = static_cast<uint64_t>(st.st_size);
+    if (withDetails)
+      entry.createdTime = CreationTime(dirFd, n, st);
+  }
+  return entry;
+}
+
+// Opens the folder `path`, reads its whole listing and gives `use(dirFd, blocks)` with the
+// folder still open: the entries are then counted once and their room taken in one go.
+template <typename Use>
+auto WithWholeListing(const std::string& path, Use use)
+    -> decltype(use(0, std::declval<ListingBlocks&>())) {
+  const Result<int> fd = OpenListing(path);
+  if (!fd)
+    return fd.failure();
+  const FdCloser closer{*fd};
+  ListingBlocks blocks;
+  if (Status read = ReadListingBlocks(*fd, blocks); !read)
+    return std::move(read).failure();
+  return use(*fd, blocks);
+}
+
 // An entry's place in the Windows order: the eight case-folded bytes that follow the prefix
 // all names share, most significant first, zero past the end. Different keys decide the
 // order alone; equal keys fall back to the full comparison.
@@ -191,28 +237,6 @@ std::vector<SortKey> WindowsOrder(size_t count, NameAt nameAt) {
   return keys;
 }
 
-// Puts `items[order[k].index]` at place k, in place, cycle by cycle; each finished place is
-// marked in `order` by pointing at itself.
-template <typename T>
-void ApplyOrder(std::vector<T>& items, std::vector<SortKey>& order) {
-  for (size_t start = 0; start < order.size(); ++start) {
-    if (order[start].index == start)
-      continue;
-    T held = std::move(items[start]);
-    size_t to = start;
-    for (;;) {
-      const size_t from = order[to].index;
-      order[to].index = to;
-      if (from == start) {
-        items[to] = std::move(held);
-        break;
-      }
-      items[to] = std::move(items[from]);
-      to = from;
-    }
-  }
-}
-
 }  // namespace
 
 Result<std::vector<std::string>> ListDirectoryNames(
@@ -229,7 +253,7 @@ Result<std::vector<std::string>> ListDirectoryNames(
   });
   std::vector<SortKey> order =
       WindowsOrder(names.size(), [&names](size_t k) -> const std::string& { return names[k]; });
-  ApplyOrder(names, order);
+  ApplyOrder(names, order, [](SortKey& k) -> size_t& { return k.index; });
   return names;
 }
 
@@ -268,51 +292,68 @@ Result<DirectoryNames> ListDirectoryNameViewsUnsorted(const std::string& path) {
 }
 
 Result<DirectoryListing> ListDirectoryEntries(const std::string& path, bool withDetails) {
-  const Result<int> fd = OpenListing(path);
-  if (!fd)
-    return fd.failure();
-  const FdCloser closer{*fd};
-  // The whole listing is read first: the entries are then counted once and their room taken
-  // in one go, and the names stay where the system put them.
-  ListingBlocks blocks;
-  if (Status read = ReadListingBlocks(*fd, blocks); !read)
-    return std::move(read).failure();
-  DirectoryListing listing;
-  listing.entries.reserve(blocks.records);
-  const auto addEntry = [&, dirFd = *fd](const struct dirent64* e) {
-    const char* n = e->d_name;
-    DirectoryEntryView& entry = listing.entries.emplace_back();
-    entry.name = std::string_view(n);
-    entry.inode = static_cast<uint64_t>(e->d_ino);
-    const bool typeKnown = e->d_type != DT_UNKNOWN && e->d_type != DT_LNK;
-    if (typeKnown) {
-      entry.isDirectory = e->d_type == DT_DIR;
-      if (!withDetails)
-        return;
-      // Not a link: one call gives the size and the times.
-      struct statx sx {};
-      if (statx(dirFd, n, AT_SYMLINK_NOFOLLOW, STATX_SIZE | STATX_BTIME | STATX_MTIME, &sx) == 0) {
-        entry.size = static_cast<uint64_t>(sx.stx_size);
-        entry.createdTime = CreationTime(sx);
-        return;
+  // The names stay where the system put them.
+  return WithWholeListing(path, [&](int dirFd, ListingBlocks& blocks) -> Result<DirectoryListing> {
+    DirectoryListing listing;
+    listing.entries.reserve(blocks.records);
+    blocks.ForEach([&](const struct dirent64* e) {
+      listing.entries.push_back(ViewOf(dirFd, e, withDetails));
+    });
+    listing.blocks = std::move(blocks.blocks);
+    std::vector<SortKey> order = WindowsOrder(
+        listing.entries.size(), [&listing](size_t k) { return listing.entries[k].name; });
+    ApplyOrder(listing.entries, order, [](SortKey& k) -> size_t& { return k.index; });
+    return listing;
+  });
+}
+
+Result<ListingOrder> ListDirectoryInto(const std::string& path, bool withDetails,
+                                       const std::function<void(size_t)>& reserve,
+                                       const std::function<bool(const DirectoryEntryView&)>& add) {
+  return WithWholeListing(path, [&](int dirFd, ListingBlocks& blocks) -> Result<ListingOrder> {
+    reserve(blocks.records);
+    // Whether the kept entries came in the Windows order, or in its reverse, is seen as they
+    // come, from each name and the one kept before it: such a listing needs no sort keys.
+    std::vector<bool> kept(blocks.records);
+    size_t entry = 0;
+    std::string_view previous;
+    bool any = false;
+    bool rising = true;
+    bool falling = true;
+    blocks.ForEach([&](const struct dirent64* e) {
+      const DirectoryEntryView view = ViewOf(dirFd, e, withDetails);
+      if (add(view)) {
+        kept[entry] = true;
+        if (any) {
+          const bool less = WindowsNameLess(previous, view.name);
+          rising = rising && less;
+          falling = falling && !less;
+        }
+        previous = view.name;
+        any = true;
       }
+      ++entry;
+    });
+    ListingOrder result;
+    if (rising)
+      return result;
+    if (falling) {
+      result.reversed = true;
+      return result;
     }
-    struct stat st {};
-    // Links count as what they point at, as Windows shortcuts to folders are not followed
-    // but symbolic links are resolved by the file system there too.
-    if (::fstatat(dirFd, n, &st, 0) == 0 || ::fstatat(dirFd, n, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      entry.isDirectory = S_ISDIR(st.st_mode);
-      entry.size = static_cast<uint64_t>(st.st_size);
-      if (withDetails)
-        entry.createdTime = CreationTime(dirFd, n, st);
-    }
-  };
-  blocks.ForEach(addEntry);
-  listing.blocks = std::move(blocks.blocks);
-  std::vector<SortKey> order = WindowsOrder(
-      listing.entries.size(), [&listing](size_t k) { return listing.entries[k].name; });
-  ApplyOrder(listing.entries, order);
-  return listing;
+    std::vector<std::string_view> names;
+    entry = 0;
+    blocks.ForEach([&](const struct dirent64* e) {
+      if (kept[entry++])
+        names.emplace_back(e->d_name);
+    });
+    const std::vector<SortKey> order =
+        WindowsOrder(names.size(), [&names](size_t k) { return names[k]; });
+    result.order.reserve(order.size());
+    for (const SortKey& k : order)
+      result.order.push_back(k.index);
+    return result;
+  });
 }
 
 Result<std::vector<DirectoryEntry>> ListDirectory(const std::string& path, bool withDetails) {

@@ -4,6 +4,7 @@
 // when reading fails part way: a short listing is never passed off as the whole.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,5 +62,52 @@ struct DirectoryListing {
   std::vector<DirectoryEntryView> entries;
 };
 Result<DirectoryListing> ListDirectoryEntries(const std::string& path, bool withDetails = false);
+
+// The same listing for callers that copy each entry into a list of their own (the rename
+// scan), without a list of the listing's own: `reserve(most)` is told how many entries there
+// are at most, then `add(entry)` is given each entry in the order the system lists them (its
+// name valid during the call) and returns whether it kept it. The result tells how the kept
+// entries go into the Windows order: as they came, turned round, or by `order`
+// (PutInWindowsOrder does it). Fails as ListDirectoryEntries does, before calling either.
+struct ListingOrder {
+  bool reversed = false;
+  std::vector<size_t> order;  // when not empty: the index of each kept entry, in that order
+};
+Result<ListingOrder> ListDirectoryInto(const std::string& path, bool withDetails,
+                                       const std::function<void(size_t)>& reserve,
+                                       const std::function<bool(const DirectoryEntryView&)>& add);
+
+// Puts `items[indexOf(order[k])]` at place k, in place, cycle by cycle; each finished place is
+// marked in `order` by pointing at itself.
+template <typename T, typename Order, typename IndexOf>
+void ApplyOrder(std::vector<T>& items, std::vector<Order>& order, IndexOf indexOf) {
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (indexOf(order[start]) == start)
+      continue;
+    T held = std::move(items[start]);
+    size_t to = start;
+    for (;;) {
+      const size_t from = indexOf(order[to]);
+      indexOf(order[to]) = to;
+      if (from == start) {
+        items[to] = std::move(held);
+        break;
+      }
+      items[to] = std::move(items[from]);
+      to = from;
+    }
+  }
+}
+
+// Puts the entries that ListDirectoryInto kept, in the order they came, into the Windows
+// order it gave.
+template <typename T>
+void PutInWindowsOrder(std::vector<T>& items, ListingOrder& listed) {
+  if (!listed.order.empty()) {
+    ApplyOrder(items, listed.order, [](size_t& index) -> size_t& { return index; });
+  } else if (listed.reversed) {
+    std::reverse(items.begin(), items.end());
+  }
+}
 
 }  // namespace orv

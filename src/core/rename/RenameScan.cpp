@@ -13,28 +13,35 @@ bool ScanDirectory(const std::string& batchDir, Messages& messages,
   scannedFiles.clear();
   if (folderNames != nullptr)
     folderNames->clear();
-  const Result<DirectoryListing> listing = ListDirectoryEntries(batchDir, withDetails);
-  if (!listing) {
+  // Each entry goes straight into the list, in the order the listing came; the list is then
+  // put into the listing's order as a whole.
+  Result<ListingOrder> listed = ListDirectoryInto(
+      batchDir, withDetails,
+      [&](size_t most) {
+        scannedFiles.reserve(most);
+        if (folderNames != nullptr)
+          folderNames->reserve(most);
+      },
+      [&](const DirectoryEntryView& e) {
+        if (folderNames != nullptr)
+          folderNames->emplace_back(e.name);
+        if (e.isDirectory)
+          return false;
+        RenameEntry& entry = scannedFiles.emplace_back();
+        PutFileName(entry, e.name);
+        entry.createdTime = e.createdTime;
+        entry.inode = e.inode;
+        entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);
+        entry.sizeHigh = static_cast<uint32_t>(e.size >> 32);
+        return true;
+      });
+  if (!listed) {
     // "No files found!" would send the user looking for files in a folder that isn't there.
     messages.ErrorWithCause("Couldn't read the directory.", batchDir.empty() ? "." : batchDir,
-                            listing.reason(), "Error");
+                            listed.reason(), "Error");
     return false;
   }
-  scannedFiles.reserve(listing->entries.size());
-  if (folderNames != nullptr)
-    folderNames->reserve(listing->entries.size());
-  for (const DirectoryEntryView& e : listing->entries) {
-    if (folderNames != nullptr)
-      folderNames->emplace_back(e.name);
-    if (e.isDirectory)
-      continue;
-    RenameEntry& entry = scannedFiles.emplace_back();
-    PutFileName(entry, e.name);
-    entry.createdTime = e.createdTime;
-    entry.inode = e.inode;
-    entry.sizeLow = static_cast<uint32_t>(e.size & 0xFFFFFFFFu);
-    entry.sizeHigh = static_cast<uint32_t>(e.size >> 32);
-  }
+  PutInWindowsOrder(scannedFiles, *listed);
   if (scannedFiles.empty()) {
     messages.Error("No files found!", "Error");
     return false;

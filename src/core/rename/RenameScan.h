@@ -17,7 +17,7 @@ enum class SortKey { Name, Date, Size };
 // message names it and the system's reason) or holds no file ("No files found!");
 // `scannedFiles` is then empty. Without `withDetails` the entries carry no creation time and
 // no size: enough for a list kept in name order. `folderNames` (when given) receives every
-// name of the listing, directories too.
+// name of the listing, directories too, in the order the system lists them.
 bool ScanDirectory(const std::string& batchDir, Messages& messages,
                    std::vector<RenameEntry>& scannedFiles, bool withDetails = true,
                    std::vector<std::string>* folderNames = nullptr);

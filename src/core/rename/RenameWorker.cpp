@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "core/platform/FileSystem.h"
@@ -126,17 +127,16 @@ void PlanBatch(const RenameParams& params, RenameJournal* journal, size_t start,
     AppendNewName(batch.names, entry, params.newName,
                   static_cast<int64_t>(params.firstNumber) + static_cast<int64_t>(j), width,
                   options);
+    // Recorded from the names just planned, whose lengths are known here.
+    if (journal != nullptr) {
+      const std::string_view names(batch.names);
+      journal->AddIntent(names.substr(oldName, newName - oldName - 1), names.substr(newName),
+                         entry.inode);
+    }
     batch.names.push_back('\0');
     batch.namesAt.push_back({oldName, newName});
   }
-  if (journal == nullptr) {
-    batch.recorded = Ok();
-    return;
-  }
-  for (size_t j = start; j < batch.end; ++j) {
-    journal->AddIntent(batch.OldName(j), batch.NewName(j), params.workFiles[j].inode);
-  }
-  batch.recorded = journal->WriteIntents();
+  batch.recorded = journal == nullptr ? Ok() : journal->WriteIntents();
 }
 
 // Plans and records the next batch on a thread of its own while the current one is renamed,

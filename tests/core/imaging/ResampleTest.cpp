@@ -1,8 +1,11 @@
 #include "core/imaging/Resample.h"
 
 #include <gtest/gtest.h>
+#include <vips/vips.h>
 
 #include <string>
+
+#include "support/PhotoFixtures.h"
 
 namespace orv {
 namespace {
@@ -71,6 +74,105 @@ TEST(ResampleTest, ARampStaysInOrderAndTheBandsApart) {
       }
       EXPECT_LE(row[0], 255 * 3 / std::max(3, c.toWidth) + 6);
       EXPECT_GE(row[(out.width - 1) * out.bands], 255 - 255 * 3 / std::max(3, c.toWidth) - 6);
+    }
+  }
+}
+
+// Rows handed on as they are made are the rows a kept resize holds, every one once, in order.
+TEST(ResampleTest, RowsHandedOnAreTheRowsKept) {
+  struct Rows : ResizedRowSink {
+    std::vector<uint8_t> pixels;
+    void Row(const uint8_t* row) override { pixels.insert(pixels.end(), row, row + length); }
+    size_t length = 0;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to " +
+                 std::to_string(c.toWidth) + "x" + std::to_string(c.toHeight));
+    const PixelImage in = Filled(c.width, c.height, c.bands, [](int x, int y, int b) {
+      return static_cast<uint8_t>((x * 7 + y * 13 + b * 71) % 256);
+    });
+    const PixelImage kept = Resample(in, c.toWidth, c.toHeight);
+    Rows rows;
+    rows.length = size_t(c.toWidth) * c.bands;
+    RowResizer resizer(c.width, c.height, c.bands, c.toWidth, c.toHeight, &rows);
+    for (int y = 0; y < c.height; ++y)
+      resizer.Push(&in.pixels[size_t(y) * c.width * c.bands]);
+    const PixelImage handed = resizer.Take();
+    EXPECT_EQ(handed.width, c.toWidth);
+    EXPECT_EQ(handed.height, c.toHeight);
+    EXPECT_TRUE(handed.pixels.empty());
+    EXPECT_EQ(rows.pixels, kept.pixels);
+  }
+}
+
+// Each row of means is every block's rounded mean, those of a last short row or column of
+// blocks over the pixels they have.
+TEST(ResampleTest, BlockMeansOverWhatEachBlockHas) {
+  struct Sizes {
+    int width, height, bands, factor;
+  };
+  const Sizes sizes[] = {{32, 16, 3, 8}, {37, 23, 3, 8}, {9, 9, 1, 4}, {5, 3, 4, 2}, {7, 1, 3, 8}};
+  struct Rows : ResizedRowSink {
+    std::vector<uint8_t> pixels;
+    size_t length = 0;
+    void Row(const uint8_t* row) override { pixels.insert(pixels.end(), row, row + length); }
+  };
+  for (const Sizes& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " by " +
+                 std::to_string(c.factor));
+    const PixelImage in = Filled(c.width, c.height, c.bands, [](int x, int y, int b) {
+      return static_cast<uint8_t>((x * 37 + y * 101 + b * 53) % 256);
+    });
+    Rows rows;
+    RowBox box(c.width, c.height, c.bands, c.factor, rows);
+    rows.length = size_t(box.width()) * c.bands;
+    for (int y = 0; y < c.height; ++y)
+      box.Row(&in.pixels[size_t(y) * c.width * c.bands]);
+    ASSERT_EQ(box.width(), (c.width + c.factor - 1) / c.factor);
+    ASSERT_EQ(box.height(), (c.height + c.factor - 1) / c.factor);
+    ASSERT_EQ(rows.pixels.size(), size_t(box.width()) * box.height() * c.bands);
+    for (int by = 0; by < box.height(); ++by) {
+      for (int bx = 0; bx < box.width(); ++bx) {
+        for (int b = 0; b < c.bands; ++b) {
+          int sum = 0;
+          int count = 0;
+          for (int y = by * c.factor; y < std::min(c.height, (by + 1) * c.factor); ++y) {
+            for (int x = bx * c.factor; x < std::min(c.width, (bx + 1) * c.factor); ++x, ++count)
+              sum += in.pixels[(size_t(y) * c.width + x) * c.bands + b];
+          }
+          ASSERT_EQ(rows.pixels[(size_t(by) * box.width() + bx) * c.bands + b],
+                    (sum + count / 2) / count)
+              << bx << "," << by << " band " << b;
+        }
+      }
+    }
+  }
+}
+
+// Turned upright exactly as libvips turns an image by its orientation, every one of them.
+TEST(ResampleTest, UprightTurnsAsLibvipsDoes) {
+  test::StartVipsForTests();
+  for (const int bands : {1, 3}) {
+    const PixelImage in = Filled(7, 5, bands, [](int x, int y, int b) {
+      return static_cast<uint8_t>(x * 31 + y * 7 + b * 100);
+    });
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE(std::to_string(bands) + " bands, orientation " + std::to_string(orientation));
+      VipsImage* memory = vips_image_new_from_memory(in.pixels.data(), in.pixels.size(), in.width,
+                                                     in.height, bands, VIPS_FORMAT_UCHAR);
+      VipsImage* turned = nullptr;
+      vips_image_set_int(memory, VIPS_META_ORIENTATION, orientation);
+      ASSERT_EQ(vips_autorot(memory, &turned, nullptr), 0);
+      size_t length = 0;
+      void* pixels = vips_image_write_to_memory(turned, &length);
+      const PixelImage ours = Upright(in, orientation);
+      EXPECT_EQ(ours.width, vips_image_get_width(turned));
+      EXPECT_EQ(ours.height, vips_image_get_height(turned));
+      EXPECT_EQ(ours.pixels, std::vector<uint8_t>(static_cast<uint8_t*>(pixels),
+                                                  static_cast<uint8_t*>(pixels) + length));
+      g_free(pixels);
+      g_object_unref(turned);
+      g_object_unref(memory);
     }
   }
 }

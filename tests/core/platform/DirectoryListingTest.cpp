@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -45,6 +46,31 @@ extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) {
 namespace orv {
 namespace {
 
+// The names ListDirectoryInto hands over and `keep` accepts, put into the order it gives;
+// {"(failed)"} when it fails, and {"(told)"} when it failed after telling of entries.
+std::vector<std::string> NamesInto(const std::string& path,
+                                   const std::function<bool(std::string_view)>& keep = nullptr) {
+  std::vector<std::string> names;
+  bool told = false;
+  Result<ListingOrder> listed = ListDirectoryInto(
+      path, false,
+      [&](size_t most) {
+        told = true;
+        names.reserve(most);
+      },
+      [&](const DirectoryEntryView& e) {
+        told = true;
+        if (keep && !keep(e.name))
+          return false;
+        names.emplace_back(e.name);
+        return true;
+      });
+  if (!listed)
+    return {told ? "(told)" : "(failed)"};
+  PutInWindowsOrder(names, *listed);
+  return names;
+}
+
 TEST(DirectoryListing, ReadErrorPartWayGivesNoListing) {
   test::TempDir dir;
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
@@ -59,6 +85,8 @@ TEST(DirectoryListing, ReadErrorPartWayGivesNoListing) {
   EXPECT_FALSE(ListDirectoryNames(dir.path()));
   directoryReadsBeforeFailure = 2;
   EXPECT_FALSE(ListDirectoryNameViews(dir.path()));
+  directoryReadsBeforeFailure = 2;
+  EXPECT_EQ(NamesInto(dir.path()), std::vector<std::string>{"(failed)"});
   directoryReadsBeforeFailure = -1;
   EXPECT_EQ(ListDirectoryNames(dir.path())->size(), 5u);
 }
@@ -90,6 +118,7 @@ TEST(DirectoryListing, LongListingsInWindowsOrder) {
   EXPECT_EQ(std::vector<std::string>(moved.names.begin(), moved.names.end()), expected);
   EXPECT_EQ(ListDirectoryNameViews(dir.path())->names.size(), expected.size() + 1);
   EXPECT_FALSE(ListDirectoryNameViews(dir / "none"));
+  EXPECT_EQ(NamesInto(dir.path(), keep), expected);
 }
 
 // Files made in name order, in reverse and in order but for two neighbours: a file system that
@@ -120,6 +149,7 @@ TEST(DirectoryListing, ListingsMadeInNameOrderComeSorted) {
             dir.Write(name, "");
         }
         EXPECT_EQ(ListDirectoryNames(dir.path()).value_or({}), expected) << parent << " " << count;
+        EXPECT_EQ(NamesInto(dir.path()), expected) << parent << " " << count;
       }
     }
   }
