@@ -360,7 +360,9 @@ void RerunBench(const std::string& root, int count, int rounds, const std::strin
     for (size_t k = 0; k < contenders.size(); ++k)
       std::printf("  %-44s %8.1f ms\n", contenders[k].name.c_str(), t[k] * 1000);
     PrintRatio("orv-cli thumbs rerun / bare stat", t[2] / t[0], "<= 1.2");
-    PrintRatio("orv-cli album rerun (pages too) / bare stat", t[3] / t[0], "<= 1.2");
+    // The album's own goal is against a stat of every photo and every output: orv_bench --album.
+    PrintRatio("orv-cli album rerun (pages too) / bare stat", t[3] / t[0],
+               "none here, see --album");
     PrintRatio("photo job in a libvips process / bare stat", t[4] / t[0], "none, for comparison");
     PrintRatio("find -printf / bare stat", t[1] / t[0], "none, for comparison");
     std::fflush(stdout);

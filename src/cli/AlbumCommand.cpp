@@ -156,6 +156,7 @@ void AddAlbumCommand(CLI::App& app, CliContext& context) {
       "  orv-cli album ~/photos/holiday ~/www/holiday --title \"Summer 2024\"\n"
       "  orv-cli album ~/photos ~/www/photos --set albumOrder=date --set albumShowDate=1");
   album->callback([options, title, &context] {
+    PrepareHeapForManyBlocks();
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))
       return;

@@ -84,6 +84,7 @@ void AddBuildCommand(CLI::App& app, CliContext& context) {
       "      --set thumbWebPath=thumbs --set fullSizeWebPath=images --set startFileName=gallery\n"
       "  orv-cli build --config holiday.orv --set galleryView=0 --open");
   build->callback([options, &context] {
+    PrepareHeapForManyBlocks();
     GallerySettings settings;
     if (!ResolveSettings(options->source, settings, context))
       return;

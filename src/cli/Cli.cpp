@@ -1,8 +1,13 @@
 #include "cli/Cli.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -250,6 +255,23 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            Desktop& desktop, const std::string& journalDir) {
   return RunCli(args, std::cin, out, err, desktop, journalDir);
+}
+
+void PrepareHeapForManyBlocks() {
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  constexpr size_t kMarked = size_t{32} << 20;
+  void* block = std::malloc(kMarked);
+  if (block == nullptr)
+    return;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+  // Only whole huge pages inside the block, so that its header's page is left as it is.
+  const uintptr_t from = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t to = (start + kMarked) & ~(kHugePage - 1);
+  if (to > from)
+    (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  std::free(block);
 }
 
 }  // namespace orv::cli

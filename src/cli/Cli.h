@@ -65,6 +65,15 @@ const char* ValueKindName(ValueKind kind);
 // A check that passes every value and says `kind` to the completion: option->check(Completes(...)).
 CLI::Validator Completes(ValueKind kind);
 
+// For a command whose work is many small blocks that live until it ends (a scan of a large
+// folder, a photo plan with its manifest): they are taken from the heap, not mapped one by one,
+// freed memory serves the next ones, and the end returns nothing to the system page by page.
+// The first part of the heap is also marked for huge pages, where the system gives them only to
+// memory that asks: 10,000 planned photos or 100,000 scanned names then take a few faults of
+// 2 MB instead of thousands of 4 KB, each costing more than the stat of a file. The block is
+// taken and given back at once; the heap keeps it for the work.
+void PrepareHeapForManyBlocks();
+
 // Each subcommand registers itself; its callback sets context.exitCode.
 void AddBuildCommand(CLI::App& app, CliContext& context);
 void AddSettingsCommand(CLI::App& app, CliContext& context);

@@ -1,7 +1,5 @@
 // orv-cli thumbs PHOTOS_DIR: makes the thumbnails of a folder of photos, named so that the
 // gallery links each to its photo, with the same plan and run as the desktop's dialog.
-#include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -167,33 +165,9 @@ class ProgressPrinter : public ThumbnailObserver {
   Clock::time_point shown_;
 };
 
-// The plan of a large folder is many small blocks that live until the end (over half a
-// kilobyte a photo, the manifest included): they are taken from the heap, not mapped one by
-// one, freed memory serves the next ones, and the end returns nothing to the system page by
-// page. The first part of the heap is also marked for huge pages, where the system gives them
-// only to memory that asks: a rerun over 10,000 photos then takes a few faults of 2 MB instead
-// of some 1,600 of 4 KB, each costing more than the stat of a photo. The block is taken and
-// given back at once; the heap keeps it for the plan.
-void PrepareHeapForPlan() {
-  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-  constexpr size_t kMarked = size_t{32} << 20;
-  void* block = std::malloc(kMarked);
-  if (block == nullptr)
-    return;
-  const uintptr_t start = reinterpret_cast<uintptr_t>(block);
-  // Only whole huge pages inside the block, so that its header's page is left as it is.
-  const uintptr_t from = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t to = (start + kMarked) & ~(kHugePage - 1);
-  if (to > from)
-    (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-  std::free(block);
-}
-
 int RunThumbsCommand(ThumbsOptionsGiven& given, bool outGiven, bool prefixGiven, bool sizeGiven,
                      CliContext& context) {
-  PrepareHeapForPlan();
+  PrepareHeapForManyBlocks();
   GallerySettings settings;
   if (!ResolveSettings(given.source, settings, context))
     return context.exitCode;
