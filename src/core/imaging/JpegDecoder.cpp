@@ -15,6 +15,8 @@
 // After jpeglib.h, which it needs.
 #include <jerror.h>
 
+#include "core/imaging/JpegErrors.h"
+
 namespace orv {
 
 namespace {
@@ -25,25 +27,17 @@ constexpr size_t kReadBlock = size_t{64} << 10;
 
 const char kCutShort[] = "the file is cut short (truncated)";
 
-struct Errors {
-  jpeg_error_mgr manager;
-  std::jmp_buf back;
-  char message[JMSG_LENGTH_MAX];
-};
-
 // Ends the decode with `reason`, as libjpeg's own errors end it.
 [[noreturn]] void FailWith(j_common_ptr info, const char* reason) {
-  Errors* errors = reinterpret_cast<Errors*>(info->err);
+  JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
   std::snprintf(errors->message, sizeof errors->message, "%s", reason);
   std::longjmp(errors->back, 1);
 }
 
 [[noreturn]] void ErrorExit(j_common_ptr info) {
-  Errors* errors = reinterpret_cast<Errors*>(info->err);
   if (info->err->msg_code == JERR_NO_BACKING_STORE)
     FailWith(info, "decoding it takes more memory than its size needs");
-  (*info->err->format_message)(info, errors->message);
-  std::longjmp(errors->back, 1);
+  JumpBackWithReason(info);
 }
 
 // Warnings (a few stray bytes, say) are not failures, and are not printed; a marker where
@@ -128,7 +122,7 @@ bool CoefficientsComplete(const jpeg_decompress_struct* info) {
 // Only plain data crosses the setjmp: nothing here has a destructor for longjmp to skip.
 // Scaled by `num` / `denom`; with `sink` the rows go to it as they are decoded and `out` keeps
 // only the size, else `out->pixels` is sized before any row is read and keeps them all.
-bool Decode(jpeg_decompress_struct* info, Errors* errors, int num, int denom, ScaledJpeg* out,
+bool Decode(jpeg_decompress_struct* info, JpegErrors* errors, int num, int denom, ScaledJpeg* out,
             JpegRowSink* sink) {
   if (setjmp(errors->back) != 0)
     return false;
@@ -198,7 +192,7 @@ Result<ScaledJpeg> DecodeJpeg(int fd, int num, int denom, JpegRowSink* sink,
                               const JpegDecodeLimits& limits) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kReadBlock]);
   jpeg_decompress_struct info{};
-  Errors errors{};
+  JpegErrors errors{};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = ErrorExit;
   errors.manager.emit_message = EmitMessage;

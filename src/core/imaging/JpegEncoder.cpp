@@ -8,21 +8,11 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include "core/imaging/JpegErrors.h"
+
 namespace orv {
 
 namespace {
-
-struct Errors {
-  jpeg_error_mgr manager;
-  std::jmp_buf back;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void ErrorExit(j_common_ptr info) {
-  Errors* errors = reinterpret_cast<Errors*>(info->err);
-  (*info->err->format_message)(info, errors->message);
-  std::longjmp(errors->back, 1);
-}
 
 void EmitMessage(j_common_ptr, int) {}
 
@@ -62,7 +52,7 @@ void TermDestination(j_compress_ptr info) {
 
 struct JpegRowEncoder::State {
   jpeg_compress_struct info{};
-  Errors errors{};
+  JpegErrors errors{};
   Destination destination{};
   std::string bytes;
   bool created = false;
@@ -84,7 +74,7 @@ Status JpegRowEncoder::Begin(int width, int height, int bands, int quality) {
   if (s.created || width < 1 || height < 1 || (bands != 1 && bands != 3))
     return Fail("the image could not be encoded");
   s.info.err = jpeg_std_error(&s.errors.manager);
-  s.errors.manager.error_exit = ErrorExit;
+  s.errors.manager.error_exit = JumpBackWithReason;
   s.errors.manager.emit_message = EmitMessage;
   if (setjmp(s.errors.back) != 0) {
     s.failed = true;
